@@ -1,0 +1,11 @@
+add_library(tolvara_warnings INTERFACE)
+target_compile_options(tolvara_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(TOLVARA_WERROR)
+  target_compile_options(tolvara_warnings INTERFACE -Werror)
+endif()
+
+set(TOLVARA_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+if(TOLVARA_SANITIZE)
+  add_compile_options(-fsanitize=${TOLVARA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${TOLVARA_SANITIZE})
+endif()

@@ -1,0 +1,81 @@
+#include "platform/Log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace tv {
+
+const char* ToString(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+namespace {
+struct LogState {
+    std::mutex mutex;  // loader threads may log; the game itself logs on the main thread
+    std::vector<LogLine> lines;
+    std::function<double()> clock;
+    bool echo = std::getenv("TOLVARA_LOG") != nullptr;
+    size_t maxLines = 200000;
+    std::shared_ptr<spdlog::logger> logger;
+};
+
+LogState& State() {
+    static LogState s;
+    return s;
+}
+
+void Write(LogLevel level, std::string_view text) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    LogLine line{s.clock ? s.clock() : 0.0, level, std::string(text)};
+    if (s.lines.size() >= s.maxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + s.maxLines / 10);
+    if (s.echo) {
+        if (!s.logger) {
+            s.logger = spdlog::stderr_color_mt("tolvara");
+            s.logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+        }
+        switch (level) {
+            case LogLevel::Info: s.logger->info("{}", text); break;
+            case LogLevel::Warning: s.logger->warn("{}", text); break;
+            case LogLevel::Error: s.logger->error("{}", text); break;
+        }
+    }
+    s.lines.push_back(std::move(line));
+}
+}  // namespace
+
+namespace Log {
+void Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+const std::vector<LogLine>& Lines() { return State().lines; }
+void Clear() {
+    std::lock_guard lock(State().mutex);
+    State().lines.clear();
+}
+int Count(std::string_view text) {
+    std::lock_guard lock(State().mutex);
+    int n = 0;
+    for (auto& l : State().lines)
+        if (l.text.find(text) != std::string::npos) ++n;
+    return n;
+}
+bool Contains(std::string_view text) { return Count(text) > 0; }
+void SetClock(std::function<double()> clock) {
+    std::lock_guard lock(State().mutex);
+    State().clock = std::move(clock);
+}
+void SetEcho(bool echo) { State().echo = echo; }
+void SetMaxLines(size_t n) { State().maxLines = n < 10 ? 10 : n; }
+}  // namespace Log
+
+}  // namespace tv
