@@ -1,0 +1,769 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <future>
+
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+
+namespace tv {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+namespace CoroutineClock {
+double Scaled() { return g_current ? g_current->time() : 0.0; }
+double Real() { return g_current ? g_current->unscaledTime() : 0.0; }
+long long Frame() { return g_current ? g_current->frameCount() : 0; }
+}  // namespace CoroutineClock
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), rng_(config_.seed) {
+    previous_ = g_current;
+    g_current = this;
+    loader_ = std::make_unique<SceneLoader>(*this);
+    if (!config_.assetFolder.empty()) Assets::SetFolder(config_.assetFolder);
+    Log::SetClock([this] { return time_; });
+}
+
+Engine::~Engine() {
+    // Objects go first (their OnDisable/OnDestroy may still talk to subsystems).
+    destroying_ = true;
+    for (auto& o : objects_)
+        if (o && !o->transform().parent() && o->alive()) DestroyNow(*o);
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    objects_.clear();
+    behaviours_.clear();
+    templates_.clear();
+    systems_.clear();
+    Log::SetClock(previous_ ? std::function<double()>([p = previous_] { return p->time(); }) : nullptr);
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) throw MissingReference("No engine is running.");
+    return *g_current;
+}
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::Guard(Component& where, const char* callback, const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Errorf("{} in {}.{} on \"{}\": {}", dynamic_cast<MissingReference const*>(&e) ? "MissingReference"
+                                                                                          : "Error",
+                    where.TypeName(), callback, where.object().name, e.what());
+    }
+}
+
+// ---- objects ----
+
+void Engine::Register(SceneObject& o) {
+    o.serial_ = ++serial_;
+    for (auto& c : o.components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+}
+
+SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), false));
+    SceneObject* raw = obj.get();
+    objects_.push_back(std::move(obj));
+    Register(*raw);
+    if (parent) raw->transform().SetParent(parent, false);
+    return raw;
+}
+
+SceneObject* Engine::StageObject(std::string name, Transform* parent,
+                                 std::vector<std::unique_ptr<SceneObject>>& staging) {
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), true));
+    SceneObject* raw = obj.get();
+    staging.push_back(std::move(obj));
+    if (parent) raw->transform().SetParent(parent, false);
+    return raw;
+}
+
+SceneObject* Engine::CloneTree(const SceneObject& src, Transform* parent, CopyContext& ctx,
+                               std::vector<std::unique_ptr<SceneObject>>& staging) {
+    SceneObject* dst = StageObject(src.name, nullptr, staging);
+    dst->tag = src.tag;
+    dst->layer = src.layer;
+    dst->active_ = src.active_;
+    Transform& st = const_cast<SceneObject&>(src).transform();
+    Transform& dt = dst->transform();
+    dt.localPosition_ = st.localPosition_;
+    dt.localRotation_ = st.localRotation_;
+    dt.localScale_ = st.localScale_;
+    if (parent) dt.SetParent(parent, false);
+    ctx.map[&src] = dst;
+    ctx.map[&st] = &dt;
+    for (auto& c : src.components_) {
+        if (dynamic_cast<Transform*>(c.get())) continue;
+        const TypeInfo* info = TypeRegistry::Of(*c);
+        if (!info) {
+            Log::Errorf("\"{}\": a component of an unregistered type cannot be copied.", src.name);
+            continue;
+        }
+        auto copy = info->create();
+        Component* raw = copy.get();
+        dst->Attach(std::move(copy));
+        if (auto* sb = dynamic_cast<Behaviour*>(c.get())) static_cast<Behaviour*>(raw)->enabled_ = sb->enabled_;
+        ctx.map[c.get()] = raw;
+    }
+    for (Transform* child : st.children_) CloneTree(child->object(), &dt, ctx, staging);
+    return dst;
+}
+
+static void CopyFields(const SceneObject& src, const CopyContext& ctx) {
+    for (auto& c : src.components()) {
+        if (dynamic_cast<Transform*>(c.get())) continue;
+        auto it = ctx.map.find(c.get());
+        if (it == ctx.map.end()) continue;
+        auto* dst = static_cast<Component*>(it->second);
+        auto sf = FieldsOf(*c), df = FieldsOf(*dst);
+        for (size_t i = 0; i < sf.size() && i < df.size(); ++i) sf[i].ops->copy(sf[i].ptr, df[i].ptr, ctx);
+    }
+    for (Transform* child : src.transform().children()) CopyFields(child->object(), ctx);
+}
+
+SceneObject* Engine::StageCopy(const SceneObject& original, Transform* parent,
+                               std::vector<std::unique_ptr<SceneObject>>& staging) {
+    CopyContext ctx;
+    SceneObject* root = CloneTree(original, parent, ctx, staging);
+    CopyFields(original, ctx);
+    return root;
+}
+
+void Engine::Adopt(std::vector<std::unique_ptr<SceneObject>>& staging) {
+    std::vector<SceneObject*> adopted;
+    for (auto& o : staging) {
+        o->template_ = false;
+        adopted.push_back(o.get());
+        Register(*o);
+        objects_.push_back(std::move(o));
+    }
+    staging.clear();
+    // Creation steps in file order; an object made inactive meanwhile waits for activation.
+    for (SceneObject* o : adopted) {
+        if (!o->alive() || !o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) {
+                if (!o->activeInHierarchy()) break;
+                AwakenBehaviour(*b);
+            }
+    }
+}
+
+SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent) {
+    std::vector<std::unique_ptr<SceneObject>> staging;
+    SceneObject* root = StageCopy(original, parent, staging);
+    root->name = original.name + " (Clone)";
+    Adopt(staging);
+    return root;
+}
+
+SceneObject* Engine::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                                 Transform* parent) {
+    std::vector<std::unique_ptr<SceneObject>> staging;
+    SceneObject* root = StageCopy(original, parent, staging);
+    root->name = original.name + " (Clone)";
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+    Adopt(staging);
+    return root;
+}
+
+void Engine::AwakenBehaviour(Behaviour& b) {
+    if (!b.awoken_) {
+        b.awoken_ = true;
+        Guard(b, "Awake", [&] { b.Awake(); });
+    }
+    if (b.enabled_ && !b.onEnableCalled_ && b.alive() && b.object().activeInHierarchy()) {
+        b.onEnableCalled_ = true;
+        Guard(b, "OnEnable", [&] { b.OnEnable(); });
+    }
+}
+
+void Engine::Attached(Component& c) {
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b) return;
+    behaviours_.push_back(b);
+    if (c.object().activeInHierarchy()) AwakenBehaviour(*b);
+}
+
+static void CollectTree(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform().children()) CollectTree(c->object(), out);
+}
+
+void Engine::OnActiveChanged(SceneObject& o, bool before) {
+    bool after = o.activeInHierarchy();
+    if (before == after) return;
+    std::vector<SceneObject*> tree;
+    CollectTree(o, tree);
+    for (SceneObject* s : tree) {
+        if (!s->activeInHierarchy() && after) continue;  // a child that stays inactive
+        for (size_t i = 0; i < s->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(s->components_[i].get());
+            if (!b) continue;
+            if (after) {
+                if (s->activeInHierarchy()) AwakenBehaviour(*b);
+            } else if (b->onEnableCalled_) {
+                b->onEnableCalled_ = false;
+                Guard(*b, "OnDisable", [&] { b->OnDisable(); });
+            }
+        }
+    }
+    if (!after) StopRoutinesUnder(o);
+}
+
+void Engine::OnBehaviourEnabledChanged(Behaviour& b, bool wasOn) {
+    if (b.object().isTemplate()) return;
+    bool on = b.isActiveAndEnabled();
+    if (on == wasOn) return;
+    if (on) {
+        AwakenBehaviour(b);
+    } else if (b.onEnableCalled_) {
+        b.onEnableCalled_ = false;
+        Guard(b, "OnDisable", [&] { b.OnDisable(); });
+    }
+}
+
+void Engine::Destroy(SceneObject* object, float delay) {
+    if (!object || !object->alive()) return;
+    if (delay > 0.0f) {
+        delayedDestroys_.push_back({Ref<Object>(object), true, time_ + delay});
+        return;
+    }
+    if (object->destroyRequested_) return;
+    object->destroyRequested_ = true;
+    destroyQueue_.push_back(object);
+}
+
+void Engine::Destroy(Component* component, float delay) {
+    if (!component || !component->alive()) return;
+    if (dynamic_cast<Transform*>(component)) {
+        Log::Error("A transform cannot be destroyed on its own; destroy its object.");
+        return;
+    }
+    if (delay > 0.0f) {
+        delayedDestroys_.push_back({Ref<Object>(component), false, time_ + delay});
+        return;
+    }
+    componentDestroyQueue_.push_back(component);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    object->transform().root()->object().survivesSceneChange_ = true;
+}
+
+void Engine::DestroyNow(SceneObject& root) {
+    std::vector<SceneObject*> tree;
+    CollectTree(root, tree);
+    for (SceneObject* s : tree) {
+        for (size_t i = 0; i < s->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(s->components_[i].get());
+            if (!b) continue;
+            if (b->onEnableCalled_) {
+                b->onEnableCalled_ = false;
+                Guard(*b, "OnDisable", [&] { b->OnDisable(); });
+            }
+            if (b->awoken_) Guard(*b, "OnDestroy", [&] { b->OnDestroy(); });
+            StopRoutines(*b);
+        }
+    }
+    root.transform().SetParent(nullptr, false);
+    for (SceneObject* s : tree) {
+        for (auto& c : s->components_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        }
+        s->MarkDead();
+        for (auto& c : s->components_) static_cast<Object*>(c.get())->life()->alive = false;
+    }
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    if (!c.alive()) return;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (b->onEnableCalled_) {
+            b->onEnableCalled_ = false;
+            Guard(*b, "OnDisable", [&] { b->OnDisable(); });
+        }
+        if (b->awoken_) Guard(*b, "OnDestroy", [&] { b->OnDestroy(); });
+        StopRoutines(*b);
+        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    }
+    SceneObject& o = c.object();
+    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != o.components_.end()) o.components_.erase(it);
+}
+
+void Engine::FinishDestroy() {
+    for (auto& d : delayedDestroys_) {
+        if (d.due > time_ + 1e-9 || !d.target) continue;
+        if (d.isObject)
+            Destroy(static_cast<SceneObject*>(d.target.get()));
+        else
+            Destroy(static_cast<Component*>(d.target.get()));
+        d.target.reset();
+    }
+    std::erase_if(delayedDestroys_, [](auto& d) { return !d.target; });
+
+    // Destruction may queue more (OnDestroy that destroys others): loop until quiet.
+    for (int guard = 0; guard < 8 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++guard) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : comps) {
+            bool ownerGoing = false;
+            for (SceneObject* q : destroyQueue_)
+                if (q->alive() && c->alive() && c->transform().IsChildOf(q->transform())) ownerGoing = true;
+            if (!ownerGoing && c->alive()) DestroyComponentNow(*c);
+        }
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (SceneObject* o : queue)
+            if (o->alive()) DestroyNow(*o);
+    }
+    CompactLists();
+}
+
+void Engine::CompactLists() {
+    std::erase(behaviours_, nullptr);
+    std::erase_if(objects_, [](auto& o) { return !o->alive(); });
+    std::erase_if(invokes_, [](auto& i) { return !i.owner; });
+    std::erase_if(routines_, [](auto& r) { return !r.handle; });
+}
+
+// ---- finding ----
+
+static std::string_view StripSlash(std::string_view p) { return !p.empty() && p[0] == '/' ? p.substr(1) : p; }
+
+SceneObject* Engine::FindByPath(std::string_view rawPath, bool includeInactive) const {
+    std::string_view path = StripSlash(rawPath);
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto& o : objects_) {
+        if (!o->alive() || o->destroyRequested_ || o->transform().parent() || o->name != first) continue;
+        if (!includeInactive && !o->activeSelf()) continue;
+        if (slash == std::string_view::npos) return o.get();
+        Transform* t = o->transform().Find(path.substr(slash + 1));
+        if (t && (includeInactive || t->object().activeInHierarchy())) return &t->object();
+    }
+    if (slash == std::string_view::npos)
+        for (auto& o : objects_)
+            if (o->alive() && !o->destroyRequested_ && o->name == path && (includeInactive || o->activeInHierarchy()))
+                return o.get();
+    return nullptr;
+}
+
+SceneObject* Engine::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) return FindByPath(nameOrPath, false);
+    for (auto& o : objects_)
+        if (o->alive() && o->name == nameOrPath && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->alive() && o->tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->alive() && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+Component* Engine::FindComponentByTypeName(std::string_view type, bool activeOnly) const {
+    const TypeInfo* info = TypeRegistry::Find(type);
+    if (!info) return nullptr;
+    for (auto& o : objects_) {
+        if (!o->alive() || (activeOnly && !o->activeInHierarchy())) continue;
+        for (auto& c : o->components_)
+            if (info->isInstance(*c)) return c.get();
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::RootObjects() const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->alive() && !o->transform().parent()) out.push_back(o.get());
+    return out;
+}
+
+size_t Engine::objectCount() const { return objects_.size(); }
+
+// ---- random ----
+
+void Engine::Seed(unsigned seed) { rng_.seed(seed); }
+
+int Engine::RandomRange(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    auto span = static_cast<unsigned long long>(static_cast<long long>(maxExclusive) - minInclusive);
+    auto r = (static_cast<unsigned long long>(rng_()) * span) >> 32;
+    return minInclusive + static_cast<int>(r);
+}
+
+float Engine::RandomValue() { return static_cast<float>(static_cast<double>(rng_()) / 4294967295.0); }
+
+float Engine::RandomRange(float minInclusive, float maxInclusive) {
+    return minInclusive + (maxInclusive - minInclusive) * RandomValue();
+}
+
+// ---- delayed calls ----
+
+void Engine::ScheduleInvoke(Behaviour& b, const std::string& method, float delay, float repeat) {
+    invokes_.push_back({Ref<Behaviour>(&b), method, time_ + std::max(0.0f, delay), repeat, ++invokeOrder_});
+}
+
+void Engine::CancelInvokes(const Behaviour& b, const std::string* method) {
+    for (auto& i : invokes_)
+        if (i.owner.get() == &b && (!method || i.method == *method)) i.owner.reset();
+}
+
+bool Engine::HasInvoke(const Behaviour& b, const std::string* method) const {
+    for (auto& i : invokes_)
+        if (i.owner.get() == &b && (!method || i.method == *method)) return true;
+    return false;
+}
+
+void Engine::RunInvokes() {
+    std::vector<size_t> due;
+    for (size_t i = 0; i < invokes_.size(); ++i)
+        if (invokes_[i].owner && invokes_[i].due <= time_ + 1e-9) due.push_back(i);
+    std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
+        if (invokes_[a].due != invokes_[b].due) return invokes_[a].due < invokes_[b].due;
+        return invokes_[a].order < invokes_[b].order;
+    });
+    for (size_t idx : due) {
+        Invocation inv = invokes_[idx];  // the list may grow while calls run
+        if (!invokes_[idx].owner) continue;  // cancelled by an earlier call
+        if (inv.repeat > 0)
+            invokes_[idx].due += inv.repeat;
+        else
+            invokes_[idx].owner.reset();
+        Behaviour* b = inv.owner.get();
+        if (!b) continue;
+        const TypeInfo* info = TypeRegistry::Of(*b);
+        const MethodEntry* m = info ? info->meta().FindMethod(inv.method) : nullptr;
+        if (!m || m->arity != 0) {
+            Log::Warningf("Trying to invoke {}.{}: no such operation without arguments.", b->TypeName(), inv.method);
+            continue;
+        }
+        LoadContext ctx;
+        ctx.file = "delayed call";
+        Guard(*b, inv.method.c_str(), [&] { m->call(*b, Json::array(), ctx); });
+    }
+    std::erase_if(invokes_, [](auto& i) { return !i.owner; });
+}
+
+// ---- timed sequences ----
+
+CoroutineId Engine::StartRoutine(Behaviour& b, Coroutine routine) {
+    auto handle = routine.release();
+    if (!handle) return {};
+    if (b.object().isTemplate() || !b.object().activeInHierarchy()) {
+        Log::Warningf("A timed sequence of {} could not start: object \"{}\" is inactive.", b.TypeName(),
+                      b.object().name);
+        handle.destroy();
+        return {};
+    }
+    unsigned long long id = ++routineIds_;
+    routines_.push_back({Ref<Behaviour>(&b), handle, id});
+    Resume(routines_.back());
+    return {id};
+}
+
+void Engine::Resume(Routine& rRef) {
+    // The list may grow while the sequence runs, so find it again by id afterwards.
+    unsigned long long id = rRef.id;
+    auto handle = rRef.handle;
+    Behaviour* owner = rRef.owner.get();
+    rRef.running = true;
+    handle.resume();
+    auto it = std::find_if(routines_.begin(), routines_.end(), [id](auto& r) { return r.id == id; });
+    if (it == routines_.end()) return;
+    it->running = false;
+    if (handle.done() || it->stopRequested) {
+        if (handle.done() && handle.promise().error) {
+            try {
+                std::rethrow_exception(handle.promise().error);
+            } catch (const std::exception& e) {
+                Log::Errorf("{} in a timed sequence of {} on \"{}\": {}",
+                            dynamic_cast<MissingReference const*>(&e) ? "MissingReference" : "Error",
+                            owner && owner->alive() ? owner->TypeName() : "a behaviour",
+                            owner && owner->alive() ? owner->object().name : "", e.what());
+            }
+        }
+        handle.destroy();
+        it->handle = {};
+    }
+}
+
+void Engine::StopRoutine(const Behaviour& b, CoroutineId id) {
+    for (auto& r : routines_)
+        if (r.id == id.value && r.owner.raw() == &b && r.handle) {
+            if (r.running) {
+                r.stopRequested = true;
+            } else {
+                r.handle.destroy();
+                r.handle = {};
+            }
+        }
+}
+
+void Engine::StopRoutines(const Behaviour& b) {
+    for (auto& r : routines_)
+        if (r.owner.raw() == &b && r.handle) {
+            if (r.running) {
+                r.stopRequested = true;
+            } else {
+                r.handle.destroy();
+                r.handle = {};
+            }
+        }
+}
+
+void Engine::StopRoutinesUnder(SceneObject&) {
+    for (auto& r : routines_) {
+        Behaviour* b = r.owner.get();
+        if (!r.handle || !b) continue;
+        if (!b->object().activeInHierarchy()) StopRoutines(*b);
+    }
+}
+
+static bool WaitOver(const WaitState& w, long long frame, double time, double real) {
+    if (frame <= w.frame) return false;
+    switch (w.kind) {
+        case WaitKind::None:
+        case WaitKind::NextFrame: return true;
+        // Waits are given in float seconds; allow for their rounding.
+        case WaitKind::Seconds: return time + 1e-6 >= w.until;
+        case WaitKind::Realtime: return real + 1e-6 >= w.until;
+        case WaitKind::Until: return !w.predicate || w.predicate();
+    }
+    return true;
+}
+
+void Engine::RunRoutines() {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        Routine& r = routines_[i];
+        if (!r.handle || r.running) continue;
+        if (!r.owner) {
+            r.handle.destroy();
+            r.handle = {};
+            continue;
+        }
+        bool over = false;
+        try {
+            over = WaitOver(r.handle.promise().wait, frame_, time_, unscaledTime_);
+        } catch (const std::exception& e) {
+            Log::Errorf("A wait condition failed: {}", e.what());
+            over = true;
+        }
+        if (over) Resume(routines_[i]);
+    }
+    std::erase_if(routines_, [](auto& r) { return !r.handle; });
+}
+
+// ---- frame ----
+
+void Engine::RunFixedSteps() {
+    fixedAccumulator_ += deltaTime_;
+    while (fixedAccumulator_ + 1e-9 >= fixedDeltaTime_) {
+        fixedAccumulator_ -= fixedDeltaTime_;
+        inFixed_ = true;
+        for (auto& s : systems_) s->BeforeFixedUpdate();
+        size_t n = behaviours_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b && b->started_ && b->isActiveAndEnabled()) Guard(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
+        }
+        for (auto& s : systems_) s->FixedStep(fixedDeltaTime_);
+        fixedTime_ += fixedDeltaTime_;
+        inFixed_ = false;
+    }
+}
+
+void Engine::RunStarts() {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->awoken_ && !b->started_ && b->isActiveAndEnabled()) {
+            b->started_ = true;
+            Guard(*b, "Start", [b] { b->Start(); });
+        }
+    }
+}
+
+void Engine::RunUpdates() {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) Guard(*b, "Update", [b] { b->Update(); });
+    }
+}
+
+void Engine::RunLateUpdates() {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) Guard(*b, "LateUpdate", [b] { b->LateUpdate(); });
+    }
+}
+
+void Engine::Step(double realDt) {
+    auto t0 = std::chrono::steady_clock::now();
+    ++frame_;
+    double dt = std::clamp(realDt, 0.0, 1.0 / 3.0);
+    unscaledDeltaTime_ = static_cast<float>(dt);
+    deltaTime_ = static_cast<float>(dt * timeScale_);
+    unscaledTime_ += dt;
+    time_ += dt * timeScale_;
+
+    RunFixedSteps();
+    RunStarts();
+    for (auto& s : systems_) s->BeforeUpdate();
+    RunUpdates();
+    RunInvokes();
+    RunRoutines();
+    for (auto& s : systems_) s->Animate(deltaTime_);
+    RunLateUpdates();
+    for (auto& s : systems_) s->AfterLateUpdate();
+    FinishDestroy();
+    ProcessSceneLoad();
+    for (auto& s : systems_) s->Present(unscaledDeltaTime_);
+
+    float cost = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
+    if (frameCosts_.size() < 1000000) frameCosts_.push_back(cost);
+}
+
+void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+    systems_.push_back(std::move(system));
+    std::stable_sort(systems_.begin(), systems_.end(), [](auto& a, auto& b) { return a->Order() < b->Order(); });
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->awoken_ && b->isActiveAndEnabled())
+            Guard(*b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
+    }
+}
+
+// ---- scenes ----
+
+static std::string ScenePath(const std::string& name) { return Assets::Folder() + "/scenes/" + name + ".json"; }
+
+using SceneJob = std::shared_future<std::shared_ptr<SceneFile>>;
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->scene_ = name;
+    std::string path = ScenePath(name);
+    auto job = std::make_shared<SceneJob>(std::async(std::launch::async, [path, name] { return ReadSceneFile(path, name); }).share());
+    op->job_ = job;
+    if (pendingLoad_ && !pendingLoad_->done_)
+        Log::Warningf("Scene \"{}\" is loaded in place of \"{}\", which was still loading.", name, pendingLoad_->scene_);
+    pendingLoad_ = op;
+    return op;
+}
+
+bool Engine::sceneLoadPending() const { return pendingLoad_ && !pendingLoad_->done_; }
+
+void Engine::ProcessSceneLoad() {
+    auto op = pendingLoad_;
+    if (!op || op->done_) return;
+    op->frames_++;
+    int n = std::max(1, config_.loadFrames);
+    if (op->frames_ < n) {
+        op->progress_ = 0.9f * static_cast<float>(op->frames_) / static_cast<float>(n);
+        return;
+    }
+    op->progress_ = 0.9f;
+    if (!op->allowSceneActivation) return;
+    auto job = std::static_pointer_cast<SceneJob>(op->job_);
+    std::shared_ptr<SceneFile> file = job->get();
+    pendingLoad_.reset();
+    op->done_ = true;
+    if (!file->error.empty()) {
+        Log::Errorf("Scene \"{}\" could not be loaded: {}", op->scene_, file->error);
+        op->failed_ = true;
+        return;
+    }
+    if (!ActivateScene(op->scene_, file)) {
+        op->failed_ = true;
+        return;
+    }
+    op->progress_ = 1.0f;
+}
+
+bool Engine::ActivateScene(const std::string& name, const std::shared_ptr<SceneFile>& file) {
+    std::vector<std::unique_ptr<SceneObject>> staging;
+    std::vector<SceneObject*> roots;
+    std::vector<std::string> errors;
+    bool ok = loader_->Build(*file, false, staging, roots, errors);
+    if (!ok) {
+        Log::Errorf("Scene \"{}\" was not loaded ({} error{}):", name, errors.size(), errors.size() == 1 ? "" : "s");
+        for (auto& e : errors) Log::Error(e);
+        return false;
+    }
+    // The old scene goes, except what survives scene changes.
+    for (auto& o : objects_)
+        if (o->alive() && !o->transform().parent() && !o->survivesSceneChange_) DestroyNow(*o);
+    destroyQueue_.clear();
+    CompactLists();
+    activeScene_ = name;
+    Adopt(staging);
+    for (auto& s : systems_) s->OnSceneActivated();
+    return true;
+}
+
+bool Engine::LoadScene(const std::string& name) {
+    auto file = ReadSceneFile(ScenePath(name), name);
+    if (!file->error.empty()) {
+        Log::Errorf("Scene \"{}\" could not be loaded: {}", name, file->error);
+        return false;
+    }
+    return ActivateScene(name, file);
+}
+
+bool Engine::LoadSceneFromJson(const std::string& name, const Json& scene, const std::string& path) {
+    auto file = std::make_shared<SceneFile>();
+    file->name = name;
+    file->path = path;
+    file->root = scene;
+    return ActivateScene(name, file);
+}
+
+SceneObject* Engine::LoadTemplate(const std::string& name, std::string& error) {
+    for (auto& [n, o] : templateIndex_)
+        if (n == name) return o;
+    std::string path = Assets::Folder() + "/templates/" + name + ".json";
+    auto file = ReadSceneFile(path, name);
+    if (!file->error.empty()) {
+        error = "template \"" + name + "\": " + file->error;
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<SceneObject>> staging;
+    std::vector<SceneObject*> roots;
+    std::vector<std::string> errors;
+    if (!loader_->Build(*file, true, staging, roots, errors) || roots.empty()) {
+        error = "template \"" + name + "\" has errors:";
+        for (auto& e : errors) error += "\n  " + e;
+        return nullptr;
+    }
+    SceneObject* root = roots.front();
+    for (auto& o : staging) templates_.push_back(std::move(o));
+    templateIndex_.emplace_back(name, root);
+    return root;
+}
+
+}  // namespace tv

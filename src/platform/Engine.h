@@ -1,0 +1,335 @@
+#pragma once
+// The engine: the live scene's objects, the frame loop, time, delayed calls, timed
+// sequences, destruction, finding, copies of templates and scene changes.
+//
+// One frame, in order: input is polled; fixed physics steps (FixedUpdate, physics,
+// contact reports); Start; Update; delayed calls then timed sequences that are due;
+// animations; LateUpdate; destructions; a finished scene load is activated; drawing,
+// sound and the interface.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/Describe.h"
+#include "platform/Input.h"
+#include "platform/Object.h"
+
+namespace tv {
+
+class SceneLoader;
+struct SceneFile;
+
+// Subsystems (physics, animation, drawing, sound, interface) hook into the frame here.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeforeFixedUpdate() {}
+    virtual void FixedStep(float /*dt*/) {}  // after every FixedUpdate pass: step and report contacts
+    virtual void BeforeUpdate() {}           // interface events, after Start
+    virtual void Animate(float /*dt*/) {}    // step 6
+    virtual void AfterLateUpdate() {}
+    virtual void Present(float /*realDt*/) {}  // step 10: drawing, sound, interface
+    virtual void OnSceneActivated() {}
+    virtual int Order() const { return 0; }  // lower first
+};
+
+class AsyncOperation {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+    bool allowSceneActivation = true;
+    const std::string& sceneName() const { return scene_; }
+
+private:
+    friend class Engine;
+    std::string scene_;
+    float progress_ = 0.0f;
+    bool done_ = false;
+    bool failed_ = false;
+    int frames_ = 0;
+    std::shared_ptr<void> job_;  // the worker's parse result
+};
+
+struct EngineConfig {
+    unsigned seed = 1;
+    bool headless = true;
+    std::string assetFolder;  // empty: the build's assets folder
+    // Frames a scene load takes to reach 0.9 (so headless runs are the same every time).
+    int loadFrames = 3;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // ---- objects ----
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // A copy of a scene object or template: the whole sub-tree with its component values,
+    // named after the template with " (Clone)"; inactive if the template is inactive.
+    SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr);
+    SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                             Transform* parent = nullptr);
+    // Takes effect at the end of the frame (or after `delay` seconds of scaled time).
+    void Destroy(SceneObject* object, float delay = 0.0f);
+    void Destroy(Component* component, float delay = 0.0f);
+    void DontDestroyOnLoad(SceneObject* object);
+
+    // Active objects only. A path "A/B/C" starts at a root object.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    // Any object, active or not (scene references and scripted runs).
+    SceneObject* FindByPath(std::string_view path, bool includeInactive = true) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (auto& o : objects_) {
+            if (!o || o->destroyRequested_ || !o->activeInHierarchy()) continue;
+            for (auto& c : o->components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    if constexpr (std::is_base_of_v<Behaviour, T>) {
+                        if (!t->enabled()) continue;
+                    }
+                    return t;
+                }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (auto& o : objects_) {
+            if (!o || !o->activeInHierarchy()) continue;
+            for (auto& c : o->components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    Component* FindComponentByTypeName(std::string_view type, bool activeOnly = true) const;
+    std::vector<SceneObject*> RootObjects() const;
+    size_t objectCount() const;
+
+    // ---- frame ----
+    void Step(double realDt);
+    long long frameCount() const { return frame_; }
+
+    // ---- time ----
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    double fixedTime() const { return fixedTime_; }
+    float deltaTime() const { return inFixed_ ? fixedDeltaTime_ : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    bool inFixedStep() const { return inFixed_; }
+
+    // ---- random (seeded) ----
+    int RandomRange(int minInclusive, int maxExclusive);
+    float RandomRange(float minInclusive, float maxInclusive);
+    float RandomValue();
+    void Seed(unsigned seed);
+
+    // ---- scenes ----
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Loads and activates at once (tests and the first scene of a run). False on error.
+    bool LoadScene(const std::string& name);
+    // Builds a scene from JSON in memory, replacing the current one (tests).
+    bool LoadSceneFromJson(const std::string& name, const Json& scene, const std::string& file = "<memory>");
+    const std::string& activeSceneName() const { return activeScene_; }
+    bool sceneLoadPending() const;
+
+    // Template files under assets/templates (cached; they live outside the scene).
+    SceneObject* LoadTemplate(const std::string& name, std::string& error);
+
+    // ---- subsystems ----
+    template <class S>
+    S& System() {
+        for (auto& s : systems_)
+            if (auto* p = dynamic_cast<S*>(s.get())) return *p;
+        auto sys = std::make_unique<S>(*this);
+        S& ref = *sys;
+        AddSystem(std::move(sys));
+        return ref;
+    }
+    template <class S>
+    S* FindSystem() const {
+        for (auto& s : systems_)
+            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+        return nullptr;
+    }
+    void AddSystem(std::unique_ptr<EngineSystem> system);
+
+    InputState& input() { return input_; }
+    const EngineConfig& config() const { return config_; }
+
+    // Application pause and resume (focus lost or window minimised).
+    void SetApplicationPaused(bool paused);
+
+    // Sends a callback to every enabled behaviour on an active object.
+    template <class F>
+    void SendToBehaviours(SceneObject& o, F&& f) {
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+            if (b && b->enabled() && b->awoken_ && o.activeInHierarchy()) Guard(*b, "contact", [&] { f(*b); });
+        }
+    }
+
+    // Runs `f`, logging a failure (a missing reference or any error) instead of ending the game.
+    static void Guard(Component& where, const char* callback, const std::function<void()>& f);
+
+    // Frame cost statistics (for reports and benchmarks).
+    const std::vector<float>& frameCosts() const { return frameCosts_; }
+
+    // ---- internals used by objects and the scene loader ----
+    // Objects that run no callbacks until adopted into the live scene.
+    SceneObject* StageObject(std::string name, Transform* parent, std::vector<std::unique_ptr<SceneObject>>& staging);
+    SceneObject* StageCopy(const SceneObject& original, Transform* parent,
+                           std::vector<std::unique_ptr<SceneObject>>& staging);
+    // Moves staged objects into the live scene and gives them their creation steps.
+    void Adopt(std::vector<std::unique_ptr<SceneObject>>& staging);
+    void OnActiveChanged(SceneObject& o, bool wasActiveInHierarchy);
+    void OnBehaviourEnabledChanged(Behaviour& b, bool wasOn);
+    void Attached(Component& c);
+    void ScheduleInvoke(Behaviour& b, const std::string& method, float delay, float repeat);
+    void CancelInvokes(const Behaviour& b, const std::string* method);
+    bool HasInvoke(const Behaviour& b, const std::string* method) const;
+    CoroutineId StartRoutine(Behaviour& b, Coroutine routine);
+    void StopRoutine(const Behaviour& b, CoroutineId id);
+    void StopRoutines(const Behaviour& b);
+    void StopRoutinesUnder(SceneObject& o);
+
+private:
+    friend class SceneLoader;
+    struct Invocation {
+        Ref<Behaviour> owner;
+        std::string method;
+        double due;
+        float repeat;
+        unsigned long long order;
+    };
+    struct Routine {
+        Ref<Behaviour> owner;
+        Coroutine::Handle handle;
+        unsigned long long id;
+        bool running = false;
+        bool stopRequested = false;
+    };
+    struct DelayedDestroy {
+        Ref<Object> target;  // SceneObject or Component
+        bool isObject;
+        double due;
+    };
+
+    void Register(SceneObject& o);
+    void AwakenTree(SceneObject& root);
+    void AwakenBehaviour(Behaviour& b);
+    void ApplyActivation(SceneObject& o, bool before, bool after);
+    void DestroyNow(SceneObject& o);
+    void DestroyComponentNow(Component& c);
+    void FinishDestroy();
+    void RunFixedSteps();
+    void RunStarts();
+    void RunUpdates();
+    void RunInvokes();
+    void RunRoutines();
+    void RunLateUpdates();
+    void ProcessSceneLoad();
+    bool ActivateScene(const std::string& name, const std::shared_ptr<SceneFile>& file);
+    void Resume(Routine& r);
+    void CompactLists();
+    SceneObject* CloneTree(const SceneObject& src, Transform* parent, CopyContext& ctx,
+                           std::vector<std::unique_ptr<SceneObject>>& staging);
+
+    EngineConfig config_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;   // live scene, creation order
+    std::vector<std::unique_ptr<SceneObject>> templates_; // template files' objects
+    std::vector<std::pair<std::string, SceneObject*>> templateIndex_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<Invocation> invokes_;
+    std::vector<Routine> routines_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unique_ptr<SceneLoader> loader_;
+    std::shared_ptr<AsyncOperation> pendingLoad_;
+    std::string activeScene_;
+    InputState input_;
+    std::mt19937 rng_;
+    unsigned long long serial_ = 0, invokeOrder_ = 0, routineIds_ = 0;
+    long long frame_ = 0;
+    double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, fixedAccumulator_ = 0;
+    float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1.0f;
+    bool inFixed_ = false;
+    bool destroying_ = false;
+    std::vector<float> frameCosts_;
+    Engine* previous_ = nullptr;
+};
+
+// ---- the game's static view of the engine ----
+
+namespace Time {
+inline float deltaTime() { return Engine::Current().deltaTime(); }
+inline float unscaledDeltaTime() { return Engine::Current().unscaledDeltaTime(); }
+inline float fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
+inline float time() { return static_cast<float>(Engine::Current().time()); }
+inline float unscaledTime() { return static_cast<float>(Engine::Current().unscaledTime()); }
+inline float realtimeSinceStartup() { return static_cast<float>(Engine::Current().unscaledTime()); }
+inline float timeScale() { return Engine::Current().timeScale(); }
+inline void setTimeScale(float s) { Engine::Current().setTimeScale(s); }
+inline long long frameCount() { return Engine::Current().frameCount(); }
+}  // namespace Time
+
+namespace Random {
+// Integers: max exclusive. Floats: both ends inclusive.
+inline int Range(int minInclusive, int maxExclusive) { return Engine::Current().RandomRange(minInclusive, maxExclusive); }
+inline float Range(float minInclusive, float maxInclusive) {
+    return Engine::Current().RandomRange(minInclusive, maxInclusive);
+}
+inline float value() { return Engine::Current().RandomValue(); }
+}  // namespace Random
+
+namespace SceneManager {
+inline std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name) {
+    return Engine::Current().LoadSceneAsync(name);
+}
+inline bool LoadScene(const std::string& name) { return Engine::Current().LoadScene(name); }
+inline const std::string& ActiveSceneName() { return Engine::Current().activeSceneName(); }
+}  // namespace SceneManager
+
+inline SceneObject* Find(std::string_view nameOrPath) { return Engine::Current().Find(nameOrPath); }
+inline SceneObject* FindWithTag(std::string_view tag) { return Engine::Current().FindWithTag(tag); }
+inline std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) {
+    return Engine::Current().FindObjectsWithTag(tag);
+}
+template <class T>
+T* FindObjectOfType() {
+    return Engine::Current().FindObjectOfType<T>();
+}
+inline SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr) {
+    return Engine::Current().Instantiate(original, parent);
+}
+inline SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                                Transform* parent = nullptr) {
+    return Engine::Current().Instantiate(original, position, rotation, parent);
+}
+inline void Destroy(SceneObject* object, float delay = 0.0f) { Engine::Current().Destroy(object, delay); }
+inline void Destroy(Component* component, float delay = 0.0f) { Engine::Current().Destroy(component, delay); }
+inline void DontDestroyOnLoad(SceneObject* object) { Engine::Current().DontDestroyOnLoad(object); }
+inline SceneObject* NewObject(std::string name) { return Engine::Current().CreateObject(std::move(name)); }
+
+}  // namespace tv

@@ -1,0 +1,70 @@
+#pragma once
+// Scene and template files: JSON trees of objects with their components' field values.
+//
+//   {"objects": [{"name": "Canvas", "tag": "Untagged", "active": true,
+//                 "position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1],
+//                 "components": [{"type": "MenuManager", "fillbar": "Canvas/Loading/Bar"}],
+//                 "children": [...]},
+//                {"template": "LevelButton", "name": "Level 3",
+//                 "set": {"StateValue.value": 4, "Label:Text.text": "3"}}]}
+//
+// A template file (assets/templates/NAME.json) holds one object in the same form; its
+// references are paths below its own root ("" or "." is the root itself).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Describe.h"
+
+namespace tv {
+
+class Engine;
+
+struct SceneFile {
+    std::string name;
+    std::string path;
+    Json root;
+    std::string error;  // empty when the file was read and parsed
+};
+
+// Reads and parses a file; safe to run on a worker thread.
+std::shared_ptr<SceneFile> ReadSceneFile(const std::string& path, const std::string& name);
+
+class SceneLoader {
+public:
+    explicit SceneLoader(Engine& engine) : engine_(engine) {}
+
+    // Builds the objects of a scene (or template) file as staged objects that run no
+    // callbacks yet. On any error nothing is kept and `errors` says what and where.
+    bool Build(const SceneFile& file, bool isTemplateFile, std::vector<std::unique_ptr<SceneObject>>& staging,
+               std::vector<SceneObject*>& roots, std::vector<std::string>& errors);
+
+private:
+    struct Pending {
+        Component* component;
+        const Json* spec;  // the component's own entry
+        std::string objectPath;
+    };
+    struct Override {
+        SceneObject* instanceRoot;
+        std::string key;
+        const Json* value;
+        std::string objectPath;
+    };
+    SceneObject* BuildObject(const Json& spec, Transform* parent, const std::string& parentPath);
+    void ApplyObjectKeys(const Json& spec, SceneObject& o, const std::string& path);
+    void ApplyOverride(const Override& ov);
+    SceneObject* Resolve(const std::string& path) const;
+
+    Engine& engine_;
+    const SceneFile* file_ = nullptr;
+    bool templateFile_ = false;
+    std::vector<std::unique_ptr<SceneObject>>* staging_ = nullptr;
+    std::vector<SceneObject*> roots_;
+    std::vector<Pending> pending_;
+    std::vector<Override> overrides_;
+    std::vector<std::string>* errors_ = nullptr;
+};
+
+}  // namespace tv

@@ -1,0 +1,27 @@
+#include "EngineTestTypes.h"
+
+namespace tv::test {
+
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+int Probe::total = 0;
+
+void Probe::Describe(Describer& d) {
+    d.Field("label", label);
+    d.Field("count", count);
+    d.Field("speed", speed);
+    d.Field("other", other);
+    d.Field("partner", partner);
+    d.Field("numbers", numbers);
+    d.Method("Ping", &Probe::Ping);
+    d.Method("Add", &Probe::Add);
+    d.Static("total", total);
+    d.StaticMethod("AddTotal", &Probe::AddTotal);
+}
+
+TV_COMPONENT(Probe);
+
+}  // namespace tv::test
