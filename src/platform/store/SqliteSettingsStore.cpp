@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -99,6 +101,18 @@ std::optional<SettingValue> ReadRow(sqlite3_stmt* s, const std::string& type) {
     }
     if (type == ToString(SettingType::String) && cls == SQLITE_TEXT) return SettingValue(ColumnText(s, 2));
     return std::nullopt;
+}
+
+// An empty file is an empty database to SQLite; anything else must start with its header.
+// A file that cannot be read at all is left for SQLite to report (it is not the content's fault).
+bool HasDatabaseHeader(const fs::path& file) {
+    static constexpr char kHeader[16] = "SQLite format 3";  // with its terminating zero byte
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) return true;
+    char head[sizeof kHeader] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() == 0 && in.eof()) return true;
+    return in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
 }
 
 std::string Stamp(std::chrono::system_clock::time_point t) {
@@ -196,6 +210,9 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file) 
     std::error_code ec;
     auto st = fs::status(file, ec);
     if (fs::exists(st) && !fs::is_regular_file(st)) return Problem("is not a regular file", true);
+    // Look at the header before SQLite does: on a file that is no database at all, SQLite
+    // would take a journal lying beside it for a stale one of its own and delete it.
+    if (fs::exists(st) && !HasDatabaseHeader(file)) return Problem("is not a database", true);
 
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
