@@ -132,9 +132,14 @@ fs::path WithSuffix(fs::path p, const std::string& suffix) {
 fs::path MoveAside(const fs::path& file, std::chrono::system_clock::time_point now, std::string* error) {
     std::error_code ec;
     const fs::path base = WithSuffix(file, ".broken-" + Stamp(now));
+    auto taken = [&](const fs::path& t) {
+        if (fs::exists(fs::symlink_status(t, ec))) return true;
+        for (const char* suffix : kCompanions)
+            if (fs::exists(fs::symlink_status(WithSuffix(t, suffix), ec))) return true;
+        return false;
+    };
     fs::path target = base;
-    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n)
-        target = WithSuffix(base, fmt::format("-{}", n));
+    for (int n = 2; taken(target); ++n) target = WithSuffix(base, fmt::format("-{}", n));
     fs::rename(file, target, ec);
     if (ec) {
         *error = ec.message();

@@ -128,6 +128,18 @@ TEST_F(SqliteSettingsStoreTest, ACrashRightAfterAWriteKeepsTheValue) {
     EXPECT_TRUE(LogLinesAt(LogLevel::Error).empty());
 }
 
+TEST_F(SqliteSettingsStoreTest, AWriteTheFileRefusesIsLoggedAndHoldsForThisRun) {
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    store->SetInt("Level", 6);
+    Exec(File(), "DROP TABLE settings");  // pulled from under the store by another program
+    store->SetInt("Cash", 5);
+    EXPECT_TRUE(HasLine(LogLinesAt(LogLevel::Error), {Quoted(File()), "\"Cash\"", "this run only"}))
+        << ::testing::PrintToString(LogLinesAt(LogLevel::Error));
+    EXPECT_EQ(store->GetInt("Cash"), 5);
+    EXPECT_EQ(store->GetInt("Level"), 6);
+}
+
 struct BrokenCase {
     const char* name;
     std::function<void(const fs::path& file)> make;
@@ -194,6 +206,10 @@ const BrokenCase kBrokenCases[] = {
      },
      "is not a regular file"},
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenSettingsFileTest : public SqliteSettingsStoreTest,
                                public ::testing::WithParamInterface<BrokenCase> {};
@@ -273,6 +289,10 @@ struct UnusableFolderCase {
     const char* folder;   // the data folder asked for, relative to the scratch folder
     const char* reason;
 };
+
+void PrintTo(const UnusableFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UnusableDataFolderTest : public SqliteSettingsStoreTest,
                                public ::testing::WithParamInterface<UnusableFolderCase> {};
