@@ -244,13 +244,11 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file) 
     if (rc != SQLITE_OK) return FromSqlite(db.get(), rc);
 
     if (tables.empty() && version == 0) {
-        char* err = nullptr;
-        rc = sqlite3_exec(db.get(), kCreateSchema, nullptr, nullptr, &err);
-        std::string msg = err ? err : "";
-        sqlite3_free(err);
+        rc = sqlite3_exec(db.get(), kCreateSchema, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
+            Trouble trouble = FromSqlite(db.get(), rc);  // before ROLLBACK replaces the message
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-            return FromSqlite(db.get(), rc);
+            return trouble;
         }
     } else if (version == 0) {
         return Problem(fmt::format("holds tables this game does not know ({})", fmt::join(tables, ", ")),

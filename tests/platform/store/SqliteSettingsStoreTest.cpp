@@ -323,5 +323,23 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableFolderCase{"ParentIsAFile", "file", "file/data", "is a file, not a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SqliteSettingsStoreTest, AFolderItMayNotWriteLeavesTheFileUntouched) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+    {
+        auto store = Open();
+        ASSERT_NE(store, nullptr);
+        store->SetInt("Cash", 900);
+    }
+    const std::string bytes = ReadBytes(File());
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    auto store = SqliteSettingsStore::OpenOrMemory(folder.path(), FixedNow);
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    EXPECT_EQ(store->Location(), "memory");
+    EXPECT_TRUE(HasLine(LogLinesAt(LogLevel::Error), {Quoted(File()), "not writable"}))
+        << ::testing::PrintToString(LogLinesAt(LogLevel::Error));
+    EXPECT_EQ(ReadBytes(File()), bytes);
+    EXPECT_FALSE(fs::exists(folder.path() / kBrokenName));
+}
+
 }  // namespace
 }  // namespace tv
