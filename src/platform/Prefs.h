@@ -1,0 +1,30 @@
+#pragma once
+// The stored settings as game code calls them: one store for the whole process, installed
+// at start-up (the SQLite file in the data folder); until one is, values live in memory.
+// Main thread only, like every caller.
+
+#include <memory>
+#include <string>
+
+#include "platform/store/SettingsStore.h"
+
+namespace tv {
+
+class Prefs {
+  public:
+    static void SetInt(const std::string& key, int value);
+    static int GetInt(const std::string& key, int def = 0);
+    static void SetFloat(const std::string& key, float value);
+    static float GetFloat(const std::string& key, float def = 0.0f);
+    static void SetString(const std::string& key, const std::string& value);
+    static std::string GetString(const std::string& key, const std::string& def = "");
+    static bool HasKey(const std::string& key);
+    static void DeleteAll();
+
+    // Installs the backend; null installs a fresh MemorySettingsStore.
+    static void Use(std::unique_ptr<SettingsStore> store);
+    // The installed backend, e.g. for the run report's Entries().
+    static SettingsStore& Store();
+};
+
+}  // namespace tv

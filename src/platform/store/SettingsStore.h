@@ -1,0 +1,68 @@
+#pragma once
+// The stored settings as the game sees them: integer, float and string values under
+// case-sensitive keys. Backends (memory, SQLite) supply lookup and writing; the reading
+// rules live here once, so every backend answers the same way.
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+namespace tv {
+
+enum class SettingType { Int, Float, String };
+
+// The variant's alternatives are in SettingType order.
+using SettingValue = std::variant<std::int32_t, float, std::string>;
+
+const char* ToString(SettingType type);
+inline SettingType TypeOf(const SettingValue& value) {
+    return static_cast<SettingType>(value.index());
+}
+
+struct SettingEntry {
+    std::string key;
+    SettingValue value;
+
+    SettingType type() const { return TypeOf(value); }
+    friend bool operator==(const SettingEntry&, const SettingEntry&) = default;
+};
+
+class SettingsStore {
+  public:
+    virtual ~SettingsStore() = default;
+
+    // A missing key reads as `def`. A key stored with another type also reads as `def`, and
+    // the first such read of each key logs a warning naming it (a per-frame reader would
+    // otherwise flood the log).
+    std::int32_t GetInt(const std::string& key, std::int32_t def = 0) const;
+    float GetFloat(const std::string& key, float def = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+
+    // Writing a key that holds another type replaces it, type and all.
+    void SetInt(const std::string& key, std::int32_t value) { Write(key, SettingValue(value)); }
+    void SetFloat(const std::string& key, float value) { Write(key, SettingValue(value)); }
+    void SetString(const std::string& key, const std::string& value) { Write(key, SettingValue(value)); }
+
+    bool HasKey(const std::string& key) const { return Find(key) != nullptr; }
+    virtual void DeleteAll() = 0;
+
+    // Every stored value, sorted by key (byte order, so "Cash" comes before "cash").
+    virtual std::vector<SettingEntry> Entries() const = 0;
+
+    // Where the values live, for log lines and the run report: a file path or "memory".
+    virtual std::string Location() const = 0;
+
+  protected:
+    // The stored value under `key`, or null. Valid until the next write or DeleteAll.
+    virtual const SettingValue* Find(const std::string& key) const = 0;
+    virtual void Write(const std::string& key, SettingValue value) = 0;
+
+  private:
+    const SettingValue* FindAs(const std::string& key, SettingType wanted) const;
+
+    mutable std::unordered_set<std::string> mismatchReported_;
+};
+
+}  // namespace tv

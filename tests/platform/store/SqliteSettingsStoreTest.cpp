@@ -1,0 +1,345 @@
+// The SQLite settings file: writes reach the disk at once, and a file it cannot use is
+// reported, kept byte for byte under a new name, and replaced by a fresh one.
+
+#include <date/date.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <random>
+
+#include "platform/store/SqliteSettingsStore.h"
+#include "platform/store/StoreTestSupport.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LogLinesAt;
+using test::ReadBytes;
+using test::WriteBytes;
+
+// 2026-12-22 22:15:30 UTC: the moved-aside name is known in advance.
+std::chrono::system_clock::time_point FixedNow() {
+    using namespace std::chrono;
+    return date::sys_days{date::year{2026} / 12 / 22} + hours{22} + minutes{15} + seconds{30};
+}
+constexpr const char* kBrokenName = "settings.db.broken-20261222-221530";
+
+std::string Quoted(const fs::path& p) {
+    return "\"" + p.string() + "\"";
+}
+
+// Runs SQL on the file through a connection of its own, as another program would.
+void Exec(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// The rows of a query, each row's columns joined with '|', read through a separate connection.
+std::vector<std::string> Rows(const fs::path& file, const std::string& sql) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (s && sqlite3_step(s) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            row += (c ? "|" : "") + std::string(text ? text : "NULL");
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return rows;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::vector<std::string>& parts) {
+    for (const auto& line : lines) {
+        bool all = true;
+        for (const auto& p : parts) all = all && line.find(p) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+// Every regular file under `folder`, by relative path, with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadBytes(e.path());
+    return files;
+}
+
+constexpr const char* kOurSchema =
+    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+    "PRAGMA application_id = 1416588406;";
+
+class SqliteSettingsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Log::Clear(); }
+    fs::path File() const { return folder.path() / "settings.db"; }
+    std::unique_ptr<SqliteSettingsStore> Open() { return SqliteSettingsStore::Open(folder.path(), FixedNow); }
+
+    test::TempFolder folder;
+};
+
+TEST_F(SqliteSettingsStoreTest, EveryWriteIsInTheFileBeforeTheCallReturns) {
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->JournalMode(), "wal");
+    EXPECT_EQ(store->Location(), File().string());
+
+    store->SetInt("Cash", 250);
+    store->SetFloat("Music", 0.5f);
+    store->SetString("PlayDate", "12/22/2026 10:15:30");
+    EXPECT_EQ(
+        Rows(File(), "SELECT key, type, value FROM settings ORDER BY key"),
+        (std::vector<std::string>{"Cash|int|250", "Music|float|0.5", "PlayDate|string|12/22/2026 10:15:30"}));
+    store->SetString("Cash", "x");
+    EXPECT_EQ(Rows(File(), "SELECT type, value FROM settings WHERE key = 'Cash'"),
+              std::vector<std::string>{"string|x"});
+    store->DeleteAll();
+    EXPECT_EQ(Rows(File(), "SELECT count(*) FROM settings"), std::vector<std::string>{"0"});
+}
+
+TEST_F(SqliteSettingsStoreTest, ACrashRightAfterAWriteKeepsTheValue) {
+    // The child writes and dies without closing anything: no destructor, no checkpoint.
+    EXPECT_EXIT(
+        {
+            auto store = Open();
+            if (!store) std::_Exit(2);
+            store->SetInt("Cash", 321);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("Cash"), 321);
+    EXPECT_TRUE(LogLinesAt(LogLevel::Error).empty());
+}
+
+TEST_F(SqliteSettingsStoreTest, AWriteTheFileRefusesIsLoggedAndHoldsForThisRun) {
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    store->SetInt("Level", 6);
+    Exec(File(), "DROP TABLE settings");  // pulled from under the store by another program
+    store->SetInt("Cash", 5);
+    EXPECT_TRUE(HasLine(LogLinesAt(LogLevel::Error), {Quoted(File()), "\"Cash\"", "this run only"}))
+        << ::testing::PrintToString(LogLinesAt(LogLevel::Error));
+    EXPECT_EQ(store->GetInt("Cash"), 5);
+    EXPECT_EQ(store->GetInt("Level"), 6);
+}
+
+struct BrokenCase {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* reason;  // what the error line must say is wrong
+};
+
+std::string RandomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(n, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng() & 0xff);
+    return bytes;
+}
+
+const BrokenCase kBrokenCases[] = {
+    {"GarbageText", [](const fs::path& f) { WriteBytes(f, "this is not a database\n"); },
+     "is not a database"},
+    {"RandomBytes", [](const fs::path& f) { WriteBytes(f, RandomBytes(8192, 7)); }, "is not a database"},
+    {"GarbageWithStaleJournals",
+     [](const fs::path& f) {
+         WriteBytes(f, RandomBytes(4096, 11));
+         WriteBytes(fs::path(f) += "-wal", RandomBytes(5000, 12));
+         WriteBytes(fs::path(f) += "-journal", RandomBytes(600, 13));
+     },
+     "is not a database"},
+    {"DamagedPages",
+     [](const fs::path& f) {
+         Exec(f, std::string(kOurSchema) + "PRAGMA user_version = 1;" +
+                     "INSERT INTO settings VALUES ('Cash', 'int', 900), ('Level', 'int', 6);");
+         std::string bytes = ReadBytes(f);
+         ASSERT_GE(bytes.size(), 8192u);
+         bytes.replace(4096, 4096, RandomBytes(4096, 5));  // the settings table's page
+         WriteBytes(f, bytes);
+     },
+     "is damaged"},
+    {"OtherColumns",
+     [](const fs::path& f) {
+         Exec(f,
+              "CREATE TABLE settings (key TEXT PRIMARY KEY, value); PRAGMA user_version = 1;"
+              "PRAGMA application_id = 1416588406; INSERT INTO settings VALUES ('Cash', 900);");
+     },
+     "with the columns (key, value)"},
+    {"UnknownSchemaVersion",
+     [](const fs::path& f) {
+         Exec(f, std::string(kOurSchema) +
+                     "PRAGMA user_version = 7; INSERT INTO settings VALUES ('Cash', 'int', 1);");
+     },
+     "has schema version 7"},
+    {"ForeignTables",
+     [](const fs::path& f) {
+         Exec(f, "CREATE TABLE scores (name, points); INSERT INTO scores VALUES ('a', 1);");
+     },
+     "holds tables this game does not know (scores)"},
+    {"AnotherProgramsDatabase",
+     [](const fs::path& f) {
+         Exec(f,
+              "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+              "PRAGMA user_version = 1; INSERT INTO settings VALUES ('Cash', 'int', 5);");
+     },
+     "was not written by this game"},
+    {"FolderInTheWay",
+     [](const fs::path& f) {
+         fs::create_directories(f);
+         WriteBytes(f / "notes.txt", "keep me");
+     },
+     "is not a regular file"},
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BrokenSettingsFileTest : public SqliteSettingsStoreTest,
+                               public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenSettingsFileTest, IsReportedKeptUnderANewNameAndReplacedByAFreshFile) {
+    GetParam().make(File());
+    const auto before = Snapshot(folder.path());
+    ASSERT_FALSE(before.empty());
+
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    const fs::path moved = folder.path() / kBrokenName;
+    EXPECT_TRUE(HasLine(LogLinesAt(LogLevel::Error), {Quoted(File()), GetParam().reason}))
+        << "errors: " << ::testing::PrintToString(LogLinesAt(LogLevel::Error));
+    EXPECT_TRUE(HasLine(LogLinesAt(LogLevel::Warning), {Quoted(File()), Quoted(moved)}));
+
+    // Every byte of the old file (and of its journals) is there under the new name.
+    const auto after = Snapshot(folder.path());
+    for (const auto& [name, bytes] : before) {
+        std::string renamed = kBrokenName + name.substr(std::string("settings.db").size());
+        ASSERT_TRUE(after.count(renamed)) << renamed;
+        EXPECT_TRUE(after.at(renamed) == bytes) << renamed << " differs from the original " << name;
+    }
+
+    // The fresh store starts empty, works, and is a good file the next time.
+    EXPECT_TRUE(store->Entries().empty());
+    store->SetInt("Cash", 5);
+    store.reset();
+    Log::Clear();
+    store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("Cash"), 5);
+    EXPECT_TRUE(LogLinesAt(LogLevel::Error).empty());
+    EXPECT_FALSE(fs::exists(folder.path() / (std::string(kBrokenName) + "-2")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenSettingsFileTest, ::testing::ValuesIn(kBrokenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteSettingsStoreTest, MovingAsideNeverOverwritesAnEarlierBrokenFile) {
+    WriteBytes(File(), "first broken file");
+    ASSERT_NE(Open(), nullptr);
+    WriteBytes(File(), "second broken file");  // in the same second, by the fixed clock
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(ReadBytes(folder.path() / kBrokenName), "first broken file");
+    EXPECT_EQ(ReadBytes(folder.path() / (std::string(kBrokenName) + "-2")), "second broken file");
+}
+
+TEST_F(SqliteSettingsStoreTest, RowsItCannotReadReadAsMissingAndStayInTheFile) {
+    ASSERT_NE(Open(), nullptr);  // a good, empty file
+    Exec(File(),
+         "INSERT INTO settings VALUES ('Level', 'int', 6), ('Cash', 'int', 'lots'), ('Big', 'int', "
+         "1099511627776),"
+         "('Huge', 'float', 1e300), ('Colour', 'colour', 'red'), ('Blob', 'string', x'00ff');");
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("Level"), 6);
+    const std::vector<SettingEntry> readable = {{"Level", 6}};
+    EXPECT_EQ(store->Entries(), readable);
+    for (const char* key : {"Cash", "Big", "Huge", "Colour", "Blob"}) {
+        EXPECT_FALSE(store->HasKey(key)) << key;
+        EXPECT_TRUE(HasLine(LogLinesAt(LogLevel::Warning), {Quoted(File()), std::string("\"") + key + "\""}))
+            << key;
+    }
+    EXPECT_TRUE(LogLinesAt(LogLevel::Error).empty());
+    EXPECT_FALSE(fs::exists(folder.path() / kBrokenName));
+    EXPECT_EQ(Rows(File(), "SELECT count(*) FROM settings"), std::vector<std::string>{"6"});
+
+    store->SetInt("Cash", 40);  // writing the key replaces the unreadable row
+    EXPECT_EQ(Rows(File(), "SELECT type, value FROM settings WHERE key = 'Cash'"),
+              std::vector<std::string>{"int|40"});
+}
+
+struct UnusableFolderCase {
+    const char* name;
+    const char* blocker;  // made a file, relative to the scratch folder
+    const char* folder;   // the data folder asked for, relative to the scratch folder
+    const char* reason;
+};
+
+void PrintTo(const UnusableFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnusableDataFolderTest : public SqliteSettingsStoreTest,
+                               public ::testing::WithParamInterface<UnusableFolderCase> {};
+
+TEST_P(UnusableDataFolderTest, IsReportedAndTheGameGoesOnInMemory) {
+    const auto& c = GetParam();
+    WriteBytes(folder.path() / c.blocker, "not a folder");
+    const fs::path dataDir = folder.path() / c.folder;
+    const fs::path file = dataDir / "settings.db";
+
+    EXPECT_EQ(SqliteSettingsStore::Open(dataDir, FixedNow), nullptr);
+    EXPECT_TRUE(HasLine(LogLinesAt(LogLevel::Error), {Quoted(file), c.reason}))
+        << ::testing::PrintToString(LogLinesAt(LogLevel::Error));
+
+    Log::Clear();
+    auto store = SqliteSettingsStore::OpenOrMemory(dataDir, FixedNow);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Location(), "memory");
+    EXPECT_TRUE(HasLine(LogLinesAt(LogLevel::Error), {Quoted(file), "kept in memory"}));
+    store->SetInt("Cash", 7);
+    EXPECT_EQ(store->GetInt("Cash"), 7);
+    EXPECT_EQ(ReadBytes(folder.path() / c.blocker), "not a folder");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableDataFolderTest,
+    ::testing::Values(UnusableFolderCase{"FolderIsAFile", "data", "data", "is not a folder"},
+                      UnusableFolderCase{"ParentIsAFile", "file", "file/data", "is a file, not a folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteSettingsStoreTest, AFolderItMayNotWriteLeavesTheFileUntouched) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+    {
+        auto store = Open();
+        ASSERT_NE(store, nullptr);
+        store->SetInt("Cash", 900);
+    }
+    const std::string bytes = ReadBytes(File());
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    auto store = SqliteSettingsStore::OpenOrMemory(folder.path(), FixedNow);
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    EXPECT_EQ(store->Location(), "memory");
+    EXPECT_TRUE(HasLine(LogLinesAt(LogLevel::Error), {Quoted(File()), "not writable"}))
+        << ::testing::PrintToString(LogLinesAt(LogLevel::Error));
+    EXPECT_EQ(ReadBytes(File()), bytes);
+    EXPECT_FALSE(fs::exists(folder.path() / kBrokenName));
+}
+
+}  // namespace
+}  // namespace tv
