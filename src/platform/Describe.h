@@ -118,7 +118,22 @@ struct FieldOps {
     bool (*load)(const Json&, void*, LoadContext&);
     Json (*save)(const void*);
     void (*copy)(const void*, void*, const CopyContext&);
+    SceneObject* (*target)(const void*);  // the object a reference field points at, else null
 };
+
+template <class T>
+SceneObject* RefTarget(const void* p) {
+    if constexpr (IsRef<T>::value) {
+        auto* obj = static_cast<const T*>(p)->get();
+        if constexpr (std::is_same_v<T, Ref<SceneObject>>)
+            return obj;
+        else
+            return obj ? &obj->object() : nullptr;
+    } else {
+        (void)p;
+        return nullptr;
+    }
+}
 
 template <class T>
 const FieldOps* OpsFor() {
@@ -127,7 +142,8 @@ const FieldOps* OpsFor() {
         [](const void* p) { return Codec<T>::Save(*static_cast<const T*>(p)); },
         [](const void* s, void* d, const CopyContext& c) {
             Codec<T>::Copy(*static_cast<const T*>(s), *static_cast<T*>(d), c);
-        }};
+        },
+        &RefTarget<T>};
     return &ops;
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+// Extension points of scripted runs: subsystems add their own step verbs (the ad network's
+// {"ads": ...}) and their own report sections ("analytics", "ads").
+
+#include <functional>
+#include <string>
+
+#include "platform/Describe.h"
+
+namespace tv {
+
+class SceneObject;
+
+namespace Scripting {
+// A verb handler: performs the step; returns false with `error` set when the step is wrong.
+using Verb = std::function<bool(const Json& value, std::string& error)>;
+void AddVerb(const std::string& name, Verb verb);
+const Verb* FindVerb(const std::string& name);
+
+// A report section: the value written under `name` in the report.
+using Section = std::function<Json()>;
+void AddSection(const std::string& name, Section section);
+Json Sections();  // every registered section
+
+// Presses an object's button as a player would (set by the interface).
+using ClickHook = std::function<bool(SceneObject& object, std::string& error)>;
+void SetClickHook(ClickHook hook);
+const ClickHook& clickHook();
+
+// Saves the current frame (set by the window when there is one).
+using ScreenshotHook = std::function<bool(const std::string& path, std::string& error)>;
+void SetScreenshotHook(ScreenshotHook hook);
+const ScreenshotHook& screenshotHook();
+}  // namespace Scripting
+
+}  // namespace tv
