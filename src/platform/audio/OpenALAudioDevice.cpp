@@ -240,6 +240,8 @@ void OpenALAudioDevice::SetClip(VoiceHandle voice, std::shared_ptr<const AudioCl
     if (!v->source) return;
     alSourceStop(v->source);
     alSourcei(v->source, AL_BUFFER, static_cast<ALint>(BufferFor(v->settings.clip)));
+    // A pause now holds only one-shots, if any.
+    v->paused = v->paused && ActiveOneShots(voice) > 0;
     CheckErrors("setting a clip");
 }
 

@@ -197,7 +197,7 @@ std::vector<double> RenderSound(const Instrument& in, double freq, double freqEn
             double f =
                 sweeping ? Sweep(base, end, in.expSweep, std::min(1.0, gate > 0.0 ? t / gate : 1.0)) : base;
             if (in.vibrato.depth > 0.0)
-                f *= std::pow(2.0, in.vibrato.depth * std::sin(kTwoPi * vibratoRate * t) / 12.0);
+                f *= std::exp2(in.vibrato.depth * std::sin(kTwoPi * vibratoRate * t) / 12.0);
             return f / sr;
         };
 

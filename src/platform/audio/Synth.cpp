@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -16,7 +17,9 @@ namespace {
 struct Cache {
     std::mutex mutex;
     std::filesystem::path directory = std::filesystem::path(TOLVARA_ASSET_DIR) / "sounds";
-    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;  // null = known bad
+    // A clip being made is a future already, so a second caller waits for it instead of making
+    // it again, and callers wanting other clips are not held up. Null = known bad.
+    std::map<std::string, std::shared_future<std::shared_ptr<AudioClip>>, std::less<>> clips;
     int made = 0;
 };
 
@@ -68,15 +71,26 @@ std::shared_ptr<AudioClip> Synth::FromText(std::string_view text, std::string_vi
 
 std::shared_ptr<AudioClip> Synth::Load(std::string_view name) {
     Cache& cache = TheCache();
-    // One lock for the whole load: two threads asking for the same clip must not both make it.
-    std::lock_guard lock(cache.mutex);
-    if (auto it = cache.clips.find(name); it != cache.clips.end()) return it->second;
+    std::promise<std::shared_ptr<AudioClip>> promise;
+    std::shared_future<std::shared_ptr<AudioClip>> known;
+    std::filesystem::path directory;
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.clips.find(name); it != cache.clips.end()) {
+            known = it->second;
+        } else {
+            cache.clips.emplace(std::string(name), promise.get_future().share());
+            directory = cache.directory;
+        }
+    }
+    // Waits only while another thread is still making this clip.
+    if (known.valid()) return known.get();
 
     std::shared_ptr<AudioClip> clip;
     if (!ValidName(name)) {
         Log::Errorf("Sound clip \"{}\": not a clip name (letters, digits, '_' and '-' only)", name);
     } else {
-        std::filesystem::path file = cache.directory / (std::string(name) + ".json");
+        std::filesystem::path file = directory / (std::string(name) + ".json");
         std::ifstream in(file, std::ios::binary);
         if (!in) {
             Log::Errorf("Sound clip \"{}\" not found: no recipe {}", name, file.string());
@@ -84,10 +98,13 @@ std::shared_ptr<AudioClip> Synth::Load(std::string_view name) {
             std::stringstream text;
             text << in.rdbuf();
             clip = FromText(text.str(), name, file.string());
-            if (clip) ++cache.made;
         }
     }
-    cache.clips.emplace(std::string(name), clip);
+    if (clip) {
+        std::lock_guard lock(cache.mutex);
+        ++cache.made;
+    }
+    promise.set_value(clip);
     return clip;
 }
 

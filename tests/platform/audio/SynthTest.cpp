@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
 
 #include "platform/Log.h"
 #include "platform/audio/ClipStats.h"
@@ -78,6 +81,18 @@ TEST_F(SynthTest, LoadMakesEachClipOnceAndSharesIt) {
     ASSERT_TRUE(a);
     EXPECT_EQ(a.get(), b.get());
     EXPECT_LE(Synth::MadeCount() - before, 1);
+}
+
+TEST_F(SynthTest, ThreadsAskingForOneClipGetTheSameOne) {
+    Synth::ClearCache();
+    int before = Synth::MadeCount();
+    std::shared_ptr<AudioClip> a, b;
+    std::thread loader([&] { a = Synth::Load("whoosh"); });
+    b = Synth::Load("whoosh");
+    loader.join();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(Synth::MadeCount() - before, 1);
 }
 
 const char* kNoisy = R"({"length": 0.2, "seed": 7, "layers": [
@@ -202,7 +217,8 @@ TEST_F(SynthTest, BadRecipesNameTheField) {
 }
 
 TEST_F(SynthTest, MissingOrBadFilesAreReportedOnceWithTheirPath) {
-    auto dir = std::filesystem::temp_directory_path() / "tolvara_synth_test";
+    // Per process, so suites running side by side (debug, asan) do not share it.
+    auto dir = std::filesystem::temp_directory_path() / ("tolvara_synth_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "broken.json") << R"({"length": 0.1, "layers": [{"wave": "sine", "duty": 2}]})";
     Synth::SetDirectory(dir);
