@@ -42,6 +42,15 @@ View OrthographicView(glm::vec3 position, glm::quat rotation, float halfHeight, 
     return v;
 }
 
+glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
+    if (glm::length(forward) < 1e-6f) return glm::quat(1, 0, 0, 0);
+    glm::vec3 f = glm::normalize(forward);
+    glm::vec3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(glm::vec3(0, 0, 1), f);  // looking straight up or down
+    r = glm::normalize(r);
+    return glm::quat_cast(glm::mat3(r, glm::cross(f, r), f));
+}
+
 glm::mat4 EulerDegreesToMatrix(glm::vec3 d) {
     const glm::mat4 I(1.0f);
     glm::mat4 rz = glm::rotate(I, glm::radians(d.z), {0, 0, 1});

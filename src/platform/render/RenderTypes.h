@@ -92,6 +92,9 @@ View PerspectiveView(glm::vec3 position, glm::quat rotation, float fovYDegrees, 
 View OrthographicView(glm::vec3 position, glm::quat rotation, float halfHeight, float aspect, float nearPlane,
                       float farPlane);
 
+// Rotation whose +z looks along `forward` with +y as close to `up` as it can be.
+glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = glm::vec3(0, 1, 0));
+
 // Euler degrees applied z, then x, then y (the game's order) as a rotation matrix.
 glm::mat4 EulerDegreesToMatrix(glm::vec3 degrees);
 
