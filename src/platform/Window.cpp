@@ -39,9 +39,20 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     };
     if (!HasDisplayVariable())
         return fail("No display to open a window on (DISPLAY is not set); run with --headless to play without one.");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    // With only DISPLAY set, ask for X11 alone: otherwise SDL probes Wayland (printing
+    // noise) and falls back to its offscreen driver, which is no window at all.
+    if (!(asked && *asked) && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("No display to open a window on (") + SDL_GetError() +
                     "); run with --headless to play without one.");
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("No display to open a window on (only SDL's " + driver +
+                    " driver is available); run with --headless to play without one.");
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

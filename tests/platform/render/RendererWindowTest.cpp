@@ -107,10 +107,12 @@ TEST_F(RendererWindow, OverlayPanelsClipAndFill) {
     Image img = target->ReadPixels();
     EXPECT_GT(img.Get(50, 50).r, 0.95f);   // inside the panel
     EXPECT_LT(img.Get(11, 11).r, 0.05f);   // the rounded corner is cut away
-    float edge = img.Get(16, 16).r;        // on the curve: partly covered (anti-aliased)
+    // Along the corner's diagonal some pixel is partly covered: the curve is anti-aliased.
+    bool partial = false;
+    for (int i = 10; i < 30; ++i) partial = partial || (img.Get(i, i).r > 0.1f && img.Get(i, i).r < 0.9f);
+    EXPECT_TRUE(partial);
     EXPECT_GT(img.Get(130, 50).r, 0.95f);  // left of the clip edge
     EXPECT_LT(img.Get(170, 50).r, 0.05f);  // right of it
-    (void)edge;
 
     // Radial fill of a quarter from the top, clockwise: the top-right quadrant only.
     renderer->BeginFrame(0, 0, target.get());
