@@ -38,7 +38,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
         return nullptr;
     };
     if (!HasDisplayVariable())
-        return fail("No display to open a window on (DISPLAY is not set); run with --headless to play without one.");
+        return fail(
+            "No display to open a window on (DISPLAY is not set); run with --headless to play without one.");
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     // With only DISPLAY set, ask for X11 alone: otherwise SDL probes Wayland (printing
@@ -80,7 +81,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         std::string why = SDL_GetError();
-        return fail("Cannot get OpenGL ES 3.0 for the window (" + why + "); run with --headless to play without one.");
+        return fail("Cannot get OpenGL ES 3.0 for the window (" + why +
+                    "); run with --headless to play without one.");
     }
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
     w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
@@ -163,7 +165,9 @@ bool Window::IsFullscreen() const {
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
 
 gfx::Image Window::ReadPixels() const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

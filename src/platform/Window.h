@@ -23,7 +23,7 @@ struct WindowOptions {
 };
 
 class Window {
-public:
+  public:
     // Opens the window and makes its context current. With no display (or no GL ES 3)
     // it returns null and puts one line in `error` saying so and pointing at --headless.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
@@ -57,7 +57,7 @@ public:
 
     SDL_Window* Native() const { return window_; }
 
-private:
+  private:
     Window() = default;
 
     SDL_Window* window_ = nullptr;

@@ -16,7 +16,7 @@ namespace {
 
 // Sets or removes an environment variable for one scope.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -31,13 +31,14 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 TEST(Window, WithoutADisplayOpenFailsWithOneClearLine) {
-    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+        driver("SDL_VIDEODRIVER", nullptr);
     std::string error;
     auto window = Window::Open(WindowOptions{}, &error);
     EXPECT_EQ(window, nullptr);
@@ -47,7 +48,8 @@ TEST(Window, WithoutADisplayOpenFailsWithOneClearLine) {
 }
 
 TEST(Window, ADisplayThatIsNotThereFailsTheSameWay) {
-    ScopedEnv display("DISPLAY", ":987"), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+    ScopedEnv display("DISPLAY", ":987"), wayland("WAYLAND_DISPLAY", nullptr),
+        driver("SDL_VIDEODRIVER", nullptr);
     std::string error;
     EXPECT_EQ(Window::Open(WindowOptions{}, &error), nullptr);
     EXPECT_NE(error.find("--headless"), std::string::npos) << error;

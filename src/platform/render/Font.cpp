@@ -13,7 +13,8 @@ struct Font::Impl {
 };
 
 std::string Font::DefaultPath(FontFace face) {
-    return std::string(TOLVARA_FONT_DIR) + (face == FontFace::Bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    return std::string(TOLVARA_FONT_DIR) +
+           (face == FontFace::Bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
 }
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
@@ -44,7 +45,9 @@ LineMetrics Font::Metrics(float px) const {
     return {float(ascent) * s, float(descent) * s, float(gap) * s};
 }
 
-int Font::GlyphIndex(uint32_t codepoint) const { return stbtt_FindGlyphIndex(&impl_->info, int(codepoint)); }
+int Font::GlyphIndex(uint32_t codepoint) const {
+    return stbtt_FindGlyphIndex(&impl_->info, int(codepoint));
+}
 
 float Font::Advance(int glyph, float px) const {
     int advance = 0, bearing = 0;

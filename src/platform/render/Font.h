@@ -25,7 +25,7 @@ struct GlyphBitmap {
 };
 
 class Font {
-public:
+  public:
     // Reads a .ttf file; on failure returns null and says why (path included) in `error`.
     static std::unique_ptr<Font> Load(const std::string& path, std::string* error = nullptr);
     // The game's two faces from the font folder the build copies (TOLVARA_FONT_DIR).
@@ -40,7 +40,7 @@ public:
     float Kerning(int left, int right, float pixelSize) const;
     GlyphBitmap Rasterize(int glyph, float pixelSize) const;
 
-private:
+  private:
     Font() = default;
     struct Impl;
     std::unique_ptr<Impl> impl_;

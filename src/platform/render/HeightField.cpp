@@ -21,9 +21,13 @@ uint32_t Hash(int32_t x, int32_t y, uint32_t seed) {
     return h;
 }
 
-float Lattice(int32_t x, int32_t y, uint32_t seed) { return float(Hash(x, y, seed) & 0xffffff) / float(0xffffff); }
+float Lattice(int32_t x, int32_t y, uint32_t seed) {
+    return float(Hash(x, y, seed) & 0xffffff) / float(0xffffff);
+}
 
-float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float Smooth(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
 }  // namespace
 

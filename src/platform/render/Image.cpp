@@ -10,7 +10,9 @@
 namespace tv::gfx {
 
 namespace {
-uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 Image::Image(int w, int h, Rgba fill) : width(std::max(w, 0)), height(std::max(h, 0)) {
@@ -81,7 +83,8 @@ Image MakeSoftDotImage(int size) {
     Image img(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            glm::vec2 p((float(x) + 0.5f) / float(size) * 2.0f - 1.0f, (float(y) + 0.5f) / float(size) * 2.0f - 1.0f);
+            glm::vec2 p((float(x) + 0.5f) / float(size) * 2.0f - 1.0f,
+                        (float(y) + 0.5f) / float(size) * 2.0f - 1.0f);
             float r = glm::length(p);
             float a = std::clamp(1.0f - r, 0.0f, 1.0f);
             img.Set(x, y, Rgba(1, 1, 1, a * a * (3.0f - 2.0f * a)));

@@ -92,9 +92,9 @@ MeshData MakeBox(glm::vec3 size) {
         glm::vec3 n, u, v;  // u × v = n
     };
     static const Face faces[] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
     const glm::vec3 h = size * 0.5f;
     MeshData m;
@@ -224,19 +224,25 @@ MeshData MakePlane(glm::vec2 size, int cells) {
 
 const char* ToString(Primitive p) {
     switch (p) {
-        case Primitive::Box: return "box";
-        case Primitive::Cylinder: return "cylinder";
-        case Primitive::Cone: return "cone";
-        case Primitive::Sphere: return "sphere";
-        case Primitive::Torus: return "torus";
-        case Primitive::Plane: return "plane";
+        case Primitive::Box:
+            return "box";
+        case Primitive::Cylinder:
+            return "cylinder";
+        case Primitive::Cone:
+            return "cone";
+        case Primitive::Sphere:
+            return "sphere";
+        case Primitive::Torus:
+            return "torus";
+        case Primitive::Plane:
+            return "plane";
     }
     return "?";
 }
 
 bool ParsePrimitive(const std::string& name, Primitive& out) {
-    for (Primitive p : {Primitive::Box, Primitive::Cylinder, Primitive::Cone, Primitive::Sphere, Primitive::Torus,
-                        Primitive::Plane}) {
+    for (Primitive p : {Primitive::Box, Primitive::Cylinder, Primitive::Cone, Primitive::Sphere,
+                        Primitive::Torus, Primitive::Plane}) {
         if (name == ToString(p)) {
             out = p;
             return true;
@@ -248,12 +254,24 @@ bool ParsePrimitive(const std::string& name, Primitive& out) {
 MeshData BuildMesh(const MeshDesc& d) {
     MeshData m;
     switch (d.primitive) {
-        case Primitive::Box: m = MakeBox(d.size); break;
-        case Primitive::Cylinder: m = MakeCylinder(d.radius, d.height, d.segments); break;
-        case Primitive::Cone: m = MakeCone(d.radius, d.height, d.segments); break;
-        case Primitive::Sphere: m = MakeSphere(d.radius, d.segments, d.rings); break;
-        case Primitive::Torus: m = MakeTorus(d.radius, d.tube, d.segments, d.rings); break;
-        case Primitive::Plane: m = MakePlane({d.size.x, d.size.z}, d.rings); break;
+        case Primitive::Box:
+            m = MakeBox(d.size);
+            break;
+        case Primitive::Cylinder:
+            m = MakeCylinder(d.radius, d.height, d.segments);
+            break;
+        case Primitive::Cone:
+            m = MakeCone(d.radius, d.height, d.segments);
+            break;
+        case Primitive::Sphere:
+            m = MakeSphere(d.radius, d.segments, d.rings);
+            break;
+        case Primitive::Torus:
+            m = MakeTorus(d.radius, d.tube, d.segments, d.rings);
+            break;
+        case Primitive::Plane:
+            m = MakePlane({d.size.x, d.size.z}, d.rings);
+            break;
     }
     // A box and a plane are already faceted; flattening them only multiplies vertices.
     bool alreadyFlat = d.primitive == Primitive::Box || d.primitive == Primitive::Plane;

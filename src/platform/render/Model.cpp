@@ -20,7 +20,9 @@ struct ModelError {
     std::string message;
 };
 
-[[noreturn]] void Fail(std::string message) { throw ModelError{std::move(message)}; }
+[[noreturn]] void Fail(std::string message) {
+    throw ModelError{std::move(message)};
+}
 
 float Number(const json& v, const char* key) {
     if (!v.is_number()) Fail(fmt::format("\"{}\" must be a number", key));
@@ -45,7 +47,8 @@ int Count(const json& v, const char* key, int lo, int hi) {
 glm::vec3 Vec3(const json& v, const char* key, bool positive = false) {
     if (!v.is_array() || v.size() != 3) Fail(fmt::format("\"{}\" must be a list of 3 numbers", key));
     glm::vec3 r(Number(v[0], key), Number(v[1], key), Number(v[2], key));
-    if (positive && (r.x <= 0 || r.y <= 0 || r.z <= 0)) Fail(fmt::format("\"{}\" must have all values above 0", key));
+    if (positive && (r.x <= 0 || r.y <= 0 || r.z <= 0))
+        Fail(fmt::format("\"{}\" must have all values above 0", key));
     return r;
 }
 
@@ -93,12 +96,17 @@ const std::set<std::string>& ShapeKeys(Primitive p) {
         round{"radius", "height", "segments"}, sphere{"radius", "segments", "rings"},
         torus{"radius", "tube", "segments", "sides"};
     switch (p) {
-        case Primitive::Box: return box;
-        case Primitive::Plane: return plane;
+        case Primitive::Box:
+            return box;
+        case Primitive::Plane:
+            return plane;
         case Primitive::Cylinder:
-        case Primitive::Cone: return round;
-        case Primitive::Sphere: return sphere;
-        case Primitive::Torus: return torus;
+        case Primitive::Cone:
+            return round;
+        case Primitive::Sphere:
+            return sphere;
+        case Primitive::Torus:
+            return torus;
     }
     return box;
 }
@@ -143,16 +151,18 @@ MeshDesc ParseShape(const json& j, Primitive p) {
 }
 
 ModelPart ParsePart(const json& j, const Model& model) {
-    static const std::set<std::string> common{"name",  "mesh",    "offset",       "rotation",    "scale",
-                                              "color", "texture", "textureScale", "transparent", "parent",
-                                              "flat"};
+    static const std::set<std::string> common{"name",        "mesh",   "offset",  "rotation",
+                                              "scale",       "color",  "texture", "textureScale",
+                                              "transparent", "parent", "flat"};
     ModelPart part;
     if (!j.is_object()) Fail("a part must be an object");
-    if (!j.contains("mesh") || !j.at("mesh").is_string()) Fail("\"mesh\" is missing (box, cylinder, cone, sphere, torus or plane)");
+    if (!j.contains("mesh") || !j.at("mesh").is_string())
+        Fail("\"mesh\" is missing (box, cylinder, cone, sphere, torus or plane)");
     std::string meshName = j.at("mesh").get<std::string>();
     Primitive prim;
     if (!ParsePrimitive(meshName, prim))
-        Fail(fmt::format("unknown mesh \"{}\" (expected box, cylinder, cone, sphere, torus or plane)", meshName));
+        Fail(fmt::format("unknown mesh \"{}\" (expected box, cylinder, cone, sphere, torus or plane)",
+                         meshName));
     const auto& shapeKeys = ShapeKeys(prim);
     for (const auto& [key, value] : j.items()) {
         if (!common.count(key) && !shapeKeys.count(key))
@@ -232,7 +242,8 @@ ModelResult ParseModel(const std::string& text, const std::string& source) {
     Model model;
     for (const auto& [key, value] : root.items()) {
         if (key != "name" && key != "parts") {
-            result.error = fmt::format("{}: unknown key \"{}\" (a model has \"name\" and \"parts\")", source, key);
+            result.error =
+                fmt::format("{}: unknown key \"{}\" (a model has \"name\" and \"parts\")", source, key);
             return result;
         }
     }

@@ -29,9 +29,13 @@ void ParticleEmitter::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleEmitter::Clear() { particles_.clear(); }
+void ParticleEmitter::Clear() {
+    particles_.clear();
+}
 
-void ParticleEmitter::Emit(int count) { Spawn(count); }
+void ParticleEmitter::Emit(int count) {
+    Spawn(count);
+}
 
 void ParticleEmitter::Spawn(int count) {
     const EmitterSettings& s = settings_;

@@ -13,9 +13,9 @@ namespace tv::gfx {
 struct Particle {
     glm::vec3 position{0};  // world space (or emitter space, see worldSpace)
     glm::vec3 velocity{0};
-    Rgba color{1};          // current colour, after the over-lifetime fade
-    float size = 1;         // current size, metres (or pixels for an overlay effect)
-    float rotation = 0;     // degrees about the view axis
+    Rgba color{1};       // current colour, after the over-lifetime fade
+    float size = 1;      // current size, metres (or pixels for an overlay effect)
+    float rotation = 0;  // degrees about the view axis
     float age = 0, lifetime = 1;
     Rgba startColor{1};
     float startSize = 1;
@@ -59,7 +59,7 @@ struct EmitterSettings {
 };
 
 class ParticleEmitter {
-public:
+  public:
     explicit ParticleEmitter(EmitterSettings settings = {});
 
     // Settings may change while playing (emission rate, start size and colour follow the throttle).
@@ -87,7 +87,7 @@ public:
     int Count() const { return int(particles_.size()); }
     std::span<const Particle> Particles() const { return particles_; }
 
-private:
+  private:
     float Random01();
     float Range(float lo, float hi) { return lo + (hi - lo) * Random01(); }
     void Spawn(int count);

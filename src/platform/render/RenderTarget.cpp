@@ -28,8 +28,9 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, std::s
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        if (error) *error = "the driver refused an offscreen target of " + std::to_string(width) + "x" +
-                            std::to_string(height);
+        if (error)
+            *error = "the driver refused an offscreen target of " + std::to_string(width) + "x" +
+                     std::to_string(height);
         return nullptr;
     }
     return t;

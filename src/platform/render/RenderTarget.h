@@ -10,7 +10,7 @@
 namespace tv::gfx {
 
 class RenderTarget {
-public:
+  public:
     // Needs a current GL ES context; null with the reason in `error` when the driver refuses.
     static std::unique_ptr<RenderTarget> Create(int width, int height, std::string* error = nullptr);
     ~RenderTarget();
@@ -23,7 +23,7 @@ public:
     // What was drawn into it, top row first.
     Image ReadPixels() const;
 
-private:
+  private:
     RenderTarget() = default;
     int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;

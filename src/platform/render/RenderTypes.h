@@ -3,10 +3,9 @@
 // 0..1 straight alpha; matrices are glm's column-major mat4. Space is the game's: x
 // right, y up, z forward (left-handed); cameras look along their +z.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstdint>
 
 namespace tv::gfx {
 
@@ -38,13 +37,13 @@ using TextureId = uint32_t;
 enum class Blend : uint8_t { Opaque, Alpha, Additive };
 
 struct Material {
-    Rgba color{1.0f};            // multiplies vertex colour and texture
-    TextureId texture = 0;       // 0: untextured
-    glm::vec2 textureScale{1};   // uv repeat (runway stripes along a long strip)
-    Blend blend = Blend::Opaque; // Alpha/Additive are drawn after opaque, back to front
-    bool lit = true;             // false: flat colour, still fogged (sky props, glows)
+    Rgba color{1.0f};             // multiplies vertex colour and texture
+    TextureId texture = 0;        // 0: untextured
+    glm::vec2 textureScale{1};    // uv repeat (runway stripes along a long strip)
+    Blend blend = Blend::Opaque;  // Alpha/Additive are drawn after opaque, back to front
+    bool lit = true;              // false: flat colour, still fogged (sky props, glows)
     bool fog = true;
-    bool doubleSided = false;    // thin parts such as propeller blades and flags
+    bool doubleSided = false;  // thin parts such as propeller blades and flags
 };
 
 enum class FogMode : uint8_t { Off, Linear, Exponential, ExponentialSquared };

@@ -170,7 +170,9 @@ struct QuadList {
     }
 };
 
-uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 void PushQuad(QuadList& list, const std::array<glm::vec3, 4>& pos, const std::array<glm::vec2, 4>& uv,
               const std::array<glm::vec2, 4>& local, Rgba color, glm::vec4 shape, glm::vec4 extra) {
@@ -204,7 +206,7 @@ struct GlyphSlot {
 // One shared alpha atlas for every face and size, filled on demand. Glyphs are drawn at
 // exactly the pixel size asked for, so text is sharp at any window size.
 class GlyphCache {
-public:
+  public:
     static constexpr int kSize = 2048;
 
     GlyphCache() {
@@ -258,7 +260,7 @@ public:
         return slots_.emplace(key, slot).first->second;
     }
 
-private:
+  private:
     GLuint texture_ = 0;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     std::unordered_map<uint64_t, GlyphSlot> slots_;
@@ -277,7 +279,8 @@ struct SkyUniforms {
 
 using MeshKeyTuple = std::tuple<int, float, float, float, float, float, float, int, int, bool>;
 MeshKeyTuple MeshKey(const MeshDesc& d) {
-    return {int(d.primitive), d.size.x, d.size.y, d.size.z, d.radius, d.height, d.tube, d.segments, d.rings, d.flat};
+    return {int(d.primitive), d.size.x, d.size.y,   d.size.z, d.radius,
+            d.height,         d.tube,   d.segments, d.rings,  d.flat};
 }
 
 constexpr uint8_t kLit = 1, kFog = 2, kDoubleSided = 4, kAdditive = 8, kAlpha = 16;
@@ -370,7 +373,8 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
         }
     }
     m.meshProgram = LinkProgram(shaders::kMeshVertex, FragmentSource(shaders::kMeshFragment, true), &why);
-    if (m.meshProgram) m.quadProgram = LinkProgram(shaders::kQuadVertex, FragmentSource(shaders::kQuadFragment, true), &why);
+    if (m.meshProgram)
+        m.quadProgram = LinkProgram(shaders::kQuadVertex, FragmentSource(shaders::kQuadFragment, true), &why);
     if (m.quadProgram) m.skyProgram = LinkProgram(shaders::kSkyVertex, shaders::kSkyFragment, &why);
     if (!m.skyProgram) {
         if (error) *error = "renderer: " + why;
@@ -378,13 +382,13 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     }
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     GLuint p = m.meshProgram;
-    m.mu = {loc(p, "uViewProj"),    loc(p, "uUvScale"),      loc(p, "uLightDir"), loc(p, "uLightColor"),
-            loc(p, "uAmbientSky"),  loc(p, "uAmbientGround"), loc(p, "uLit"),      loc(p, "uTextured"),
-            loc(p, "uTexture"),     loc(p, "uFogMode"),      loc(p, "uFogColor"), loc(p, "uFogParams"),
+    m.mu = {loc(p, "uViewProj"),   loc(p, "uUvScale"),       loc(p, "uLightDir"), loc(p, "uLightColor"),
+            loc(p, "uAmbientSky"), loc(p, "uAmbientGround"), loc(p, "uLit"),      loc(p, "uTextured"),
+            loc(p, "uTexture"),    loc(p, "uFogMode"),       loc(p, "uFogColor"), loc(p, "uFogParams"),
             loc(p, "uCameraPos")};
     p = m.quadProgram;
-    m.qu = {loc(p, "uViewProj"), loc(p, "uTexture"), loc(p, "uFogMode"), loc(p, "uFogColor"), loc(p, "uFogParams"),
-            loc(p, "uCameraPos")};
+    m.qu = {loc(p, "uViewProj"), loc(p, "uTexture"),   loc(p, "uFogMode"),
+            loc(p, "uFogColor"), loc(p, "uFogParams"), loc(p, "uCameraPos")};
     p = m.skyProgram;
     m.su = {loc(p, "uInverseViewProj"), loc(p, "uOrthographic"), loc(p, "uTop"),      loc(p, "uHorizon"),
             loc(p, "uGround"),          loc(p, "uLightDir"),     loc(p, "uSunColor"), loc(p, "uSun")};
@@ -434,8 +438,8 @@ void UploadMesh(GpuMesh& g, const MeshData& data) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
@@ -546,15 +550,19 @@ TextureId Renderer::NamedTexture(const std::string& name) {
     if (id) {
         m.named[name] = id;
     } else if (m.warned.insert(name).second) {
-        Log::Warningf("Unknown texture \"{}\" (known: checker, runway, stripes, dot, white and registered ones)",
-                      name);
+        Log::Warningf(
+            "Unknown texture \"{}\" (known: checker, runway, stripes, dot, white and registered ones)", name);
     }
     return id;
 }
 
-void Renderer::RegisterTexture(const std::string& name, TextureId texture) { impl_->named[name] = texture; }
+void Renderer::RegisterTexture(const std::string& name, TextureId texture) {
+    impl_->named[name] = texture;
+}
 
-const Font& Renderer::GetFont(FontFace face) const { return *impl_->fonts[int(face)]; }
+const Font& Renderer::GetFont(FontFace face) const {
+    return *impl_->fonts[int(face)];
+}
 
 // ---- frame ------------------------------------------------------------------------
 
@@ -590,8 +598,8 @@ void Renderer::BeginView(const View& view, const Environment& env) {
     m.inView = true;
     m.view = view;
     m.env = env;
-    m.env.lightDirection = glm::length(env.lightDirection) > 1e-6f ? glm::normalize(env.lightDirection)
-                                                                   : glm::vec3(0, -1, 0);
+    m.env.lightDirection =
+        glm::length(env.lightDirection) > 1e-6f ? glm::normalize(env.lightDirection) : glm::vec3(0, -1, 0);
     m.viewProj = view.projection * view.view;
     glm::mat4 camera = glm::inverse(view.view);
     m.cameraPos = glm::vec3(camera[3]);
@@ -600,7 +608,8 @@ void Renderer::BeginView(const View& view, const Environment& env) {
     m.cameraForward = glm::normalize(glm::vec3(camera[2]));
     const glm::mat4& vp = m.viewProj;
     auto row = [&](int i) { return glm::vec4(vp[0][i], vp[1][i], vp[2][i], vp[3][i]); };
-    m.frustum = {row(3) + row(0), row(3) - row(0), row(3) + row(1), row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    m.frustum = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                 row(3) - row(1), row(3) + row(2), row(3) - row(2)};
     for (glm::vec4& p : m.frustum) p /= std::max(glm::length(glm::vec3(p)), 1e-8f);
     m.draws.clear();
     m.sprites.clear();
@@ -625,8 +634,9 @@ void Renderer::DrawMesh(MeshId id, const glm::mat4& model, const Material& mat) 
     MeshDraw d;
     d.key.mesh = id;
     d.key.texture = m.TextureName(mat.texture) ? mat.texture : 0;
-    d.key.flags = uint8_t((mat.lit ? kLit : 0) | (mat.fog ? kFog : 0) | (mat.doubleSided ? kDoubleSided : 0) |
-                          (mat.blend == Blend::Additive ? kAdditive : 0) | (mat.blend == Blend::Alpha ? kAlpha : 0));
+    d.key.flags =
+        uint8_t((mat.lit ? kLit : 0) | (mat.fog ? kFog : 0) | (mat.doubleSided ? kDoubleSided : 0) |
+                (mat.blend == Blend::Additive ? kAdditive : 0) | (mat.blend == Blend::Alpha ? kAlpha : 0));
     d.key.uvScale = mat.textureScale;
     d.material = mat;
     d.model = model;
@@ -686,10 +696,11 @@ void Renderer::Impl::BuildSprites() {
         GLuint tex = TextureName(s.texture);
         float radius = std::clamp(s.cornerRadius, 0.0f, std::min(h.x, h.y));
         PushQuad(spriteQuads,
-                 {c - ax * h.x + ay * h.y, c + ax * h.x + ay * h.y, c + ax * h.x - ay * h.y, c - ax * h.x - ay * h.y},
+                 {c - ax * h.x + ay * h.y, c + ax * h.x + ay * h.y, c + ax * h.x - ay * h.y,
+                  c - ax * h.x - ay * h.y},
                  {glm::vec2(u0, v0), glm::vec2(u1, v0), glm::vec2(u1, v1), glm::vec2(u0, v1)},
-                 {glm::vec2(-h.x, h.y), glm::vec2(h.x, h.y), glm::vec2(h.x, -h.y), glm::vec2(-h.x, -h.y)}, s.color,
-                 glm::vec4(h, radius, 0), glm::vec4(tex ? 1 : 0, 1, 0, 1));
+                 {glm::vec2(-h.x, h.y), glm::vec2(h.x, h.y), glm::vec2(h.x, -h.y), glm::vec2(-h.x, -h.y)},
+                 s.color, glm::vec4(h, radius, 0), glm::vec4(tex ? 1 : 0, 1, 0, 1));
         spriteQuads.Account(tex, s.blend == Blend::Opaque ? Blend::Alpha : s.blend, Rect{0, 0, -1, -1});
     }
 }
@@ -710,7 +721,8 @@ void Renderer::Impl::EnsureQuadIndices(uint32_t quads) {
     }
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
     quadIboCapacity = cap;
 }
@@ -770,7 +782,9 @@ void Renderer::Impl::DrawMeshRange(size_t first, size_t count, FrameStats& stats
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        SetBlend((key.flags & kAdditive) ? Blend::Additive : (key.flags & kAlpha) ? Blend::Alpha : Blend::Opaque);
+        SetBlend((key.flags & kAdditive) ? Blend::Additive
+                 : (key.flags & kAlpha)  ? Blend::Alpha
+                                         : Blend::Opaque);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const GLsizei stride = sizeof(InstanceData);
@@ -779,7 +793,8 @@ void Renderer::Impl::DrawMeshRange(size_t first, size_t count, FrameStats& stats
             glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + c * 16));
         for (GLuint c = 0; c < 3; ++c)
             glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, (void*)(base + 64 + c * 12));
-        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(InstanceData, color)));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                              (void*)(base + offsetof(InstanceData, color)));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
         ++stats.drawCalls;
         stats.meshesDrawn += int(j - i);
@@ -861,7 +876,8 @@ void Renderer::EndView() {
         glUniformMatrix4fv(m.mu.viewProj, 1, GL_FALSE, glm::value_ptr(m.viewProj));
         glUniform3fv(m.mu.lightDir, 1, glm::value_ptr(m.env.lightDirection));
         glUniform3fv(m.mu.lightColor, 1, glm::value_ptr(glm::vec3(m.env.lightColor) * m.env.lightIntensity));
-        glUniform3fv(m.mu.ambientSky, 1, glm::value_ptr(glm::vec3(m.env.ambientSky) * m.env.ambientIntensity));
+        glUniform3fv(m.mu.ambientSky, 1,
+                     glm::value_ptr(glm::vec3(m.env.ambientSky) * m.env.ambientIntensity));
         glUniform3fv(m.mu.ambientGround, 1,
                      glm::value_ptr(glm::vec3(m.env.ambientGround) * m.env.ambientIntensity));
         glUniform3fv(m.mu.fogColor, 1, glm::value_ptr(glm::vec3(m.env.fogColor)));
@@ -996,11 +1012,13 @@ void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle&
             float x = std::round(g.pen.x) + float(slot.xoff) + offset.x;
             float y = g.pen.y + float(slot.yoff) + offset.y;
             float w = float(slot.width), hgt = float(slot.height);
-            PushQuad(m.overlay, {glm::vec3(x, y, 0), glm::vec3(x + w, y, 0), glm::vec3(x + w, y + hgt, 0),
-                                 glm::vec3(x, y + hgt, 0)},
-                     {slot.uv0, glm::vec2(slot.uv1.x, slot.uv0.y), slot.uv1, glm::vec2(slot.uv0.x, slot.uv1.y)},
-                     {glm::vec2(0), glm::vec2(0), glm::vec2(0), glm::vec2(0)}, color, glm::vec4(0),
-                     glm::vec4(2, 1, 0, 1));
+            PushQuad(
+                m.overlay,
+                {glm::vec3(x, y, 0), glm::vec3(x + w, y, 0), glm::vec3(x + w, y + hgt, 0),
+                 glm::vec3(x, y + hgt, 0)},
+                {slot.uv0, glm::vec2(slot.uv1.x, slot.uv0.y), slot.uv1, glm::vec2(slot.uv0.x, slot.uv1.y)},
+                {glm::vec2(0), glm::vec2(0), glm::vec2(0), glm::vec2(0)}, color, glm::vec4(0),
+                glm::vec4(2, 1, 0, 1));
             m.overlay.Account(atlas, Blend::Alpha, clip);
         }
     };
@@ -1011,8 +1029,8 @@ void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle&
     } else if (style.effect == TextEffect::Outline) {
         // Eight offset copies: cheap with one atlas, and even at small sizes.
         float r = std::max(style.outlineWidth, 0.5f), d = r * 0.7071f;
-        for (glm::vec2 off : {glm::vec2(r, 0), glm::vec2(-r, 0), glm::vec2(0, r), glm::vec2(0, -r), glm::vec2(d, d),
-                              glm::vec2(-d, d), glm::vec2(d, -d), glm::vec2(-d, -d)})
+        for (glm::vec2 off : {glm::vec2(r, 0), glm::vec2(-r, 0), glm::vec2(0, r), glm::vec2(0, -r),
+                              glm::vec2(d, d), glm::vec2(-d, d), glm::vec2(d, -d), glm::vec2(-d, -d)})
             emit(off, effect);
     }
     emit(glm::vec2(0), style.color);

@@ -49,12 +49,12 @@ struct Quad {
     Rect rect;
     Rgba color{1};
     TextureId texture = 0;
-    Rect uv{0, 0, 1, 1};      // part of the texture, v from the top of the image
-    float cornerRadius = 0;   // pixels; half the short side makes a pill or a circle
-    float outlineWidth = 0;   // above 0: only a ring this wide, inside the edge
-    float rotation = 0;       // degrees about the centre, counter-clockwise on screen
+    Rect uv{0, 0, 1, 1};     // part of the texture, v from the top of the image
+    float cornerRadius = 0;  // pixels; half the short side makes a pill or a circle
+    float outlineWidth = 0;  // above 0: only a ring this wide, inside the edge
+    float rotation = 0;      // degrees about the centre, counter-clockwise on screen
     FillMethod fill = FillMethod::None;
-    float fillAmount = 1;     // 0..1 of the image shown
+    float fillAmount = 1;  // 0..1 of the image shown
     FillOrigin fillOrigin = FillOrigin::Left;
     bool fillClockwise = true;  // radial sweep direction
 };
@@ -104,7 +104,7 @@ struct FrameStats {
 };
 
 class Renderer {
-public:
+  public:
     // Compiles the shaders and loads the two fonts; null with the reason in `error`.
     static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
     ~Renderer();
@@ -158,7 +158,7 @@ public:
     // What the frame holds so far (window or target); call before the window's Swap.
     Image ReadPixels() const;
 
-private:
+  private:
     Renderer();
     struct Impl;
     std::unique_ptr<Impl> impl_;

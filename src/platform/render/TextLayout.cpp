@@ -9,7 +9,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0xA0;
+}
 
 struct Measurer {
     const Font& font;
@@ -34,8 +36,8 @@ struct Measurer {
 };
 
 // A word that alone is wider than the box is split between characters.
-void BreakLongWord(const Measurer& m, std::u32string_view word, float maxWidth, std::vector<std::u32string>& lines,
-                   std::u32string& line) {
+void BreakLongWord(const Measurer& m, std::u32string_view word, float maxWidth,
+                   std::vector<std::u32string>& lines, std::u32string& line) {
     for (char32_t c : word) {
         std::u32string next = line + c;
         if (!line.empty() && m.Width(next) > maxWidth) {
@@ -47,7 +49,8 @@ void BreakLongWord(const Measurer& m, std::u32string_view word, float maxWidth, 
     }
 }
 
-void WrapParagraph(const Measurer& m, std::u32string_view para, float maxWidth, std::vector<std::u32string>& lines) {
+void WrapParagraph(const Measurer& m, std::u32string_view para, float maxWidth,
+                   std::vector<std::u32string>& lines) {
     if (maxWidth <= 0) {
         lines.emplace_back(para);
         return;
@@ -134,7 +137,8 @@ TextLayout LayoutText(const Font& font, std::string_view utf8, const Rect& box, 
     size_t start = 0;
     while (true) {
         size_t nl = text.find(U'\n', start);
-        std::u32string_view para(text.data() + start, (nl == std::u32string::npos ? text.size() : nl) - start);
+        std::u32string_view para(text.data() + start,
+                                 (nl == std::u32string::npos ? text.size() : nl) - start);
         if (!para.empty() && para.back() == U'\r') para.remove_suffix(1);
         WrapParagraph(m, para, o.wrap ? box.width : 0.0f, lines);
         if (nl == std::u32string::npos) break;
@@ -182,7 +186,8 @@ TextLayout LayoutText(const Font& font, std::string_view utf8, const Rect& box, 
     return layout;
 }
 
-glm::vec2 MeasureText(const Font& font, std::string_view utf8, float size, float maxWidth, float lineSpacing) {
+glm::vec2 MeasureText(const Font& font, std::string_view utf8, float size, float maxWidth,
+                      float lineSpacing) {
     TextLayoutOptions o;
     o.size = size;
     o.wrap = maxWidth > 0;

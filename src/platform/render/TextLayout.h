@@ -46,7 +46,8 @@ struct TextLayout {
 // Invalid bytes become U+FFFD; text from files never breaks layout.
 std::u32string DecodeUtf8(std::string_view text);
 
-TextLayout LayoutText(const Font& font, std::string_view utf8, const Rect& box, const TextLayoutOptions& options);
+TextLayout LayoutText(const Font& font, std::string_view utf8, const Rect& box,
+                      const TextLayoutOptions& options);
 // Width and height of the text; maxWidth > 0 wraps it at that width.
 glm::vec2 MeasureText(const Font& font, std::string_view utf8, float size, float maxWidth = 0,
                       float lineSpacing = 1.0f);

@@ -34,8 +34,16 @@ const PrimitiveCase kPrimitives[] = {
     {"box", Desc(Primitive::Box, {2, 4, 6}, 0, 0, 0, 0, 0), 24, 36, {{-1, -2, -3}, {1, 2, 3}}},
     {"cylinder", Desc(Primitive::Cylinder, {}, 1, 2, 0, 8, 0), 36, 96, {{-1, -1, -1}, {1, 1, 1}}},
     {"cone", Desc(Primitive::Cone, {}, 2, 3, 0, 8, 0), 26, 48, {{-2, -1.5f, -2}, {2, 1.5f, 2}}},
-    {"sphere", Desc(Primitive::Sphere, {}, 1.5f, 0, 0, 8, 4), 45, 144, {{-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}}},
-    {"torus", Desc(Primitive::Torus, {}, 2, 0, 0.5f, 8, 4), 45, 192, {{-2.5f, -0.5f, -2.5f}, {2.5f, 0.5f, 2.5f}}},
+    {"sphere",
+     Desc(Primitive::Sphere, {}, 1.5f, 0, 0, 8, 4),
+     45,
+     144,
+     {{-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}}},
+    {"torus",
+     Desc(Primitive::Torus, {}, 2, 0, 0.5f, 8, 4),
+     45,
+     192,
+     {{-2.5f, -0.5f, -2.5f}, {2.5f, 0.5f, 2.5f}}},
     {"plane", Desc(Primitive::Plane, {4, 0, 2}, 0, 0, 0, 0, 3), 16, 54, {{-2, 0, -1}, {2, 0, 1}}},
 };
 
@@ -49,7 +57,8 @@ void ExpectNear(glm::vec3 a, glm::vec3 b, float eps, const char* what) {
 void ExpectWindingMatchesNormals(const MeshData& m, const char* name) {
     int bad = 0;
     for (size_t t = 0; t < m.indices.size(); t += 3) {
-        const Vertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+        const Vertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                     &c = m.vertices[m.indices[t + 2]];
         glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
         if (glm::length(face) < 1e-9f) continue;
         if (glm::dot(face, a.normal + b.normal + c.normal) <= 0) ++bad;
@@ -87,7 +96,8 @@ TEST(MeshPrimitives, ClosedShapesFaceOutwards) {
         for (size_t t = 0; t < m.indices.size(); t += 3) {
             const Vertex& a = m.vertices[m.indices[t]];
             glm::vec3 centroid =
-                (a.position + m.vertices[m.indices[t + 1]].position + m.vertices[m.indices[t + 2]].position) / 3.0f;
+                (a.position + m.vertices[m.indices[t + 1]].position + m.vertices[m.indices[t + 2]].position) /
+                3.0f;
             ASSERT_GT(glm::dot(a.normal, centroid), 0.0f) << "a face points into the shape";
         }
     }
@@ -103,7 +113,8 @@ TEST(MeshPrimitives, FlattenGivesEachTriangleItsFaceNormal) {
     }
     // A degenerate triangle keeps a usable normal instead of NaN.
     MeshData sliver;
-    sliver.vertices = {Vertex{{0, 0, 0}, {0, 1, 0}}, Vertex{{1, 0, 0}, {0, 1, 0}}, Vertex{{2, 0, 0}, {0, 1, 0}}};
+    sliver.vertices = {Vertex{{0, 0, 0}, {0, 1, 0}}, Vertex{{1, 0, 0}, {0, 1, 0}},
+                       Vertex{{2, 0, 0}, {0, 1, 0}}};
     sliver.indices = {0, 1, 2};
     MeshData f = Flatten(sliver);
     EXPECT_FALSE(std::isnan(f.vertices[0].normal.x));
@@ -140,7 +151,9 @@ TEST(HeightFieldTerrain, SeededRangedAndSampledOnTheDrawnSurface) {
     MeshData mesh = MakeHeightFieldMesh(a, {});
     EXPECT_EQ(mesh.vertices.size(), 16u * 16u * 6u);
     for (size_t t = 0; t < mesh.vertices.size(); t += 97 * 3) {
-        glm::vec3 c = (mesh.vertices[t].position + mesh.vertices[t + 1].position + mesh.vertices[t + 2].position) / 3.0f;
+        glm::vec3 c =
+            (mesh.vertices[t].position + mesh.vertices[t + 1].position + mesh.vertices[t + 2].position) /
+            3.0f;
         EXPECT_NEAR(a.Sample(c.x, c.z), c.y, 1e-3f);
         EXPECT_GT(mesh.vertices[t].normal.y, 0.0f);  // terrain faces up
     }

@@ -10,7 +10,9 @@
 namespace tv::gfx {
 namespace {
 
-std::string ModelPath(const char* file) { return std::string(TOLVARA_ASSET_DIR) + "/models/" + file; }
+std::string ModelPath(const char* file) {
+    return std::string(TOLVARA_ASSET_DIR) + "/models/" + file;
+}
 
 TEST(ModelFiles, ShippedModelsLoadWithNamedParts) {
     for (const char* file : {"PropPlane.json", "PineTree.json"}) {
@@ -59,15 +61,17 @@ TEST(ModelFiles, PartFieldsAndPrimitivesAreRead) {
 }
 
 TEST(ModelFiles, EulerDegreesApplyZThenXThenY) {
-    auto apply = [](glm::vec3 euler, glm::vec3 v) { return glm::vec3(EulerDegreesToMatrix(euler) * glm::vec4(v, 0)); };
+    auto apply = [](glm::vec3 euler, glm::vec3 v) {
+        return glm::vec3(EulerDegreesToMatrix(euler) * glm::vec4(v, 0));
+    };
     struct Case {
         glm::vec3 euler, in, out;
     } cases[] = {
-        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},   // yaw right: nose to the right
-        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // pitch: nose down
-        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},   // roll: right wing up
-        {{90, 90, 0}, {0, 0, 1}, {0, -1, 0}}, // x before y: nose down, then yaw leaves it down
-        {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},  // z before y: wing up, then yaw leaves it up
+        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},    // yaw right: nose to the right
+        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // pitch: nose down
+        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},    // roll: right wing up
+        {{90, 90, 0}, {0, 0, 1}, {0, -1, 0}},  // x before y: nose down, then yaw leaves it down
+        {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},   // z before y: wing up, then yaw leaves it up
     };
     for (const Case& c : cases) {
         glm::vec3 got = apply(c.euler, c.in);
@@ -88,25 +92,31 @@ TEST(ModelFiles, BadFilesAreRefusedNamingFileAndPart) {
         {R"([1, 2])", {"bad.json", "object"}},
         {R"({"parts": []})", {"bad.json", "non-empty"}},
         {R"({"parts": [], "colour": 1})", {"bad.json", "unknown key \"colour\""}},
-        {R"({"parts": [{"name": "Wing", "mesh": "boxx"}]})", {"bad.json", "part \"Wing\"", "unknown mesh \"boxx\""}},
+        {R"({"parts": [{"name": "Wing", "mesh": "boxx"}]})",
+         {"bad.json", "part \"Wing\"", "unknown mesh \"boxx\""}},
         {R"({"parts": [{"name": "Wing", "mesh": "box", "sise": [1, 1, 1]}]})", {"part \"Wing\"", "\"sise\""}},
-        {R"({"parts": [{"name": "Hub", "mesh": "cylinder", "radius": -1}]})", {"part \"Hub\"", "radius", "above 0"}},
+        {R"({"parts": [{"name": "Hub", "mesh": "cylinder", "radius": -1}]})",
+         {"part \"Hub\"", "radius", "above 0"}},
         {R"({"parts": [{"name": "Hub", "mesh": "cylinder", "segments": 2}]})", {"part \"Hub\"", "segments"}},
-        {R"({"parts": [{"name": "Hub", "mesh": "sphere", "radius": "big"}]})", {"part \"Hub\"", "must be a number"}},
-        {R"({"parts": [{"name": "Fin", "mesh": "box", "rotation": [0, 90]}]})", {"part \"Fin\"", "rotation", "3 numbers"}},
+        {R"({"parts": [{"name": "Hub", "mesh": "sphere", "radius": "big"}]})",
+         {"part \"Hub\"", "must be a number"}},
+        {R"({"parts": [{"name": "Fin", "mesh": "box", "rotation": [0, 90]}]})",
+         {"part \"Fin\"", "rotation", "3 numbers"}},
         {R"({"parts": [{"name": "Fin", "mesh": "box", "size": [1, 0, 1]}]})", {"part \"Fin\"", "size"}},
         {R"({"parts": [{"name": "Fin", "mesh": "box", "color": "#ggg000"}]})", {"part \"Fin\"", "#ggg000"}},
         {R"({"parts": [{"name": "Fin", "mesh": "box", "color": [2, 0, 0]}]})", {"part \"Fin\"", "color"}},
         {R"({"parts": [{"name": "Blade", "mesh": "box", "parent": "Hub"}, {"name": "Hub", "mesh": "box"}]})",
          {"part \"Blade\"", "parent \"Hub\""}},
-        {R"({"parts": [{"name": "A", "mesh": "box"}, {"name": "A", "mesh": "box"}]})", {"part \"A\"", "already"}},
+        {R"({"parts": [{"name": "A", "mesh": "box"}, {"name": "A", "mesh": "box"}]})",
+         {"part \"A\"", "already"}},
         {R"({"parts": [{"name": "A", "mesh": "box"}, {"mesh": "box"}]})", {"part #2", "\"name\""}},
         {R"({"parts": [{"name": "A", "mesh": "box", "flat": "yes"}]})", {"part \"A\"", "flat"}},
     };
     for (const BadModel& c : cases) {
         ModelResult r = ParseModel(c.text, "bad.json");
         EXPECT_FALSE(r.ok) << c.text;
-        for (const char* m : c.mentions) EXPECT_NE(r.error.find(m), std::string::npos) << r.error << "\n  lacks: " << m;
+        for (const char* m : c.mentions)
+            EXPECT_NE(r.error.find(m), std::string::npos) << r.error << "\n  lacks: " << m;
     }
 }
 

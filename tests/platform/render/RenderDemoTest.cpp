@@ -10,8 +10,8 @@
 
 #include "platform/render/HeightField.h"
 #include "platform/render/Model.h"
-#include "platform/render/RenderTarget.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/render/RenderTarget.h"
 
 namespace tv::gfx {
 namespace {
@@ -207,8 +207,8 @@ TEST_F(RenderDemo, DISABLED_FoggedValleyWithPanel) {
     std::string path = out && *out ? out : "render_demo.png";
     std::string error;
     ASSERT_TRUE(SavePng(img, path, &error)) << error;
-    std::printf("wrote %s (%d draw calls, %d meshes, %d culled, %d quads)\n", path.c_str(), r.Stats().drawCalls,
-                r.Stats().meshesDrawn, r.Stats().meshesCulled, r.Stats().quads);
+    std::printf("wrote %s (%d draw calls, %d meshes, %d culled, %d quads)\n", path.c_str(),
+                r.Stats().drawCalls, r.Stats().meshesDrawn, r.Stats().meshesCulled, r.Stats().quads);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace tv::gfx::testing {
 
 class RenderFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no DISPLAY: windowed drawing is not tested here";

@@ -3,15 +3,17 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/RenderTarget.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/render/RenderTarget.h"
 
 namespace tv::gfx {
 namespace {
 
 using RendererWindow = testing::RenderFixture;
 
-float Difference(Rgba a, Rgba b) { return glm::length(glm::vec3(a) - glm::vec3(b)); }
+float Difference(Rgba a, Rgba b) {
+    return glm::length(glm::vec3(a) - glm::vec3(b));
+}
 
 Rgba MeanColour(const Image& img, int x0, int y0, int x1, int y1) {
     glm::vec4 sum(0);
@@ -74,7 +76,8 @@ TEST_F(RendererWindow, CopiesOfOneMeshBatchIntoOneDraw) {
     for (int i = 0; i < 500; ++i) {
         Material m;
         m.color = Rgba(float(i % 5) / 5.0f, 0.5f, 0.5f, 1);  // colour is per copy, not per batch
-        renderer->DrawMesh(box, glm::translate(glm::mat4(1), {float(i % 25) * 0.3f - 3.6f, float(i / 25) * 0.3f - 3, 0}), m);
+        renderer->DrawMesh(
+            box, glm::translate(glm::mat4(1), {float(i % 25) * 0.3f - 3.6f, float(i / 25) * 0.3f - 3, 0}), m);
     }
     // One far behind the camera is culled, not drawn.
     renderer->DrawMesh(box, glm::translate(glm::mat4(1), {0, 0, -50}), Material{});
@@ -105,8 +108,8 @@ TEST_F(RendererWindow, OverlayPanelsClipAndFill) {
     renderer->EndOverlay();
     renderer->EndFrame();
     Image img = target->ReadPixels();
-    EXPECT_GT(img.Get(50, 50).r, 0.95f);   // inside the panel
-    EXPECT_LT(img.Get(11, 11).r, 0.05f);   // the rounded corner is cut away
+    EXPECT_GT(img.Get(50, 50).r, 0.95f);  // inside the panel
+    EXPECT_LT(img.Get(11, 11).r, 0.05f);  // the rounded corner is cut away
     // Along the corner's diagonal some pixel is partly covered: the curve is anti-aliased.
     bool partial = false;
     for (int i = 10; i < 30; ++i) partial = partial || (img.Get(i, i).r > 0.1f && img.Get(i, i).r < 0.9f);

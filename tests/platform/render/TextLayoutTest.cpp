@@ -9,7 +9,7 @@ namespace tv::gfx {
 namespace {
 
 class TextLayoutTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         std::string error;
         font = Font::Load(Font::DefaultPath(FontFace::Regular), &error).release();
@@ -22,7 +22,8 @@ protected:
     static std::string LineText(const TextLayout& l, size_t line) {
         std::string s;
         const TextLine& tl = l.lines[line];
-        for (size_t i = tl.firstGlyph; i < tl.firstGlyph + tl.glyphCount; ++i) s += char(l.glyphs[i].codepoint);
+        for (size_t i = tl.firstGlyph; i < tl.firstGlyph + tl.glyphCount; ++i)
+            s += char(l.glyphs[i].codepoint);
         return s;
     }
     static Font* font;
@@ -102,7 +103,8 @@ TEST_F(TextLayoutTest, AlignsInsideTheBox) {
     const float w = MeasureText(*font, "Garage", 24).x;
     const Case cases[] = {
         {AlignH::Left, AlignV::Top, box.x, box.y + m.ascent},
-        {AlignH::Center, AlignV::Middle, box.x + (box.width - w) / 2, box.y + (box.height - textHeight) / 2 + m.ascent},
+        {AlignH::Center, AlignV::Middle, box.x + (box.width - w) / 2,
+         box.y + (box.height - textHeight) / 2 + m.ascent},
         {AlignH::Right, AlignV::Bottom, box.Right() - w, box.Bottom() - textHeight + m.ascent},
     };
     for (const Case& c : cases) {
@@ -137,8 +139,8 @@ TEST(Utf8, DecodesTextAndReplacesBadBytes) {
         {"\xe2\x82\xac 5", U"\u20ac 5"},
         {"\xf0\x9f\x9b\xa9", U"\U0001F6E9"},
         {"a\xffz", U"a\uFFFDz"},
-        {"\xc3", U"\uFFFD"},              // cut short at the end
-        {"\xc0\x80", U"\uFFFD\uFFFD"},    // overlong zero
+        {"\xc3", U"\uFFFD"},                      // cut short at the end
+        {"\xc0\x80", U"\uFFFD\uFFFD"},            // overlong zero
         {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate half
         {"\xe2\x28\xa1", U"\uFFFD(\uFFFD"},
     };
