@@ -1,0 +1,23 @@
+# Runs the flight test ground with the speed slider raised and checks the report: the
+# plane passes speed 50 and its altitude rises between the last two snapshots.
+file(REMOVE_RECURSE ${DATA})
+execute_process(COMMAND ${BIN} --headless --script ${SCRIPT} --data-dir ${DATA} --report ${REPORT}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "exit code ${rc}\n${out}\n${err}")
+endif()
+file(READ ${REPORT} report)
+string(JSON count LENGTH "${report}" snapshots)
+if(NOT count EQUAL 3)
+  message(FATAL_ERROR "expected 3 snapshots, got ${count}:\n${report}")
+endif()
+string(JSON speed GET "${report}" snapshots 1 values "AeroplaneController.Speed")
+string(JSON first GET "${report}" snapshots 1 values "AeroplaneController.Altitude")
+string(JSON last GET "${report}" snapshots 2 values "AeroplaneController.Altitude")
+if(NOT speed GREATER 50)
+  message(FATAL_ERROR "speed ${speed} is not above 50")
+endif()
+if(NOT last GREATER first OR NOT first GREATER 10)
+  message(FATAL_ERROR "altitude ${first} then ${last}: not rising")
+endif()
+message(STATUS "speed ${speed}, altitude ${first} -> ${last}")
