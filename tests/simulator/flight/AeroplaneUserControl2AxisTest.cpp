@@ -28,9 +28,10 @@ TEST(AeroplaneUserControl2Axis, FireIdlesTheEngineAndTheAxesAskForAnAttitude) {
     CrossPlatformInputManager::SetButtonUp("Fire1");
 
     CrossPlatformInputManager::SetAxis("Horizontal", 0.5f);
+    float bank = model->RollAngle();  // as the input sees it, from the last step
     engine.Step(0.02);
-    EXPECT_NEAR(model->RollInput(), 40.0f * Mathf::Deg2Rad - model->RollAngle(), 1e-4f)
-        << "half of 80 degrees";
+    EXPECT_NEAR(model->RollInput(), 40.0f * Mathf::Deg2Rad - bank, 1e-4f)
+        << "half of 80 degrees, less the bank";
     CrossPlatformInputManager::activeInput().Clear();
 }
 
