@@ -6,7 +6,7 @@ namespace tv::test {
 namespace {
 
 class PointerRoutingTest : public UiTest {
-protected:
+  protected:
     Canvas* canvas = MakeCanvas();
     Transform& root = canvas->transform();
 };
@@ -126,7 +126,8 @@ TEST_F(PointerRoutingTest, WidgetsThatAreNotInteractableEnabledOrActiveTakeNoCli
 
 TEST_F(PointerRoutingTest, PointerOverInterfaceFollowsTheMouseAndTouches) {
     MakeImage("Panel", root, {0, 0}, {400, 400});
-    MakeImage("Glass", root, {600, 0}, {200, 200})->object().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    MakeImage("Glass", root, {600, 0}, {200, 200})->object().AddComponent<CanvasGroup>()->blocksRaycasts =
+        false;
     MakeImage("Corner", root, {-960 + 50, -540 + 50}, {100, 100});  // covers (0, 0)
 
     Frame();

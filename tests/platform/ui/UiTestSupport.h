@@ -18,7 +18,7 @@
 namespace tv::test {
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     UiTest() {
         Log::Clear();
         SetScreen(1920, 1080);
