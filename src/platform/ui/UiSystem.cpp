@@ -532,7 +532,8 @@ bool UiSystem::Navigate(MoveDirection dir) {
         if (s == from) continue;
         Vector2 d = UiLayout::Resolve(s->object()).screen.center() - origin;
         float along = Vector2::Dot(d, unit);
-        if (along <= 1.0f) continue;
+        // Only what lies within 60 degrees of the direction counts as that way.
+        if (along <= 1.0f || along < 0.5f * d.magnitude()) continue;
         float across = std::fabs(d.x * unit.y - d.y * unit.x);
         float cost = along + 2.0f * across;
         if (cost < bestCost) bestCost = cost, best = s;
