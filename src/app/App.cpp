@@ -106,6 +106,7 @@ int RunScript(const Options& o) {
         }
     });
     if (!o.headless) {
+        host.scriptedTilt = true;
         double frame = runner.frameTime();
         Scripting::SetScreenshotHook([&host, frame](const std::string& path, std::string& err) {
             return host.ScreenshotNextFrame(path, frame, err);

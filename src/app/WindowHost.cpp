@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Scripting.h"
 #include "platform/Window.h"
+#include "platform/input/DesktopInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/view/View.h"
 
@@ -39,6 +40,7 @@ WindowHost::~WindowHost() {
 
 bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     engine_ = &engine;
+    input_ = std::make_unique<DesktopInput>();
     WindowOptions opt;
     opt.hidden = hidden;
     window_ = Window::Open(opt, &error);
@@ -80,7 +82,10 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
-            case SDL_WINDOWEVENT_MINIMIZED: engine_->SetApplicationPaused(true); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                input_->ReleaseAll(engine_->input());
+                engine_->SetApplicationPaused(true);
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_RESTORED: engine_->SetApplicationPaused(false); break;
             default: break;
@@ -94,14 +99,19 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
             pendingShot_ = dir.ok() ? (dir.path / name).string() : name;
         }
     }
+    input_->Handle(e, engine_->input());
     if (Handler()) Handler()(e, *engine_);
 }
 
 bool WindowHost::Frame(double dt) {
-    engine_->input().BeginFrame();
+    InputState& in = engine_->input();
+    input_->BeginFrame(in);
     bool open = window_->PumpEvents([this](const SDL_Event& e) { HandleEvent(e); });
-    engine_->input().screenWidth = window_->DrawableWidth();
-    engine_->input().screenHeight = window_->DrawableHeight();
+    in.screenWidth = window_->DrawableWidth();
+    in.screenHeight = window_->DrawableHeight();
+    Vector3 scripted = in.acceleration;
+    input_->EndFrame(in, static_cast<float>(dt));
+    if (scriptedTilt) in.acceleration = scripted;
     engine_->Step(dt);
     if (!pendingShot_.empty()) {
         std::string err;
