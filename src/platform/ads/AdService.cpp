@@ -17,5 +17,7 @@ void AdService::Initialize(std::function<void(const InitializationStatus&)> done
 }  // namespace tv
 
 namespace tv {
-std::string AdService::TestUnitId(AdFormat format) { return HouseAdNetwork::TestUnit(format); }
+std::string AdService::TestUnitId(AdFormat format) {
+    return HouseAdNetwork::TestUnit(format);
+}
 }  // namespace tv

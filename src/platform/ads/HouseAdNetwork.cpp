@@ -9,6 +9,7 @@
 #include "platform/ads/AppStateNotifier.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/FullScreenAd.h"
+#include "platform/ads/HouseAdScreen.h"
 
 namespace tv {
 
@@ -27,10 +28,17 @@ std::unique_ptr<HouseAdNetwork>& Slot() {
 class AdNetworkPump : public EngineSystem {
   public:
     explicit AdNetworkPump(Engine& engine) : engine_(engine) {}
-    void BeforeUpdate() override { HouseAdNetwork::Get().Tick(engine_.unscaledDeltaTime()); }
+    void BeforeUpdate() override {
+        if (!screen_) {
+            HouseAdScreen::Ensure(engine_);
+            screen_ = true;
+        }
+        HouseAdNetwork::Get().Tick(engine_.unscaledDeltaTime());
+    }
 
   private:
     Engine& engine_;
+    bool screen_ = false;
 };
 
 }  // namespace

@@ -243,3 +243,44 @@ TEST_F(HouseAdNetworkTest, ScriptedInterstitialCloseAndResumeThenConsentChoice) 
 
 }  // namespace
 }  // namespace tv::test
+
+#include "platform/ui/UiSystem.h"
+
+namespace tv::test {
+namespace {
+
+TEST_F(HouseAdNetworkTest, TheScreenDrawsTheShownBannerAndTheFullScreenAd) {
+    engine.System<UiSystem>();
+    auto banner = BannerView::Create("tv-house/banner/x", AdSize::Banner(), AdPosition::TopRight);
+    banner->LoadAd({});
+    Run(0.6);
+    auto drawn = [&](const std::string& text, Rect* where = nullptr) {
+        auto& ui = engine.System<UiSystem>();
+        ui.BuildDrawList();
+        for (auto& c : ui.drawList().commands)
+            if (c.text == text) {
+                if (where) *where = c.rect;
+                return true;
+            }
+        return false;
+    };
+    Rect at;
+    ASSERT_TRUE(drawn(banner->promotion().title, &at));
+    EXPECT_GT(at.x, 1920.0f / 2) << "on the right";
+    banner->Hide();
+    Run(0.05);
+    EXPECT_FALSE(drawn(banner->promotion().title));
+
+    std::shared_ptr<InterstitialAd> ad;
+    InterstitialAd::Load("tv-house/interstitial/x", {}, [&](auto a, auto) { ad = a; });
+    Run(0.6);
+    ad->Show();
+    Run(0.05);
+    EXPECT_TRUE(drawn(ad->promotion().title));
+    EXPECT_TRUE(drawn("Close in 3"));
+    Run(3.0);
+    EXPECT_TRUE(drawn("Close"));
+}
+
+}  // namespace
+}  // namespace tv::test
