@@ -381,7 +381,7 @@ Json ScriptRunner::Report() const {
     r["log"] = log;
     r["analytics"] = Json::array();
     r["ads"] = Json::array();
-    Json sections = Scripting::Sections();
+    Json sections = Scripting::Sections();  // kept alive: items() of a temporary would dangle
     for (auto& [k, v] : sections.items()) r[k] = v;
     auto costs = engine_.frameCosts();
     Json frames = {{"count", engine_.frameCount()}};
