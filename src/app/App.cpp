@@ -11,6 +11,7 @@
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
 #include "platform/Scripting.h"
+#include "monetisation/Services.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -74,6 +75,8 @@ void OpenStore(const Options& o) {
         Prefs::Use(SqliteSettingsStore::OpenOrMemory(dir.path));
     else
         Prefs::Use(std::make_unique<MemorySettingsStore>());
+    // Ads and analytics keep their files (consent answer, events) in the same folder.
+    InitServices(dir.ok() ? dir.path : std::filesystem::path());
 }
 
 int RunScript(const Options& o) {

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Scripting.h"
 #include "platform/Window.h"
+#include "platform/ads/AppStateNotifier.h"
 #include "platform/input/DesktopInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/view/View.h"
@@ -81,13 +82,17 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
 void WindowHost::HandleEvent(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
+            // Losing focus or being minimised reaches the game as the application pausing.
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                input_->ReleaseAll(engine_->input());
+                AppStateNotifier::Get().SetWindowFocused(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: AppStateNotifier::Get().SetWindowFocused(true); break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 input_->ReleaseAll(engine_->input());
-                engine_->SetApplicationPaused(true);
+                AppStateNotifier::Get().SetWindowMinimised(true);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-            case SDL_WINDOWEVENT_RESTORED: engine_->SetApplicationPaused(false); break;
+            case SDL_WINDOWEVENT_RESTORED: AppStateNotifier::Get().SetWindowMinimised(false); break;
             default: break;
         }
     }

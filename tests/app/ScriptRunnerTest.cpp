@@ -2,6 +2,7 @@
 
 #include "app/ScriptRunner.h"
 #include "foundation/PlayerData.h"
+#include "monetisation/Services.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -18,6 +19,10 @@ protected:
         PlayerData::currency = 0;
     }
     Json Run(const Json& script, bool expectOk = true) {
+        // Each run starts as a fresh process would: no log, services reset.
+        Log::Clear();
+        Prefs::Use(std::make_unique<MemorySettingsStore>());
+        InitServices({});
         Engine engine;
         ScriptRunner runner(engine, script, "test.json", [&engine](double dt) {
             engine.input().BeginFrame();
