@@ -81,6 +81,19 @@ TEST_F(PointerRoutingTest, ClickFiresOnceOnReleaseOverTheSameWidgetOnly) {
     MouseUp({-300, 0});  // back over it before letting go
     EXPECT_EQ(a, 2);
 
+    // A tap that begins and ends between two frames clicks once, even when the ended
+    // touch is seen again because nobody rolled the input over.
+    Frame([&](InputState& in) {
+        Touch t;
+        t.position = Screen({300, 0});
+        t.phase = TouchPhase::Ended;
+        in.touches = {t};
+    });
+    engine.Step(kFrame);
+    EXPECT_EQ(b, 1);
+    b = 0;
+    Frame();
+
     // Down and up between two frames still clicks.
     Frame([&](InputState& in) {
         in.mousePosition = Screen({300, 0});
