@@ -391,8 +391,14 @@ void UiSystem::RoutePointers() {
         if (Pointer* p = FindPointer(id); p && p->down) Release(*p, true);
         RemovePointer(id);
     }
+    std::vector<int> endedBefore = std::move(endedTouches_);
+    endedTouches_.clear();
     for (const Touch& t : in.touches) {
         if (t.fingerId < 0) continue;
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            endedTouches_.push_back(t.fingerId);
+            if (std::find(endedBefore.begin(), endedBefore.end(), t.fingerId) != endedBefore.end()) continue;
+        }
         if (t.phase == TouchPhase::Canceled) {
             if (Pointer* p = FindPointer(t.fingerId); p && p->down) Release(*p, true);
             RemovePointer(t.fingerId);

@@ -53,7 +53,11 @@ TEST_F(PointerRoutingTest, ClickFiresOnceOnReleaseOverTheSameWidgetOnly) {
     MakeButton("A", root, {-300, 0}, {200, 200}, &a);
     MakeButton("B", root, {300, 0}, {200, 200}, &b);
 
+    Button* buttonA = engine.FindByPath("Canvas/A")->GetComponent<Button>();
+    MouseMove({-300, 0});
+    EXPECT_EQ(buttonA->state(), SelectionState::Highlighted) << "the mouse over it";
     MouseDown({-300, 0});
+    EXPECT_EQ(buttonA->state(), SelectionState::Pressed);
     EXPECT_EQ(a, 0) << "nothing on the press itself";
     MouseUp({-300, 0});
     EXPECT_EQ(a, 1);
@@ -68,13 +72,27 @@ TEST_F(PointerRoutingTest, ClickFiresOnceOnReleaseOverTheSameWidgetOnly) {
 
     MouseDown({-300, 0});
     MouseMove({0, 0});  // slides off...
-    MouseUp({0, 0});    // ...and lets go over nothing
+    EXPECT_EQ(buttonA->state(), SelectionState::Normal) << "held, but not over it";
+    MouseUp({0, 0});  // ...and lets go over nothing
     EXPECT_EQ(a, 1);
 
     MouseDown({-300, 0});
     MouseMove({0, 0});
     MouseUp({-300, 0});  // back over it before letting go
     EXPECT_EQ(a, 2);
+
+    // A tap that begins and ends between two frames clicks once, even when the ended
+    // touch is seen again because nobody rolled the input over.
+    Frame([&](InputState& in) {
+        Touch t;
+        t.position = Screen({300, 0});
+        t.phase = TouchPhase::Ended;
+        in.touches = {t};
+    });
+    engine.Step(kFrame);
+    EXPECT_EQ(b, 1);
+    b = 0;
+    Frame();
 
     // Down and up between two frames still clicks.
     Frame([&](InputState& in) {
