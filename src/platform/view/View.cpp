@@ -348,8 +348,10 @@ void Terrain::OnDisable() {
 
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize) {
+void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize,
+                               const gfx::RenderTarget* target) {
     renderer_ = renderer;
+    target_ = target;
     frameSize_ = std::move(frameSize);
     for (MeshRenderer* m : meshes) m->meshId = 0;
     for (Terrain* t : terrains) t->meshId = 0;
@@ -362,7 +364,7 @@ void RenderSystem::Present(float) {
     int w = 1280, h = 720;
     if (frameSize_) frameSize_(w, h);
     gfx::Renderer& r = *renderer_;
-    r.BeginFrame(w, h);
+    r.BeginFrame(w, h, target_);
 
     gfx::Environment env;
     for (RenderSettings* s : settings) {
