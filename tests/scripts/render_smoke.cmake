@@ -9,5 +9,6 @@ if(XVFB_RUN)
     ENVIRONMENT "ALSOFT_DRIVERS=null"
     # A skipped windowed test here means the server did not give a display: fail loudly.
     FAIL_REGULAR_EXPRESSION "SKIPPED \\]"
+    RESOURCE_LOCK xvfb
     TIMEOUT 120)
 endif()
