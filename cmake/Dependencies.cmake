@@ -15,6 +15,8 @@ pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 
 find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
+# Debian builds the stb implementations into libstb, so no source file has to define them.
+find_library(STB_LIBRARY stb REQUIRED)
 
 # The fonts are found at build time and copied beside the build, so the game carries
 # its own copy and does not depend on where a machine keeps them.
@@ -28,7 +30,7 @@ target_include_directories(tolvara_deps SYSTEM INTERFACE ${STB_INCLUDE_DIR} ${BU
 target_link_libraries(tolvara_deps INTERFACE
   SDL2::SDL2 glm::glm nlohmann_json::nlohmann_json fmt::fmt spdlog::spdlog date::date
   CLI11::CLI11 SQLite::SQLite3 box2d::box2d PkgConfig::BULLET PkgConfig::OPENAL PkgConfig::GLESV2
-  Threads::Threads)
+  ${STB_LIBRARY} Threads::Threads)
 target_compile_definitions(tolvara_deps INTERFACE
   TOLVARA_ASSET_DIR="${CMAKE_SOURCE_DIR}/assets"
   TOLVARA_FONT_DIR="${TOLVARA_FONT_DIR}"

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "app/ScriptRunner.h"
+#include "app/WindowHost.h"
+#include "platform/Scripting.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -21,9 +23,10 @@ namespace {
 
 struct Options {
     bool headless = false;
-    std::string script, report, dataDir, scene;
+    std::string script, report, dataDir, scene, screenshot;
     unsigned seed = 1;
-    double seconds = 0;
+    double seconds = 0, after = 3.0;
+    int plane = -1;
 };
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
@@ -84,10 +87,28 @@ int RunScript(const Options& o) {
     cfg.seed = o.seed;
     cfg.headless = o.headless;
     Engine engine(cfg);
-    ScriptRunner runner(engine, script, o.script, [&engine](double dt) {
-        engine.input().BeginFrame();
-        engine.Step(dt);
+    WindowHost host;
+    if (!o.headless) {
+        if (!host.Open(engine, error)) {
+            std::cerr << "tolvara: " << error << "\n";
+            WriteReport(o.report, {{"script", o.script}, {"error", {{"step", -1}, {"message", error}}}});
+            return 2;
+        }
+    }
+    ScriptRunner runner(engine, script, o.script, [&engine, &host, &o](double dt) {
+        if (o.headless) {
+            engine.input().BeginFrame();
+            engine.Step(dt);
+        } else {
+            host.Frame(dt);
+        }
     });
+    if (!o.headless) {
+        double frame = runner.frameTime();
+        Scripting::SetScreenshotHook([&host, frame](const std::string& path, std::string& err) {
+            return host.ScreenshotNextFrame(path, frame, err);
+        });
+    }
     if (!runner.Validate()) {
         std::cerr << "tolvara: " << runner.error() << "\n";
         WriteReport(o.report, runner.Report());
@@ -97,6 +118,25 @@ int RunScript(const Options& o) {
     if (!ok) std::cerr << "tolvara: " << runner.error() << "\n";
     if (!WriteReport(o.report, runner.Report())) return 2;
     return ok ? 0 : 1;
+}
+
+int RunWindowed(const Options& o) {
+    EngineConfig cfg;
+    cfg.seed = o.seed;
+    cfg.headless = false;
+    Engine engine(cfg);
+    WindowHost host;
+    std::string error;
+    if (!host.Open(engine, error)) {
+        std::cerr << "tolvara: " << error << "\n";
+        return 2;
+    }
+    if (!engine.LoadScene(o.scene.empty() ? "Start" : o.scene)) return 1;
+    if (!o.screenshot.empty())
+        host.Loop(o.after, o.screenshot);
+    else
+        host.Loop(o.seconds);
+    return 0;
 }
 
 int RunHeadless(const Options& o) {
@@ -123,18 +163,26 @@ int RunApp(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/tolvara)");
     app.add_option("--seed", o.seed, "Seed of the random numbers");
     app.add_option("--scene", o.scene, "First scene to load");
-    app.add_option("--seconds", o.seconds, "Headless: how long to run")->check(CLI::PositiveNumber);
+    app.add_option("--seconds", o.seconds, "How long to run before quitting (default: until closed; headless 10)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", o.screenshot, "Run in a window, save the frame as PNG after --after seconds, quit");
+    app.add_option("--after", o.after, "Seconds before the --screenshot is taken")->check(CLI::NonNegativeNumber);
+    app.add_option("--plane", o.plane, "Plane to fly, 0 to 4 (stored as the chosen plane)")->check(CLI::Range(0, 4));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
     Log::SetEcho(std::getenv("TOLVARA_QUIET") == nullptr);
+    if (!o.screenshot.empty() && o.headless) {
+        std::cerr << "tolvara: --screenshot needs a window; drop --headless\n";
+        return 2;
+    }
     OpenStore(o);
+    if (o.plane >= 0) Prefs::SetInt("Plane", o.plane);
     if (!o.script.empty()) return RunScript(o);
     if (o.headless) return RunHeadless(o);
-    std::cerr << "tolvara: the window is not built yet; use --headless\n";
-    return 2;
+    return RunWindowed(o);
 }
 
 }  // namespace tv

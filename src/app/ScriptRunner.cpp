@@ -377,7 +377,8 @@ Json ScriptRunner::Report() const {
     r["log"] = log;
     r["analytics"] = Json::array();
     r["ads"] = Json::array();
-    for (auto& [k, v] : Scripting::Sections().items()) r[k] = v;
+    Json sections = Scripting::Sections();
+    for (auto& [k, v] : sections.items()) r[k] = v;
     auto costs = engine_.frameCosts();
     Json frames = {{"count", engine_.frameCount()}};
     if (!costs.empty()) {

@@ -755,7 +755,8 @@ SceneObject* Engine::LoadTemplate(const std::string& name, std::string& error) {
     std::vector<std::unique_ptr<SceneObject>> staging;
     std::vector<SceneObject*> roots;
     std::vector<std::string> errors;
-    if (!loader_->Build(*file, true, staging, roots, errors) || roots.empty()) {
+    SceneLoader loader(*this);  // a scene being built may be asking for this template
+    if (!loader.Build(*file, true, staging, roots, errors) || roots.empty()) {
         error = "template \"" + name + "\" has errors:";
         for (auto& e : errors) error += "\n  " + e;
         return nullptr;

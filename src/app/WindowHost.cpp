@@ -1,0 +1,127 @@
+#include "app/WindowHost.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/DataFolder.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Scripting.h"
+#include "platform/Window.h"
+#include "platform/render/Renderer.h"
+#include "platform/view/View.h"
+
+namespace tv {
+
+namespace {
+std::function<void(const SDL_Event&, Engine&)>& Handler() {
+    static std::function<void(const SDL_Event&, Engine&)> h;
+    return h;
+}
+}  // namespace
+
+void WindowHost::SetEventHandler(std::function<void(const SDL_Event&, Engine&)> handler) {
+    Handler() = std::move(handler);
+}
+
+WindowHost::WindowHost() = default;
+
+WindowHost::~WindowHost() {
+    if (engine_)
+        if (auto* rs = engine_->FindSystem<RenderSystem>()) rs->SetRenderer(nullptr, {});
+    Scripting::SetScreenshotHook({});
+    renderer_.reset();
+    window_.reset();
+}
+
+bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
+    engine_ = &engine;
+    WindowOptions opt;
+    opt.hidden = hidden;
+    window_ = Window::Open(opt, &error);
+    if (!window_) return false;
+    renderer_ = gfx::Renderer::Create(&error);
+    if (!renderer_) {
+        window_.reset();
+        return false;
+    }
+    Window* w = window_.get();
+    engine.System<RenderSystem>().SetRenderer(renderer_.get(), [w](int& width, int& height) {
+        width = w->DrawableWidth();
+        height = w->DrawableHeight();
+    });
+    engine.input().screenWidth = window_->DrawableWidth();
+    engine.input().screenHeight = window_->DrawableHeight();
+    return true;
+}
+
+void WindowHost::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED: engine_->SetApplicationPaused(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED: engine_->SetApplicationPaused(false); break;
+            default: break;
+        }
+    }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (e.key.keysym.sym == SDLK_F11) window_->ToggleFullscreen();
+        if (e.key.keysym.sym == SDLK_F12) {
+            auto dir = DataFolder::Resolve("");
+            std::string name = "screenshot-" + std::to_string(++shotCount_) + ".png";
+            pendingShot_ = dir.ok() ? (dir.path / name).string() : name;
+        }
+    }
+    if (Handler()) Handler()(e, *engine_);
+}
+
+bool WindowHost::Frame(double dt) {
+    engine_->input().BeginFrame();
+    bool open = window_->PumpEvents([this](const SDL_Event& e) { HandleEvent(e); });
+    engine_->input().screenWidth = window_->DrawableWidth();
+    engine_->input().screenHeight = window_->DrawableHeight();
+    engine_->Step(dt);
+    if (!pendingShot_.empty()) {
+        std::string err;
+        shotOk_ = window_->SaveScreenshot(pendingShot_, &err);
+        shotError_ = err;
+        if (shotOk_)
+            Log::Infof("Screenshot saved: {}", pendingShot_);
+        else
+            Log::Errorf("Screenshot {} could not be saved: {}", pendingShot_, err);
+        pendingShot_.clear();
+    }
+    window_->Swap();
+    return open;
+}
+
+bool WindowHost::ScreenshotNextFrame(const std::string& path, double dt, std::string& error) {
+    pendingShot_ = path;
+    Frame(dt);
+    if (!shotOk_) error = shotError_.empty() ? "the screenshot could not be saved" : shotError_;
+    return shotOk_;
+}
+
+void WindowHost::Loop(double seconds, const std::string& screenshotAtEnd) {
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now(), last = start;
+    for (;;) {
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        double elapsed = std::chrono::duration<double>(now - start).count();
+        if (seconds > 0 && elapsed >= seconds) {
+            if (!screenshotAtEnd.empty()) {
+                std::string err;
+                if (!ScreenshotNextFrame(screenshotAtEnd, 1.0 / 60.0, err)) Log::Error(err);
+            }
+            return;
+        }
+        if (!Frame(dt > 0 ? dt : 1.0 / 60.0)) return;
+    }
+}
+
+}  // namespace tv

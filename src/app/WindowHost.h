@@ -1,0 +1,48 @@
+#pragma once
+// The game in a real window: SDL events in, frames drawn, screenshots out.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+union SDL_Event;
+
+namespace tv {
+
+class Engine;
+class Window;
+namespace gfx {
+class Renderer;
+}
+
+class WindowHost {
+public:
+    // Opens the window and the renderer; false with one clear line in `error` when it cannot.
+    bool Open(Engine& engine, std::string& error, bool hidden = false);
+    WindowHost();
+    ~WindowHost();
+
+    // One frame: events, the engine's step (which draws), an optional screenshot, the swap.
+    // False once the player closed the window.
+    bool Frame(double dt);
+    // Plays until the window closes (or `seconds` of real time pass, when above 0).
+    void Loop(double seconds = 0, const std::string& screenshotAtEnd = "");
+    // Saves the next drawn frame as PNG.
+    bool ScreenshotNextFrame(const std::string& path, double dt, std::string& error);
+
+    Window& window() { return *window_; }
+
+    // Turns raw SDL events into the engine's input (set by the input layer).
+    static void SetEventHandler(std::function<void(const SDL_Event&, Engine&)> handler);
+
+private:
+    void HandleEvent(const SDL_Event& e);
+    Engine* engine_ = nullptr;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<gfx::Renderer> renderer_;
+    std::string pendingShot_, shotError_;
+    bool shotOk_ = false;
+    int shotCount_ = 0;
+};
+
+}  // namespace tv

@@ -1,0 +1,181 @@
+#include "platform/Window.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/Log.h"
+#include "platform/render/RenderTarget.h"
+
+namespace tv {
+
+namespace {
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool HasDisplayVariable() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    // SDL_VIDEODRIVER may name a driver that needs no display variable (offscreen, kmsdrm).
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+constexpr double kFrameCap = 1.0 / 60.0;
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (!HasDisplayVariable())
+        return fail(
+            "No display to open a window on (DISPLAY is not set); run with --headless to play without one.");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    // With only DISPLAY set, ask for X11 alone: otherwise SDL probes Wayland (printing
+    // noise) and falls back to its offscreen driver, which is no window at all.
+    if (!(asked && *asked) && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("No display to open a window on (") + SDL_GetError() +
+                    "); run with --headless to play without one.");
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("No display to open a window on (only SDL's " + driver +
+                    " driver is available); run with --headless to play without one.");
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    std::unique_ptr<Window> w(new Window());
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                  o.height, flags);
+    if (!w->window_) {
+        std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("Cannot open the game window (" + why + "); run with --headless to play without one.");
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        std::string why = SDL_GetError();
+        return fail("Cannot get OpenGL ES 3.0 for the window (" + why +
+                    "); run with --headless to play without one.");
+    }
+    SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+    w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!o.vsync) SDL_GL_SetSwapInterval(0);
+    w->limit_ = o.vsync && !w->vsync_;
+    w->lastSwap_ = Now();
+    Log::Infof("Window {}x{} open, GL: {} ({}), vsync {}", w->DrawableWidth(), w->DrawableHeight(),
+               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), w->vsync_ ? "on" : "off");
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::PumpEvents(const std::function<void(const SDL_Event&)>& onEvent) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+            e.window.windowID == SDL_GetWindowID(window_))
+            quit_ = true;
+        if (onEvent) onEvent(e);
+    }
+    return !quit_;
+}
+
+void Window::Swap() {
+    double before = Now();
+    SDL_GL_SwapWindow(window_);
+    double after = Now();
+    // Some drivers (Xvfb, remote desktops) accept a swap interval and then do not wait.
+    // After a run of instant swaps on short frames we cap the rate ourselves.
+    if (vsync_ && !limit_) {
+        bool instant = after - before < 0.001 && after - lastSwap_ < kFrameCap * 0.8;
+        fastSwaps_ = instant ? fastSwaps_ + 1 : 0;
+        if (fastSwaps_ > 30) limit_ = true;
+    }
+    if (limit_) {
+        double wait = lastSwap_ + kFrameCap - after;
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        after = Now();
+    }
+    lastSwap_ = after;
+}
+
+int Window::Width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int Window::Height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+int Window::DrawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int Window::DrawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+void Window::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warningf("Cannot switch full screen {}: {}", on ? "on" : "off", SDL_GetError());
+}
+
+bool Window::IsFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+gfx::Image Window::ReadPixels() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return gfx::ReadFramebufferPixels(DrawableWidth(), DrawableHeight());
+}
+
+bool Window::SaveScreenshot(const std::string& path, std::string* error) const {
+    return gfx::SavePng(ReadPixels(), path, error);
+}
+
+}  // namespace tv

@@ -1,0 +1,230 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+
+namespace tv {
+
+void AnimationCurve3::Describe(Describer& d) {
+    d.Field("path", path);
+    d.Field("property", property);
+    d.Field("keys", keys);
+}
+void AnimationEventSpec::Describe(Describer& d) {
+    d.Field("time", time);
+    d.Field("function", function);
+    d.Field("args", args);
+}
+void AnimationClipSpec::Describe(Describer& d) {
+    d.Field("name", name);
+    d.Field("length", length);
+    d.Field("loop", loop);
+    d.Field("curves", curves);
+    d.Field("events", events);
+}
+void AnimatorCondition::Describe(Describer& d) {
+    d.Field("parameter", parameter);
+    d.Field("mode", mode);
+    d.Field("threshold", threshold);
+}
+void AnimatorTransition::Describe(Describer& d) {
+    d.Field("from", from);
+    d.Field("to", to);
+    d.Field("conditions", conditions);
+    d.Field("hasExitTime", hasExitTime);
+}
+void AnimatorState::Describe(Describer& d) {
+    d.Field("name", name);
+    d.Field("clip", clip);
+    d.Field("speed", speed);
+}
+
+void Animator::Describe(Describer& d) {
+    d.Field("clips", clips);
+    d.Field("states", states);
+    d.Field("transitions", transitions);
+    d.Field("defaultState", defaultState);
+    d.Field("speed", speed);
+    d.Field("useUnscaledTime", useUnscaledTime);
+    d.Method("Play", &Animator::Play);
+    d.Method("SetTrigger", &Animator::SetTrigger);
+    d.Method("SetBool", &Animator::SetBool);
+    d.Method("SetInteger", &Animator::SetInteger);
+}
+
+void Animator::OnEnable() {
+    engine().System<AnimationSystem>().Add(this);
+    if (state_.empty()) {
+        state_ = !defaultState.empty() ? defaultState : (states.empty() ? "" : states.front().name);
+        time_ = 0;
+    }
+}
+
+void Animator::OnDisable() {
+    if (auto* s = engine().FindSystem<AnimationSystem>()) s->Remove(this);
+}
+
+void Animator::Play(const std::string& state) {
+    state_ = state;
+    time_ = 0;
+}
+
+const AnimationClipSpec* Animator::Clip(const std::string& state) const {
+    for (auto& s : states)
+        if (s.name == state)
+            for (auto& c : clips)
+                if (c.name == s.clip) return &c;
+    return nullptr;
+}
+
+float Animator::normalizedTime() const {
+    const AnimationClipSpec* c = Clip(state_);
+    return c && c->length > 0 ? time_ / c->length : 0.0f;
+}
+
+bool Animator::Passes(const AnimatorTransition& t) const {
+    if (!t.from.empty() && t.from != "Any" && t.from != state_) return false;
+    if (t.to == state_) return false;
+    if (t.hasExitTime) {
+        const AnimationClipSpec* c = Clip(state_);
+        if (c && time_ < c->length) return false;
+    }
+    if (t.conditions.empty()) return t.hasExitTime;
+    for (auto& c : t.conditions) {
+        float v = Param(c.parameter);
+        bool trig = triggers_.count(c.parameter) > 0;
+        switch (c.mode) {
+            case ConditionMode::If:
+                if (!(v != 0.0f || trig)) return false;
+                break;
+            case ConditionMode::IfNot:
+                if (v != 0.0f) return false;
+                break;
+            case ConditionMode::Equals:
+                if (v != c.threshold) return false;
+                break;
+            case ConditionMode::NotEqual:
+                if (v == c.threshold) return false;
+                break;
+            case ConditionMode::Greater:
+                if (!(v > c.threshold)) return false;
+                break;
+            case ConditionMode::Less:
+                if (!(v < c.threshold)) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+static std::vector<float> Interpolate(const std::vector<std::vector<float>>& keys, float t) {
+    if (keys.empty()) return {};
+    if (t <= keys.front()[0]) return {keys.front().begin() + 1, keys.front().end()};
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i][0]) {
+            auto& a = keys[i - 1];
+            auto& b = keys[i];
+            float span = b[0] - a[0];
+            float u = span > 0 ? (t - a[0]) / span : 1.0f;
+            std::vector<float> out;
+            for (size_t k = 1; k < a.size() && k < b.size(); ++k) out.push_back(a[k] + (b[k] - a[k]) * u);
+            return out;
+        }
+    }
+    return {keys.back().begin() + 1, keys.back().end()};
+}
+
+void Animator::Sample(const AnimationClipSpec& clip, float t) {
+    for (auto& curve : clip.curves) {
+        Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
+        if (!target) continue;
+        auto v = Interpolate(curve.keys, t);
+        if (curve.property == "active") {
+            if (!v.empty()) target->object().SetActive(v[0] >= 0.5f);
+            continue;
+        }
+        if (v.size() < 3) continue;
+        Vector3 x{v[0], v[1], v[2]};
+        if (curve.property == "position")
+            target->setLocalPosition(x);
+        else if (curve.property == "rotation")
+            target->setLocalEulerAngles(x);
+        else if (curve.property == "scale")
+            target->setLocalScale(x);
+    }
+}
+
+void Animator::FireEvents(const AnimationClipSpec& clip, float from, float to) {
+    for (auto& e : clip.events) {
+        if (!(e.time > from && e.time <= to) && !(from == 0.0f && e.time == 0.0f)) continue;
+        std::string type, op = e.function;
+        if (auto dot = op.find('.'); dot != std::string::npos) {
+            type = op.substr(0, dot);
+            op = op.substr(dot + 1);
+        }
+        bool called = false;
+        for (size_t i = 0; i < object().components().size() && !called; ++i) {
+            Component* c = object().components()[i].get();
+            const TypeInfo* info = TypeRegistry::Of(*c);
+            if (!info || (!type.empty() && info->name != type) || !info->meta().FindMethod(op)) continue;
+            std::vector<std::string> errors;
+            LoadContext ctx;
+            ctx.file = "animation event";
+            ctx.errors = &errors;
+            Engine::Guard(*c, op.c_str(), [&] { CallMethod(*c, op, e.args, ctx); });
+            for (auto& err : errors) Log::Error(err);
+            called = true;
+        }
+        if (!called) Log::Warningf("Animation event \"{}\" on \"{}\" has no receiver.", e.function, object().name);
+    }
+}
+
+void Animator::Advance(float dt) {
+    for (int hop = 0; hop < 4; ++hop) {
+        bool moved = false;
+        for (auto& t : transitions)
+            if (Passes(t)) {
+                for (auto& c : t.conditions) triggers_.erase(c.parameter);
+                state_ = t.to;
+                time_ = 0;
+                moved = true;
+                break;
+            }
+        if (!moved) break;
+    }
+    const AnimationClipSpec* clip = Clip(state_);
+    if (!clip) return;
+    float stateSpeed = 1.0f;
+    for (auto& s : states)
+        if (s.name == state_) stateSpeed = s.speed;
+    float before = time_;
+    time_ += dt * speed * stateSpeed;
+    if (clip->loop && clip->length > 0) {
+        if (time_ >= clip->length) {
+            FireEvents(*clip, before, clip->length);
+            time_ = std::fmod(time_, clip->length);
+            before = 0.0f;
+        }
+        FireEvents(*clip, before, time_);
+        Sample(*clip, time_);
+    } else {
+        float end = std::min(time_, clip->length);
+        if (before < clip->length || before == 0.0f) FireEvents(*clip, before, end);
+        Sample(*clip, end);
+    }
+}
+
+void AnimationSystem::Animate(float dt) {
+    auto list = animators_;
+    for (Animator* a : list) {
+        if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) continue;
+        if (!a->isActiveAndEnabled()) continue;
+        float step = a->useUnscaledTime ? Engine::Current().unscaledDeltaTime() : dt;
+        Engine::Guard(*a, "animation", [&] { a->Advance(step); });
+    }
+}
+
+TV_COMPONENT(Animator);
+
+}  // namespace tv

@@ -1,0 +1,1083 @@
+#include "platform/render/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <numeric>
+#include <set>
+#include <tuple>
+
+#include "platform/Log.h"
+#include "platform/render/Shaders.h"
+
+namespace tv::gfx {
+
+namespace {
+
+// ---- GL helpers -------------------------------------------------------------------
+
+GLuint CompileShader(GLenum type, const std::string& source, std::string* error) {
+    GLuint s = glCreateShader(type);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint LinkProgram(const std::string& vs, const std::string& fs, std::string* error) {
+    GLuint v = CompileShader(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shaders do not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+std::string FragmentSource(const char* body, bool withFog) {
+    std::string s = "#version 300 es\nprecision highp float;\n";
+    if (withFog) s += shaders::kFogFunction;
+    return s + body;
+}
+
+void SetBlend(Blend b) {
+    if (b == Blend::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    if (b == Blend::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// ---- data kept per frame ----------------------------------------------------------
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    Bounds bounds;
+    glm::vec3 sphereCentre{0};
+    float sphereRadius = 0;
+    bool alive = false;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    bool alive = false;
+};
+
+struct InstanceData {
+    glm::mat4 model;
+    glm::vec3 normal0, normal1, normal2;
+    Rgba color;
+};
+static_assert(sizeof(InstanceData) == 29 * sizeof(float));
+
+// What decides whether two draws can share one instanced call.
+struct BatchKey {
+    MeshId mesh = 0;
+    TextureId texture = 0;
+    uint8_t flags = 0;  // lit, fog, double-sided, blend
+    glm::vec2 uvScale{1};
+
+    auto Tie() const { return std::tie(texture, flags, mesh, uvScale.x, uvScale.y); }
+    bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
+    bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
+};
+
+struct MeshDraw {
+    BatchKey key;
+    Material material;
+    glm::mat4 model;
+    float depth = 0;
+};
+
+struct QuadVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    uint8_t color[4];
+    glm::vec2 local;
+    glm::vec4 shape;
+    glm::vec4 extra;
+};
+static_assert(sizeof(QuadVertex) == 64);
+
+struct QuadBatch {
+    GLuint texture = 0;  // 0: nothing sampled yet, any texture may join
+    Blend blend = Blend::Alpha;
+    Rect clip{0, 0, -1, -1};  // negative width: no clipping
+    uint32_t first = 0, count = 0;
+};
+
+struct QuadList {
+    std::vector<QuadVertex> vertices;
+    std::vector<QuadBatch> batches;
+
+    uint32_t QuadCount() const { return uint32_t(vertices.size() / 4); }
+    void Clear() {
+        vertices.clear();
+        batches.clear();
+    }
+    // Adds one quad's batch entry; untextured quads join whatever batch is open.
+    void Account(GLuint texture, Blend blend, const Rect& clip) {
+        auto sameClip = [&](const Rect& a) {
+            return a.x == clip.x && a.y == clip.y && a.width == clip.width && a.height == clip.height;
+        };
+        if (!batches.empty()) {
+            QuadBatch& last = batches.back();
+            if (last.blend == blend && sameClip(last.clip) &&
+                (texture == 0 || last.texture == 0 || last.texture == texture)) {
+                if (texture) last.texture = texture;
+                ++last.count;
+                return;
+            }
+        }
+        batches.push_back(QuadBatch{texture, blend, clip, QuadCount() - 1, 1});
+    }
+};
+
+uint8_t ToByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+void PushQuad(QuadList& list, const std::array<glm::vec3, 4>& pos, const std::array<glm::vec2, 4>& uv,
+              const std::array<glm::vec2, 4>& local, Rgba color, glm::vec4 shape, glm::vec4 extra) {
+    for (int i = 0; i < 4; ++i) {
+        QuadVertex v;
+        v.position = pos[size_t(i)];
+        v.uv = uv[size_t(i)];
+        v.color[0] = ToByte(color.r);
+        v.color[1] = ToByte(color.g);
+        v.color[2] = ToByte(color.b);
+        v.color[3] = ToByte(color.a);
+        v.local = local[size_t(i)];
+        v.shape = shape;
+        v.extra = extra;
+        list.vertices.push_back(v);
+    }
+}
+
+struct SpriteItem {
+    Sprite sprite;
+    uint32_t sequence;
+};
+
+// ---- glyphs -----------------------------------------------------------------------
+
+struct GlyphSlot {
+    glm::vec2 uv0{0}, uv1{0};
+    int width = 0, height = 0, xoff = 0, yoff = 0;
+};
+
+// One shared alpha atlas for every face and size, filled on demand. Glyphs are drawn at
+// exactly the pixel size asked for, so text is sharp at any window size.
+class GlyphCache {
+  public:
+    static constexpr int kSize = 2048;
+
+    GlyphCache() {
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        std::vector<uint8_t> zero(size_t(kSize) * kSize, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    ~GlyphCache() { glDeleteTextures(1, &texture_); }
+
+    GLuint Texture() const { return texture_; }
+
+    const GlyphSlot& Get(const Font& font, FontFace face, int px, int glyph) {
+        uint64_t key = (uint64_t(face) << 56) | (uint64_t(uint32_t(px)) << 32) | uint32_t(glyph);
+        auto it = slots_.find(key);
+        if (it != slots_.end()) return it->second;
+        GlyphBitmap bmp = font.Rasterize(glyph, float(px));
+        GlyphSlot slot;
+        slot.width = bmp.width;
+        slot.height = bmp.height;
+        slot.xoff = bmp.xoff;
+        slot.yoff = bmp.yoff;
+        if (bmp.width > 0 && bmp.height > 0 && bmp.width < kSize && bmp.height < kSize) {
+            if (penX_ + bmp.width + 1 > kSize) {
+                penX_ = 0;
+                penY_ += rowHeight_ + 1;
+                rowHeight_ = 0;
+            }
+            if (penY_ + bmp.height + 1 > kSize) {
+                // Full: start over. Rare (many sizes after resizing); costs a re-rasterise.
+                Log::Warning("Glyph atlas full; clearing it");
+                slots_.clear();
+                penX_ = penY_ = rowHeight_ = 0;
+            }
+            glBindTexture(GL_TEXTURE_2D, texture_);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, bmp.width, bmp.height, GL_RED, GL_UNSIGNED_BYTE,
+                            bmp.alpha.data());
+            slot.uv0 = glm::vec2(float(penX_), float(penY_)) / float(kSize);
+            slot.uv1 = glm::vec2(float(penX_ + bmp.width), float(penY_ + bmp.height)) / float(kSize);
+            penX_ += bmp.width + 1;
+            rowHeight_ = std::max(rowHeight_, bmp.height);
+        } else {
+            slot.width = slot.height = 0;
+        }
+        return slots_.emplace(key, slot).first->second;
+    }
+
+  private:
+    GLuint texture_ = 0;
+    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+    std::unordered_map<uint64_t, GlyphSlot> slots_;
+};
+
+struct MeshUniforms {
+    GLint viewProj, uvScale, lightDir, lightColor, ambientSky, ambientGround, lit, textured, texture, fogMode,
+        fogColor, fogParams, cameraPos;
+};
+struct QuadUniforms {
+    GLint viewProj, texture, fogMode, fogColor, fogParams, cameraPos;
+};
+struct SkyUniforms {
+    GLint inverseViewProj, orthographic, top, horizon, ground, lightDir, sunColor, sun;
+};
+
+using MeshKeyTuple = std::tuple<int, float, float, float, float, float, float, int, int, bool>;
+MeshKeyTuple MeshKey(const MeshDesc& d) {
+    return {int(d.primitive), d.size.x, d.size.y,   d.size.z, d.radius,
+            d.height,         d.tube,   d.segments, d.rings,  d.flat};
+}
+
+constexpr uint8_t kLit = 1, kFog = 2, kDoubleSided = 4, kAdditive = 8, kAlpha = 16;
+
+}  // namespace
+
+// ---- renderer state ---------------------------------------------------------------
+
+struct Renderer::Impl {
+    GLuint meshProgram = 0, quadProgram = 0, skyProgram = 0;
+    MeshUniforms mu{};
+    QuadUniforms qu{};
+    SkyUniforms su{};
+
+    std::vector<GpuMesh> meshes;
+    std::vector<GpuTexture> textures;
+    std::map<MeshKeyTuple, MeshId> primitives;
+    std::unordered_map<std::string, TextureId> named;
+    std::set<std::string> warned;
+    std::unique_ptr<Font> fonts[2];
+    std::unique_ptr<GlyphCache> glyphs;
+
+    GLuint instanceVbo = 0, quadVao = 0, quadVbo = 0, quadIbo = 0, emptyVao = 0;
+    uint32_t quadIboCapacity = 0;
+    TextureId white = 0, dot = 0;
+
+    GLuint targetFbo = 0;
+    bool inView = false, inOverlay = false;
+    View view;
+    Environment env;
+    glm::mat4 viewProj{1.0f};
+    glm::vec3 cameraPos{0}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
+    std::array<glm::vec4, 6> frustum{};
+    std::vector<MeshDraw> draws;
+    std::vector<InstanceData> instances;
+    std::vector<SpriteItem> sprites;
+    QuadList spriteQuads, particleQuads, overlay;
+    std::vector<Rect> clips;
+    std::vector<std::pair<float, uint32_t>> particleOrder;
+
+    GLuint TextureName(TextureId id) const {
+        if (id == 0 || id > textures.size() || !textures[id - 1].alive) return 0;
+        return textures[id - 1].id;
+    }
+    const GpuMesh* Mesh(MeshId id) const {
+        if (id == 0 || id > meshes.size() || !meshes[id - 1].alive) return nullptr;
+        return &meshes[id - 1];
+    }
+    void EnsureQuadIndices(uint32_t quads);
+    void UploadQuads(const std::vector<QuadVertex>& vertices);
+    void DrawQuadBatches(const QuadList& list, uint32_t baseQuad, FrameStats& stats, int frameH);
+    void SetQuadFog(bool on);
+    void DrawMeshRange(size_t first, size_t count, FrameStats& stats);
+    void DrawSky(FrameStats& stats);
+    void BuildSprites();
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    Impl& m = *impl_;
+    for (GpuMesh& g : m.meshes) {
+        if (!g.alive) continue;
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (GpuTexture& t : m.textures)
+        if (t.alive) glDeleteTextures(1, &t.id);
+    m.glyphs.reset();
+    glDeleteBuffers(1, &m.instanceVbo);
+    glDeleteBuffers(1, &m.quadVbo);
+    glDeleteBuffers(1, &m.quadIbo);
+    glDeleteVertexArrays(1, &m.quadVao);
+    glDeleteVertexArrays(1, &m.emptyVao);
+    glDeleteProgram(m.meshProgram);
+    glDeleteProgram(m.quadProgram);
+    glDeleteProgram(m.skyProgram);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    Impl& m = *r->impl_;
+    std::string why;
+    for (FontFace face : {FontFace::Regular, FontFace::Bold}) {
+        m.fonts[int(face)] = Font::Load(Font::DefaultPath(face), &why);
+        if (!m.fonts[int(face)]) {
+            if (error) *error = why;
+            return nullptr;
+        }
+    }
+    m.meshProgram = LinkProgram(shaders::kMeshVertex, FragmentSource(shaders::kMeshFragment, true), &why);
+    if (m.meshProgram)
+        m.quadProgram = LinkProgram(shaders::kQuadVertex, FragmentSource(shaders::kQuadFragment, true), &why);
+    if (m.quadProgram) m.skyProgram = LinkProgram(shaders::kSkyVertex, shaders::kSkyFragment, &why);
+    if (!m.skyProgram) {
+        if (error) *error = "renderer: " + why;
+        return nullptr;
+    }
+    auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    GLuint p = m.meshProgram;
+    m.mu = {loc(p, "uViewProj"),   loc(p, "uUvScale"),       loc(p, "uLightDir"), loc(p, "uLightColor"),
+            loc(p, "uAmbientSky"), loc(p, "uAmbientGround"), loc(p, "uLit"),      loc(p, "uTextured"),
+            loc(p, "uTexture"),    loc(p, "uFogMode"),       loc(p, "uFogColor"), loc(p, "uFogParams"),
+            loc(p, "uCameraPos")};
+    p = m.quadProgram;
+    m.qu = {loc(p, "uViewProj"), loc(p, "uTexture"),   loc(p, "uFogMode"),
+            loc(p, "uFogColor"), loc(p, "uFogParams"), loc(p, "uCameraPos")};
+    p = m.skyProgram;
+    m.su = {loc(p, "uInverseViewProj"), loc(p, "uOrthographic"), loc(p, "uTop"),      loc(p, "uHorizon"),
+            loc(p, "uGround"),          loc(p, "uLightDir"),     loc(p, "uSunColor"), loc(p, "uSun")};
+
+    glGenBuffers(1, &m.instanceVbo);
+    glGenVertexArrays(1, &m.emptyVao);
+    glGenVertexArrays(1, &m.quadVao);
+    glGenBuffers(1, &m.quadVbo);
+    glGenBuffers(1, &m.quadIbo);
+    glBindVertexArray(m.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.quadVbo);
+    const GLsizei stride = sizeof(QuadVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(QuadVertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, local));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, shape));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, extra));
+    glBindVertexArray(0);
+    m.EnsureQuadIndices(4096);
+
+    m.glyphs = std::make_unique<GlyphCache>();
+    m.white = r->CreateTexture(Image(1, 1, Rgba(1)), {false, true, false});
+    m.dot = r->CreateTexture(MakeSoftDotImage(64), {true, false, true});
+    m.named["white"] = m.white;
+    m.named["dot"] = m.dot;
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        if (error) *error = "renderer: GL error " + std::to_string(err) + " while setting up";
+        return nullptr;
+    }
+    return r;
+}
+
+// ---- resources --------------------------------------------------------------------
+
+namespace {
+void UploadMesh(GpuMesh& g, const MeshData& data) {
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, uv));
+    for (GLuint a = 4; a <= 11; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = GLsizei(data.indices.size());
+    g.bounds = data.ComputeBounds();
+    g.sphereCentre = g.bounds.Center();
+    g.sphereRadius = glm::length(g.bounds.Size()) * 0.5f;
+}
+}  // namespace
+
+MeshId Renderer::CreateMesh(const MeshData& data) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    g.alive = true;
+    UploadMesh(g, data);
+    impl_->meshes.push_back(g);
+    return MeshId(impl_->meshes.size());
+}
+
+void Renderer::UpdateMesh(MeshId id, const MeshData& data) {
+    if (!impl_->Mesh(id)) return;
+    UploadMesh(impl_->meshes[id - 1], data);
+}
+
+void Renderer::DestroyMesh(MeshId id) {
+    if (!impl_->Mesh(id)) return;
+    GpuMesh& g = impl_->meshes[id - 1];
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    g = GpuMesh{};
+    for (auto it = impl_->primitives.begin(); it != impl_->primitives.end();)
+        it = it->second == id ? impl_->primitives.erase(it) : std::next(it);
+}
+
+MeshId Renderer::PrimitiveMesh(const MeshDesc& desc) {
+    auto key = MeshKey(desc);
+    auto it = impl_->primitives.find(key);
+    if (it != impl_->primitives.end()) return it->second;
+    MeshId id = CreateMesh(BuildMesh(desc));
+    impl_->primitives.emplace(key, id);
+    return id;
+}
+
+Bounds Renderer::MeshBounds(MeshId id) const {
+    const GpuMesh* g = impl_->Mesh(id);
+    return g ? g->bounds : Bounds{};
+}
+
+TextureId Renderer::CreateTexture(const Image& image, const TextureOptions& o) {
+    GpuTexture t;
+    t.alive = true;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    Image fallback;
+    const Image* img = &image;
+    if (image.Empty()) {
+        fallback = Image(1, 1, Rgba(1, 0, 1, 1));  // loud magenta: a missing picture shows
+        img = &fallback;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 img->pixels.data());
+    GLint mag = o.smooth ? GL_LINEAR : GL_NEAREST;
+    GLint min = o.mipmaps ? (o.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+    if (o.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    GLint wrap = o.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    impl_->textures.push_back(t);
+    return TextureId(impl_->textures.size());
+}
+
+void Renderer::DestroyTexture(TextureId id) {
+    if (!impl_->TextureName(id)) return;
+    GpuTexture& t = impl_->textures[id - 1];
+    glDeleteTextures(1, &t.id);
+    t = GpuTexture{};
+    for (auto it = impl_->named.begin(); it != impl_->named.end();)
+        it = it->second == id ? impl_->named.erase(it) : std::next(it);
+}
+
+TextureId Renderer::NamedTexture(const std::string& name) {
+    Impl& m = *impl_;
+    if (auto it = m.named.find(name); it != m.named.end()) return it->second;
+    TextureId id = 0;
+    if (name == "checker")
+        id = CreateTexture(MakeCheckerImage(128, 8, Hex(0xf2f2f2), Hex(0xb8bcc4)));
+    else if (name == "runway")
+        id = CreateTexture(MakeRunwayImage(128, 512, Hex(0x3b3e44), Hex(0xf4f4ee)));
+    else if (name == "stripes")
+        id = CreateTexture(MakeStripesImage(64, 8, Hex(0xf26b1d), Hex(0xf7f7f7)));
+    if (id) {
+        m.named[name] = id;
+    } else if (m.warned.insert(name).second) {
+        Log::Warningf(
+            "Unknown texture \"{}\" (known: checker, runway, stripes, dot, white and registered ones)", name);
+    }
+    return id;
+}
+
+void Renderer::RegisterTexture(const std::string& name, TextureId texture) {
+    impl_->named[name] = texture;
+}
+
+const Font& Renderer::GetFont(FontFace face) const {
+    return *impl_->fonts[int(face)];
+}
+
+// ---- frame ------------------------------------------------------------------------
+
+void Renderer::BeginFrame(int width, int height, const RenderTarget* target) {
+    Impl& m = *impl_;
+    m.targetFbo = target ? target->Framebuffer() : 0;
+    frameW_ = target ? target->Width() : std::max(width, 1);
+    frameH_ = target ? target->Height() : std::max(height, 1);
+    stats_ = FrameStats{};
+    glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
+    glViewport(0, 0, frameW_, frameH_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::EndFrame() {
+    if (impl_->inView) EndView();
+    if (impl_->inOverlay) EndOverlay();
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) Log::Warningf("GL error 0x{:x} during the frame", unsigned(err));
+}
+
+float Renderer::Aspect(const Rect& vp) const {
+    float w = vp.width * float(frameW_), h = vp.height * float(frameH_);
+    return h > 0 ? w / h : 1.0f;
+}
+
+void Renderer::BeginView(const View& view, const Environment& env) {
+    Impl& m = *impl_;
+    if (m.inView) EndView();
+    m.inView = true;
+    m.view = view;
+    m.env = env;
+    m.env.lightDirection =
+        glm::length(env.lightDirection) > 1e-6f ? glm::normalize(env.lightDirection) : glm::vec3(0, -1, 0);
+    m.viewProj = view.projection * view.view;
+    glm::mat4 camera = glm::inverse(view.view);
+    m.cameraPos = glm::vec3(camera[3]);
+    m.cameraRight = glm::normalize(glm::vec3(camera[0]));
+    m.cameraUp = glm::normalize(glm::vec3(camera[1]));
+    m.cameraForward = glm::normalize(glm::vec3(camera[2]));
+    const glm::mat4& vp = m.viewProj;
+    auto row = [&](int i) { return glm::vec4(vp[0][i], vp[1][i], vp[2][i], vp[3][i]); };
+    m.frustum = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                 row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (glm::vec4& p : m.frustum) p /= std::max(glm::length(glm::vec3(p)), 1e-8f);
+    m.draws.clear();
+    m.sprites.clear();
+    m.spriteQuads.Clear();
+    m.particleQuads.Clear();
+}
+
+void Renderer::DrawMesh(MeshId id, const glm::mat4& model, const Material& mat) {
+    Impl& m = *impl_;
+    const GpuMesh* g = m.Mesh(id);
+    if (!m.inView || !g || g->indexCount == 0 || mat.color.a <= 0) return;
+    glm::vec3 centre = glm::vec3(model * glm::vec4(g->sphereCentre, 1.0f));
+    float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                            glm::length(glm::vec3(model[2]))});
+    float radius = g->sphereRadius * scale;
+    for (const glm::vec4& p : m.frustum) {
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) {
+            ++stats_.meshesCulled;
+            return;
+        }
+    }
+    MeshDraw d;
+    d.key.mesh = id;
+    d.key.texture = m.TextureName(mat.texture) ? mat.texture : 0;
+    d.key.flags =
+        uint8_t((mat.lit ? kLit : 0) | (mat.fog ? kFog : 0) | (mat.doubleSided ? kDoubleSided : 0) |
+                (mat.blend == Blend::Additive ? kAdditive : 0) | (mat.blend == Blend::Alpha ? kAlpha : 0));
+    d.key.uvScale = mat.textureScale;
+    d.material = mat;
+    d.model = model;
+    d.depth = glm::dot(centre - m.cameraPos, m.cameraForward);
+    m.draws.push_back(d);
+}
+
+void Renderer::DrawSprite(const Sprite& s) {
+    Impl& m = *impl_;
+    if (!m.inView || s.color.a <= 0) return;
+    m.sprites.push_back(SpriteItem{s, uint32_t(m.sprites.size())});
+}
+
+void Renderer::DrawParticles(std::span<const Particle> particles, const ParticleLook& look) {
+    Impl& m = *impl_;
+    if (!m.inView || particles.empty()) return;
+    GLuint tex = m.TextureName(look.texture ? look.texture : m.dot);
+    if (!tex) tex = m.TextureName(m.dot);
+    // Alpha-blended particles need back-to-front order; additive ones do not care.
+    m.particleOrder.clear();
+    for (uint32_t i = 0; i < particles.size(); ++i) {
+        glm::vec3 p = glm::vec3(look.transform * glm::vec4(particles[i].position, 1.0f));
+        m.particleOrder.emplace_back(glm::dot(p - m.cameraPos, m.cameraForward), i);
+    }
+    if (look.blend != Blend::Additive)
+        std::sort(m.particleOrder.begin(), m.particleOrder.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+    const std::array<glm::vec2, 4> uv{glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)};
+    const Blend blend = look.blend == Blend::Opaque ? Blend::Alpha : look.blend;
+    for (const auto& [depth, index] : m.particleOrder) {
+        const Particle& pt = particles[index];
+        if (pt.color.a <= 0.002f || pt.size <= 0 || depth < 0) continue;
+        glm::vec3 c = glm::vec3(look.transform * glm::vec4(pt.position, 1.0f));
+        float h = pt.size * 0.5f, a = glm::radians(pt.rotation);
+        glm::vec3 r = (m.cameraRight * std::cos(a) + m.cameraUp * std::sin(a)) * h;
+        glm::vec3 u = (m.cameraUp * std::cos(a) - m.cameraRight * std::sin(a)) * h;
+        PushQuad(m.particleQuads, {c - r + u, c + r + u, c + r - u, c - r - u}, uv,
+                 {glm::vec2(-h, -h), glm::vec2(h, -h), glm::vec2(h, h), glm::vec2(-h, h)}, pt.color,
+                 glm::vec4(h, h, 0, 0), glm::vec4(1, 1, 0, 1));
+        m.particleQuads.Account(tex, blend, Rect{0, 0, -1, -1});
+    }
+}
+
+void Renderer::Impl::BuildSprites() {
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteItem& a, const SpriteItem& b) {
+        return a.sprite.order != b.sprite.order ? a.sprite.order < b.sprite.order : a.sequence < b.sequence;
+    });
+    for (const SpriteItem& item : sprites) {
+        const Sprite& s = item.sprite;
+        glm::vec2 h = glm::abs(s.size) * 0.5f;
+        float a = glm::radians(s.rotation);
+        glm::vec3 ax(std::cos(a), std::sin(a), 0), ay(-std::sin(a), std::cos(a), 0);
+        glm::vec3 c = s.position;
+        float u0 = s.uv.x, u1 = s.uv.x + s.uv.width, v0 = s.uv.y, v1 = s.uv.y + s.uv.height;
+        if (s.flipX) std::swap(u0, u1);
+        if (s.flipY) std::swap(v0, v1);
+        GLuint tex = TextureName(s.texture);
+        float radius = std::clamp(s.cornerRadius, 0.0f, std::min(h.x, h.y));
+        PushQuad(spriteQuads,
+                 {c - ax * h.x + ay * h.y, c + ax * h.x + ay * h.y, c + ax * h.x - ay * h.y,
+                  c - ax * h.x - ay * h.y},
+                 {glm::vec2(u0, v0), glm::vec2(u1, v0), glm::vec2(u1, v1), glm::vec2(u0, v1)},
+                 {glm::vec2(-h.x, h.y), glm::vec2(h.x, h.y), glm::vec2(h.x, -h.y), glm::vec2(-h.x, -h.y)},
+                 s.color, glm::vec4(h, radius, 0), glm::vec4(tex ? 1 : 0, 1, 0, 1));
+        spriteQuads.Account(tex, s.blend == Blend::Opaque ? Blend::Alpha : s.blend, Rect{0, 0, -1, -1});
+    }
+}
+
+void Renderer::Impl::EnsureQuadIndices(uint32_t quads) {
+    if (quads <= quadIboCapacity) return;
+    uint32_t cap = std::max(quads, quadIboCapacity * 2);
+    std::vector<uint32_t> idx(size_t(cap) * 6);
+    for (uint32_t q = 0; q < cap; ++q) {
+        uint32_t b = q * 4;
+        uint32_t* o = &idx[size_t(q) * 6];
+        o[0] = b;
+        o[1] = b + 1;
+        o[2] = b + 2;
+        o[3] = b;
+        o[4] = b + 2;
+        o[5] = b + 3;
+    }
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    quadIboCapacity = cap;
+}
+
+void Renderer::Impl::UploadQuads(const std::vector<QuadVertex>& vertices) {
+    EnsureQuadIndices(uint32_t(vertices.size() / 4));
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    // Orphan the old storage so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(QuadVertex)), vertices.data());
+}
+
+void Renderer::Impl::SetQuadFog(bool on) {
+    glUniform1i(qu.fogMode, on ? int(env.fog) : 0);
+    glUniform3fv(qu.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
+    glUniform3f(qu.fogParams, env.fogStart, env.fogEnd, env.fogDensity);
+    glUniform3fv(qu.cameraPos, 1, glm::value_ptr(cameraPos));
+}
+
+void Renderer::Impl::DrawQuadBatches(const QuadList& list, uint32_t baseQuad, FrameStats& stats, int frameH) {
+    glBindVertexArray(quadVao);
+    glActiveTexture(GL_TEXTURE0);
+    for (const QuadBatch& b : list.batches) {
+        SetBlend(b.blend);
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : TextureName(white));
+        if (b.clip.width >= 0) {
+            glEnable(GL_SCISSOR_TEST);
+            int x0 = int(std::floor(b.clip.x)), y0 = int(std::floor(b.clip.y));
+            int x1 = int(std::ceil(b.clip.Right())), y1 = int(std::ceil(b.clip.Bottom()));
+            glScissor(x0, frameH - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(b.count * 6), GL_UNSIGNED_INT,
+                       (void*)(uintptr_t(baseQuad + b.first) * 6 * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        stats.quads += int(b.count);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::Impl::DrawMeshRange(size_t first, size_t count, FrameStats& stats) {
+    size_t i = first;
+    const size_t end = first + count;
+    while (i < end) {
+        const BatchKey& key = draws[i].key;
+        size_t j = i + 1;
+        while (j < end && draws[j].key == key) ++j;
+        const GpuMesh& g = meshes[key.mesh - 1];
+        glUniform1i(mu.lit, (key.flags & kLit) ? 1 : 0);
+        glUniform1i(mu.fogMode, (key.flags & kFog) ? int(env.fog) : 0);
+        glUniform2fv(mu.uvScale, 1, glm::value_ptr(key.uvScale));
+        GLuint tex = TextureName(key.texture);
+        glUniform1i(mu.textured, tex ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : TextureName(white));
+        if (key.flags & kDoubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        SetBlend((key.flags & kAdditive) ? Blend::Additive
+                 : (key.flags & kAlpha)  ? Blend::Alpha
+                                         : Blend::Opaque);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei stride = sizeof(InstanceData);
+        const uintptr_t base = uintptr_t(i) * sizeof(InstanceData);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + c * 16));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, (void*)(base + 64 + c * 12));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                              (void*)(base + offsetof(InstanceData, color)));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+        ++stats.drawCalls;
+        stats.meshesDrawn += int(j - i);
+        stats.triangles += int(j - i) * g.indexCount / 3;
+        i = j;
+    }
+}
+
+void Renderer::Impl::DrawSky(FrameStats& stats) {
+    glUseProgram(skyProgram);
+    glm::mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(su.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform1i(su.orthographic, view.orthographic ? 1 : 0);
+    glUniform3fv(su.top, 1, glm::value_ptr(glm::vec3(env.skyTop)));
+    glUniform3fv(su.horizon, 1, glm::value_ptr(glm::vec3(env.skyHorizon)));
+    glUniform3fv(su.ground, 1, glm::value_ptr(glm::vec3(env.skyGround)));
+    glUniform3fv(su.lightDir, 1, glm::value_ptr(env.lightDirection));
+    glUniform3fv(su.sunColor, 1, glm::value_ptr(glm::vec3(env.lightColor)));
+    glUniform1i(su.sun, env.sunDisc ? 1 : 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+void Renderer::EndView() {
+    Impl& m = *impl_;
+    if (!m.inView) return;
+    m.inView = false;
+
+    // Viewport, y measured from the top like every other rectangle here.
+    const Rect& v = m.view.viewport;
+    int vx = int(std::lround(v.x * float(frameW_))), vw = int(std::lround(v.width * float(frameW_)));
+    int vy = int(std::lround(v.y * float(frameH_))), vh = int(std::lround(v.height * float(frameH_)));
+    glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
+    glViewport(vx, frameH_ - vy - vh, vw, vh);
+    glScissor(vx, frameH_ - vy - vh, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (m.view.clear == ClearMode::SolidColor || m.view.clear == ClearMode::Sky) {
+        Rgba c = m.view.clear == ClearMode::Sky ? m.env.skyHorizon : m.view.background;
+        glClearColor(c.r, c.g, c.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (m.view.clear == ClearMode::DepthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    // Opaque by state then mesh, so copies of one mesh become one instanced call;
+    // see-through ones far to near.
+    auto split = std::partition(m.draws.begin(), m.draws.end(),
+                                [](const MeshDraw& d) { return d.material.blend == Blend::Opaque; });
+    const size_t opaque = size_t(split - m.draws.begin());
+    std::sort(m.draws.begin(), split, [](const MeshDraw& a, const MeshDraw& b) { return a.key < b.key; });
+    std::sort(split, m.draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.key < b.key;
+    });
+    m.instances.resize(m.draws.size());
+    for (size_t i = 0; i < m.draws.size(); ++i) {
+        const MeshDraw& d = m.draws[i];
+        glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        m.instances[i] = InstanceData{d.model, n[0], n[1], n[2], d.material.color};
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // outward faces wind clockwise on screen in our left-handed space
+    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE0);
+    if (!m.draws.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instances.size() * sizeof(InstanceData)), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m.instances.size() * sizeof(InstanceData)),
+                        m.instances.data());
+        glUseProgram(m.meshProgram);
+        glUniformMatrix4fv(m.mu.viewProj, 1, GL_FALSE, glm::value_ptr(m.viewProj));
+        glUniform3fv(m.mu.lightDir, 1, glm::value_ptr(m.env.lightDirection));
+        glUniform3fv(m.mu.lightColor, 1, glm::value_ptr(glm::vec3(m.env.lightColor) * m.env.lightIntensity));
+        glUniform3fv(m.mu.ambientSky, 1,
+                     glm::value_ptr(glm::vec3(m.env.ambientSky) * m.env.ambientIntensity));
+        glUniform3fv(m.mu.ambientGround, 1,
+                     glm::value_ptr(glm::vec3(m.env.ambientGround) * m.env.ambientIntensity));
+        glUniform3fv(m.mu.fogColor, 1, glm::value_ptr(glm::vec3(m.env.fogColor)));
+        glUniform3f(m.mu.fogParams, m.env.fogStart, m.env.fogEnd, m.env.fogDensity);
+        glUniform3fv(m.mu.cameraPos, 1, glm::value_ptr(m.cameraPos));
+        glUniform1i(m.mu.texture, 0);
+        glDepthMask(GL_TRUE);
+        m.DrawMeshRange(0, opaque, stats_);
+    }
+    if (m.view.clear == ClearMode::Sky) m.DrawSky(stats_);
+
+    m.BuildSprites();
+    const uint32_t spriteCount = m.spriteQuads.QuadCount();
+    if (spriteCount + m.particleQuads.QuadCount() > 0) {
+        std::vector<QuadVertex>& all = m.spriteQuads.vertices;
+        all.insert(all.end(), m.particleQuads.vertices.begin(), m.particleQuads.vertices.end());
+        m.UploadQuads(all);
+    }
+    auto beginQuads = [&] {
+        glUseProgram(m.quadProgram);
+        glUniformMatrix4fv(m.qu.viewProj, 1, GL_FALSE, glm::value_ptr(m.viewProj));
+        glUniform1i(m.qu.texture, 0);
+        m.SetQuadFog(true);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_DEPTH_TEST);
+    };
+    if (!m.spriteQuads.batches.empty()) {
+        beginQuads();
+        m.DrawQuadBatches(m.spriteQuads, 0, stats_, frameH_);
+    }
+    if (opaque < m.draws.size()) {
+        glUseProgram(m.meshProgram);
+        glDepthMask(GL_FALSE);
+        m.DrawMeshRange(opaque, m.draws.size() - opaque, stats_);
+    }
+    if (!m.particleQuads.batches.empty()) {
+        beginQuads();
+        m.DrawQuadBatches(m.particleQuads, spriteCount, stats_, frameH_);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glViewport(0, 0, frameW_, frameH_);
+}
+
+// ---- overlay ----------------------------------------------------------------------
+
+void Renderer::BeginOverlay() {
+    Impl& m = *impl_;
+    if (m.inView) EndView();
+    m.inOverlay = true;
+    m.overlay.Clear();
+    m.clips.clear();
+}
+
+namespace {
+constexpr Rect kNoClip{0, 0, -1, -1};
+}
+
+void Renderer::DrawQuad(const Quad& q) {
+    Impl& m = *impl_;
+    if (!m.inOverlay || q.rect.Empty() || q.color.a <= 0) return;
+    const Rect clip = m.clips.empty() ? kNoClip : m.clips.back();
+    if (clip.width >= 0 && q.rotation == 0 && q.rect.Intersect(clip).Empty()) return;
+    float amount = std::clamp(q.fillAmount, 0.0f, 1.0f);
+    if (q.fill != FillMethod::None && amount <= 0) return;
+
+    // The part of the rectangle shown by a linear fill, in 0..1 of its width and height.
+    float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+    if (q.fill == FillMethod::Horizontal) {
+        if (q.fillOrigin == FillOrigin::Right)
+            s0 = 1 - amount;
+        else
+            s1 = amount;
+    } else if (q.fill == FillMethod::Vertical) {
+        if (q.fillOrigin == FillOrigin::Top)
+            t1 = amount;
+        else
+            t0 = 1 - amount;
+    }
+    glm::vec4 extra(0, 1, 0, 1);
+    if (q.fill == FillMethod::Radial360 && amount < 1) {
+        float start = q.fillOrigin == FillOrigin::Top      ? -glm::half_pi<float>()
+                      : q.fillOrigin == FillOrigin::Right  ? 0.0f
+                      : q.fillOrigin == FillOrigin::Bottom ? glm::half_pi<float>()
+                                                           : glm::pi<float>();
+        extra = glm::vec4(0, amount, start, q.fillClockwise ? 1.0f : -1.0f);
+    }
+    GLuint tex = m.TextureName(q.texture);
+    extra.x = tex ? 1.0f : 0.0f;
+
+    const glm::vec2 h(q.rect.width * 0.5f, q.rect.height * 0.5f);
+    const glm::vec2 c = q.rect.Center();
+    const float a = glm::radians(q.rotation), ca = std::cos(a), sa = std::sin(a);
+    auto place = [&](float s, float t, glm::vec3& pos, glm::vec2& local, glm::vec2& uv) {
+        local = glm::vec2((s * 2 - 1) * h.x, (t * 2 - 1) * h.y);
+        // Counter-clockwise on a y-down screen.
+        glm::vec2 r(local.x * ca + local.y * sa, -local.x * sa + local.y * ca);
+        pos = glm::vec3(c + r, 0);
+        uv = glm::vec2(q.uv.x + s * q.uv.width, q.uv.y + t * q.uv.height);
+    };
+    std::array<glm::vec3, 4> pos;
+    std::array<glm::vec2, 4> local, uv;
+    const float ss[4] = {s0, s1, s1, s0}, ts[4] = {t0, t0, t1, t1};
+    for (int i = 0; i < 4; ++i) place(ss[i], ts[i], pos[size_t(i)], local[size_t(i)], uv[size_t(i)]);
+    float radius = std::clamp(q.cornerRadius, 0.0f, std::min(h.x, h.y));
+    PushQuad(m.overlay, pos, uv, local, q.color, glm::vec4(h, radius, std::max(q.outlineWidth, 0.0f)), extra);
+    m.overlay.Account(tex, Blend::Alpha, clip);
+}
+
+void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle& style) {
+    Impl& m = *impl_;
+    if (!m.inOverlay || utf8.empty() || style.color.a <= 0) return;
+    const Rect clip = m.clips.empty() ? kNoClip : m.clips.back();
+    if (clip.width >= 0 && clip.Empty()) return;
+    const Font& font = *m.fonts[int(style.face)];
+    const int px = std::clamp(int(std::lround(style.size)), 4, 256);
+    TextLayoutOptions o;
+    o.size = float(px);
+    o.alignH = style.alignH;
+    o.alignV = style.alignV;
+    o.wrap = style.wrap;
+    o.lineSpacing = style.lineSpacing;
+    const TextLayout layout = LayoutText(font, utf8, box, o);
+    const GLuint atlas = m.glyphs->Texture();
+
+    auto emit = [&](glm::vec2 offset, Rgba color) {
+        for (const PlacedGlyph& g : layout.glyphs) {
+            const GlyphSlot& slot = m.glyphs->Get(font, style.face, px, g.glyph);
+            if (slot.width == 0) continue;
+            float x = std::round(g.pen.x) + float(slot.xoff) + offset.x;
+            float y = g.pen.y + float(slot.yoff) + offset.y;
+            float w = float(slot.width), hgt = float(slot.height);
+            PushQuad(
+                m.overlay,
+                {glm::vec3(x, y, 0), glm::vec3(x + w, y, 0), glm::vec3(x + w, y + hgt, 0),
+                 glm::vec3(x, y + hgt, 0)},
+                {slot.uv0, glm::vec2(slot.uv1.x, slot.uv0.y), slot.uv1, glm::vec2(slot.uv0.x, slot.uv1.y)},
+                {glm::vec2(0), glm::vec2(0), glm::vec2(0), glm::vec2(0)}, color, glm::vec4(0),
+                glm::vec4(2, 1, 0, 1));
+            m.overlay.Account(atlas, Blend::Alpha, clip);
+        }
+    };
+    Rgba effect = style.effectColor;
+    effect.a *= style.color.a;
+    if (style.effect == TextEffect::Shadow) {
+        emit(style.shadowOffset, effect);
+    } else if (style.effect == TextEffect::Outline) {
+        // Eight offset copies: cheap with one atlas, and even at small sizes.
+        float r = std::max(style.outlineWidth, 0.5f), d = r * 0.7071f;
+        for (glm::vec2 off : {glm::vec2(r, 0), glm::vec2(-r, 0), glm::vec2(0, r), glm::vec2(0, -r),
+                              glm::vec2(d, d), glm::vec2(-d, d), glm::vec2(d, -d), glm::vec2(-d, -d)})
+            emit(off, effect);
+    }
+    emit(glm::vec2(0), style.color);
+}
+
+glm::vec2 Renderer::MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) const {
+    const int px = std::clamp(int(std::lround(style.size)), 4, 256);
+    return gfx::MeasureText(*impl_->fonts[int(style.face)], utf8, float(px), maxWidth, style.lineSpacing);
+}
+
+void Renderer::PushClip(const Rect& r) {
+    Impl& m = *impl_;
+    Rect next = m.clips.empty() ? r : m.clips.back().Intersect(r);
+    next.width = std::max(next.width, 0.0f);
+    next.height = std::max(next.height, 0.0f);
+    m.clips.push_back(next);
+}
+
+void Renderer::PopClip() {
+    if (!impl_->clips.empty()) impl_->clips.pop_back();
+}
+
+void Renderer::EndOverlay() {
+    Impl& m = *impl_;
+    if (!m.inOverlay) return;
+    m.inOverlay = false;
+    if (m.overlay.batches.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
+    glViewport(0, 0, frameW_, frameH_);
+    m.UploadQuads(m.overlay.vertices);
+    glUseProgram(m.quadProgram);
+    glm::mat4 proj = glm::ortho(0.0f, float(frameW_), float(frameH_), 0.0f, -1.0f, 1.0f);
+    glUniformMatrix4fv(m.qu.viewProj, 1, GL_FALSE, glm::value_ptr(proj));
+    glUniform1i(m.qu.texture, 0);
+    m.SetQuadFog(false);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    m.DrawQuadBatches(m.overlay, 0, stats_, frameH_);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+Image Renderer::ReadPixels() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->targetFbo);
+    return ReadFramebufferPixels(frameW_, frameH_);
+}
+
+}  // namespace tv::gfx

@@ -1,0 +1,169 @@
+#pragma once
+// The drawing backend. The engine's cameras, lights, mesh renderers, particle systems
+// and interface canvas call it each frame:
+//
+//   renderer.BeginFrame(window.DrawableWidth(), window.DrawableHeight());
+//   renderer.BeginView(view, environment);           // once per camera, lowest depth first
+//   renderer.DrawMesh(mesh, modelMatrix, material);  // queued, batched by mesh + material
+//   renderer.DrawSprite(sprite);                     // 2D world quads
+//   renderer.DrawParticles(emitter.Particles(), look);
+//   renderer.EndView();                              // opaque, sky, sprites, transparent, particles
+//   renderer.BeginOverlay();                         // screen pixels, origin top-left
+//   renderer.DrawQuad(panel); renderer.DrawText("Play", rect, style);
+//   renderer.EndOverlay();
+//   renderer.EndFrame();
+//   window.Swap();
+//
+// Needs a current OpenGL ES 3.0 context (Window::Open gives one).
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Font.h"
+#include "platform/render/Image.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/TextLayout.h"
+
+namespace tv::gfx {
+
+struct TextureOptions {
+    bool smooth = true;   // linear filtering (false: crisp pixel art)
+    bool repeat = true;   // wrap, for tiling ground textures
+    bool mipmaps = true;  // for textures seen at a slant (runways, ground)
+};
+
+enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
+// Horizontal uses Left/Right, Vertical Bottom/Top; Radial360 starts its sweep at that side.
+enum class FillOrigin : uint8_t { Left, Right, Bottom, Top };
+
+// An interface rectangle (screen pixels) or, through DrawSprite, a 2D world quad.
+struct Quad {
+    Rect rect;
+    Rgba color{1};
+    TextureId texture = 0;
+    Rect uv{0, 0, 1, 1};     // part of the texture, v from the top of the image
+    float cornerRadius = 0;  // pixels; half the short side makes a pill or a circle
+    float outlineWidth = 0;  // above 0: only a ring this wide, inside the edge
+    float rotation = 0;      // degrees about the centre, counter-clockwise on screen
+    FillMethod fill = FillMethod::None;
+    float fillAmount = 1;  // 0..1 of the image shown
+    FillOrigin fillOrigin = FillOrigin::Left;
+    bool fillClockwise = true;  // radial sweep direction
+};
+
+enum class TextEffect : uint8_t { None, Shadow, Outline };
+
+struct TextStyle {
+    FontFace face = FontFace::Regular;
+    float size = 24;  // em size, pixels (rounded to whole pixels so glyphs stay sharp)
+    Rgba color{1};
+    AlignH alignH = AlignH::Left;
+    AlignV alignV = AlignV::Top;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+    TextEffect effect = TextEffect::None;
+    Rgba effectColor{0, 0, 0, 0.7f};
+    glm::vec2 shadowOffset{2, 2};
+    float outlineWidth = 2;
+};
+
+// A quad in a 2D world seen by an orthographic view (the mini mode), in world units.
+struct Sprite {
+    glm::vec3 position{0};  // centre; z orders nothing, `order` does
+    glm::vec2 size{1};
+    float rotation = 0;  // degrees, counter-clockwise as the camera sees it
+    Rgba color{1};
+    TextureId texture = 0;
+    Rect uv{0, 0, 1, 1};
+    float cornerRadius = 0;  // world units; half the short side makes a circle
+    bool flipX = false, flipY = false;
+    int order = 0;  // higher is drawn later (on top); equal orders keep submission order
+    Blend blend = Blend::Alpha;
+};
+
+struct ParticleLook {
+    TextureId texture = 0;  // 0: the built-in soft dot
+    Blend blend = Blend::Alpha;
+    glm::mat4 transform{1.0f};  // emitter matrix, for emitters simulated in local space
+};
+
+struct FrameStats {
+    int drawCalls = 0;
+    int meshesDrawn = 0;
+    int meshesCulled = 0;
+    int triangles = 0;
+    int quads = 0;
+};
+
+class Renderer {
+  public:
+    // Compiles the shaders and loads the two fonts; null with the reason in `error`.
+    static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // --- resources -----------------------------------------------------------------
+    MeshId CreateMesh(const MeshData& data);
+    void UpdateMesh(MeshId mesh, const MeshData& data);
+    void DestroyMesh(MeshId mesh);
+    // Shared mesh of a primitive: equal descriptions give the same id, so many copies of
+    // one model part batch into a single draw.
+    MeshId PrimitiveMesh(const MeshDesc& desc);
+    Bounds MeshBounds(MeshId mesh) const;
+
+    TextureId CreateTexture(const Image& image, const TextureOptions& options = {});
+    void DestroyTexture(TextureId texture);
+    // Textures by name for model files: "checker", "runway", "stripes", "dot", plus any
+    // registered. Unknown names log a warning once and give 0 (untextured).
+    TextureId NamedTexture(const std::string& name);
+    void RegisterTexture(const std::string& name, TextureId texture);
+
+    const Font& GetFont(FontFace face) const;
+
+    // --- frame ---------------------------------------------------------------------
+    // Draws into the window (target null) or an offscreen target of its own size.
+    void BeginFrame(int width, int height, const RenderTarget* target = nullptr);
+    void EndFrame();
+    int FrameWidth() const { return frameW_; }
+    int FrameHeight() const { return frameH_; }
+    // Width / height of a view's viewport in this frame, for projections.
+    float Aspect(const Rect& viewport = Rect{0, 0, 1, 1}) const;
+
+    void BeginView(const View& view, const Environment& environment);
+    void DrawMesh(MeshId mesh, const glm::mat4& model, const Material& material);
+    void DrawSprite(const Sprite& sprite);
+    void DrawParticles(std::span<const Particle> particles, const ParticleLook& look = {});
+    void EndView();
+
+    // Screen pixels with the origin at the top-left; drawn in call order.
+    void BeginOverlay();
+    void DrawQuad(const Quad& quad);
+    void DrawText(std::string_view utf8, const Rect& box, const TextStyle& style);
+    glm::vec2 MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth = 0) const;
+    // Clipping for scroll areas: later drawing stays inside the intersection of all pushed rectangles.
+    void PushClip(const Rect& rect);
+    void PopClip();
+    void EndOverlay();
+
+    const FrameStats& Stats() const { return stats_; }
+    // What the frame holds so far (window or target); call before the window's Swap.
+    Image ReadPixels() const;
+
+  private:
+    Renderer();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int frameW_ = 0, frameH_ = 0;
+    FrameStats stats_;
+};
+
+}  // namespace tv::gfx

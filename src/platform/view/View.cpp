@@ -1,0 +1,458 @@
+#include "platform/view/View.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/render/HeightField.h"
+#include "platform/render/Model.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/Renderer.h"
+
+namespace tv {
+
+namespace {
+glm::vec3 G(Vector3 v) { return {v.x, v.y, v.z}; }
+glm::vec4 G(Color c) { return {c.r, c.g, c.b, c.a}; }
+glm::quat G(Quaternion q) { return glm::quat(q.w, q.x, q.y, q.z); }
+glm::mat4 G(const Matrix4x4& m) { return glm::make_mat4(m.m); }
+Matrix4x4 M(const glm::mat4& g) {
+    Matrix4x4 m;
+    std::copy(glm::value_ptr(g), glm::value_ptr(g) + 16, m.m);
+    return m;
+}
+gfx::Blend ToBlend(BlendKind b) {
+    switch (b) {
+        case BlendKind::Alpha: return gfx::Blend::Alpha;
+        case BlendKind::Additive: return gfx::Blend::Additive;
+        default: return gfx::Blend::Opaque;
+    }
+}
+RenderSystem& Sys(Engine& e) { return e.System<RenderSystem>(); }
+}  // namespace
+
+// ---- Camera ----
+
+void Camera::Describe(Describer& d) {
+    d.Field("fieldOfView", fieldOfView);
+    d.Field("nearClipPlane", nearClipPlane);
+    d.Field("farClipPlane", farClipPlane);
+    d.Field("orthographic", orthographic);
+    d.Field("orthographicSize", orthographicSize);
+    d.Field("backgroundColor", backgroundColor);
+    d.Field("clearFlags", clearFlags);
+    d.Field("depth", depth);
+    d.Field("rect", rect);
+}
+void Camera::OnEnable() { Sys(engine()).cameras.push_back(this); }
+void Camera::OnDisable() {
+    if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->cameras, this);
+}
+
+Camera* Camera::main() {
+    auto* s = Engine::Current().FindSystem<RenderSystem>();
+    if (!s) return nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : s->cameras) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+float Camera::aspect() const {
+    float w = static_cast<float>(Screen::width()) * rect.width, h = static_cast<float>(Screen::height()) * rect.height;
+    return h > 0 ? w / h : 16.0f / 9.0f;
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    if (orthographic) return M(gfx::OrthographicProjection(orthographicSize, aspect(), nearClipPlane, farClipPlane));
+    return M(gfx::PerspectiveProjection(fieldOfView, aspect(), nearClipPlane, farClipPlane));
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    return M(gfx::ViewMatrix(G(transform().position()), G(transform().rotation())));
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    glm::vec4 clip = G(projectionMatrix()) * G(worldToCameraMatrix()) * glm::vec4(G(world), 1.0f);
+    float w = clip.w != 0 ? clip.w : 1.0f;
+    float sx = (clip.x / w * 0.5f + 0.5f) * static_cast<float>(Screen::width());
+    float sy = (clip.y / w * 0.5f + 0.5f) * static_cast<float>(Screen::height());
+    Vector3 local = transform().InverseTransformPoint(world);
+    return {sx, sy, local.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    float nx = screen.x / static_cast<float>(Screen::width()) * 2.0f - 1.0f;
+    float ny = screen.y / static_cast<float>(Screen::height()) * 2.0f - 1.0f;
+    if (orthographic) {
+        float halfH = orthographicSize, halfW = orthographicSize * aspect();
+        return transform().TransformPoint({nx * halfW, ny * halfH, screen.z});
+    }
+    float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    return transform().TransformPoint({nx * t * aspect() * screen.z, ny * t * screen.z, screen.z});
+}
+
+// ---- Light and settings ----
+
+void Light::Describe(Describer& d) {
+    d.Field("color", color);
+    d.Field("intensity", intensity);
+}
+void Light::OnEnable() { Sys(engine()).lights.push_back(this); }
+void Light::OnDisable() {
+    if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->lights, this);
+}
+
+void RenderSettings::Describe(Describer& d) {
+    d.Field("ambientSky", ambientSky);
+    d.Field("ambientGround", ambientGround);
+    d.Field("ambientIntensity", ambientIntensity);
+    d.Field("fog", fog);
+    d.Field("fogColor", fogColor);
+    d.Field("fogStart", fogStart);
+    d.Field("fogEnd", fogEnd);
+    d.Field("fogDensity", fogDensity);
+    d.Field("skyTop", skyTop);
+    d.Field("skyHorizon", skyHorizon);
+}
+void RenderSettings::OnEnable() { Sys(engine()).settings.push_back(this); }
+void RenderSettings::OnDisable() {
+    if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->settings, this);
+}
+
+// ---- meshes and models ----
+
+void MeshRenderer::Describe(Describer& d) {
+    d.Field("mesh", mesh);
+    d.Field("size", size);
+    d.Field("radius", radius);
+    d.Field("height", height);
+    d.Field("tube", tube);
+    d.Field("segments", segments);
+    d.Field("rings", rings);
+    d.Field("flat", flat);
+    d.Field("color", color);
+    d.Field("texture", texture);
+    d.Field("textureScale", textureScale);
+    d.Field("blend", blend);
+    d.Field("lit", lit);
+    d.Field("fog", fog);
+    d.Field("doubleSided", doubleSided);
+}
+
+void MeshRenderer::Awake() {
+    gfx::Primitive p;
+    if (!gfx::ParsePrimitive(mesh, p)) Log::Errorf("\"{}\": unknown mesh \"{}\" (box, cylinder, cone, sphere, torus, plane).", object().name, mesh);
+}
+void MeshRenderer::OnEnable() { Sys(engine()).meshes.push_back(this); }
+void MeshRenderer::OnDisable() {
+    if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->meshes, this);
+}
+
+void ModelRenderer::Describe(Describer& d) {
+    d.Field("model", model);
+    d.Field("tint", tint);
+    d.Field("built", built);
+}
+
+void ModelRenderer::Awake() {
+    std::string error;
+    if (!built && !model.empty() && !Build(error)) Log::Error(error);
+}
+
+bool ModelRenderer::Build(std::string& error) {
+    auto result = gfx::LoadModelFile(Assets::Folder() + "/models/" + model + ".json");
+    if (!result.ok) {
+        error = result.error;
+        return false;
+    }
+    std::vector<SceneObject*> made;
+    for (auto& part : result.model.parts) {
+        Transform* parent = part.parent >= 0 && part.parent < static_cast<int>(made.size())
+                                ? &made[static_cast<size_t>(part.parent)]->transform()
+                                : &transform();
+        SceneObject* o = engine().CreateObject(part.name, parent);
+        o->transform().setLocalPosition({part.offset.x, part.offset.y, part.offset.z});
+        o->transform().setLocalEulerAngles({part.rotation.x, part.rotation.y, part.rotation.z});
+        o->transform().setLocalScale({part.scale.x, part.scale.y, part.scale.z});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = gfx::ToString(part.mesh.primitive);
+        r->size = {part.mesh.size.x, part.mesh.size.y, part.mesh.size.z};
+        r->radius = part.mesh.radius;
+        r->height = part.mesh.height;
+        r->tube = part.mesh.tube;
+        r->segments = part.mesh.segments;
+        r->rings = part.mesh.rings;
+        r->flat = part.mesh.flat;
+        r->color = {part.color.r * tint.r, part.color.g * tint.g, part.color.b * tint.b, part.color.a * tint.a};
+        r->texture = part.texture;
+        r->textureScale = {part.textureScale.x, part.textureScale.y};
+        if (part.transparent || part.color.a < 1.0f) r->blend = BlendKind::Alpha;
+        made.push_back(o);
+    }
+    built = true;
+    return true;
+}
+
+// ---- particles ----
+
+void ParticleSystem::Burst::Describe(Describer& d) {
+    d.Field("time", time);
+    d.Field("count", count);
+}
+
+ParticleSystem::ParticleSystem() : emitter_(std::make_unique<gfx::ParticleEmitter>()) {}
+ParticleSystem::~ParticleSystem() = default;
+
+void ParticleSystem::Describe(Describer& d) {
+    d.Field("playOnAwake", playOnAwake);
+    d.Field("looping", looping);
+    d.Field("duration", duration);
+    d.Field("emissionRate", emissionRate);
+    d.Field("startLifetime", startLifetime);
+    d.Field("startLifetimeMax", startLifetimeMax);
+    d.Field("startSpeed", startSpeed);
+    d.Field("startSpeedMax", startSpeedMax);
+    d.Field("startSize", startSize);
+    d.Field("startSizeMax", startSizeMax);
+    d.Field("startColor", startColor);
+    d.Field("startColor2", startColor2);
+    d.Field("endColor", endColor);
+    d.Field("endSizeScale", endSizeScale);
+    d.Field("gravity", gravity);
+    d.Field("drag", drag);
+    d.Field("coneAngle", coneAngle);
+    d.Field("radius", radius);
+    d.Field("worldSpace", worldSpace);
+    d.Field("blend", blend);
+    d.Field("maxParticles", maxParticles);
+    d.Field("bursts", bursts);
+    d.Method("Play", &ParticleSystem::Play);
+    d.Method("Stop", &ParticleSystem::Stop);
+    d.Property("isPlaying", &ParticleSystem::isPlaying);
+}
+
+void ParticleSystem::ApplySettings() {
+    auto& s = emitter_->Settings();
+    s.duration = duration;
+    s.looping = looping;
+    s.rateOverTime = emissionRate;
+    s.bursts.clear();
+    for (auto& b : bursts) s.bursts.push_back({b.time, b.count});
+    s.maxParticles = maxParticles;
+    s.startLifetimeMin = startLifetime;
+    s.startLifetimeMax = startLifetimeMax >= 0 ? startLifetimeMax : startLifetime;
+    s.startSpeedMin = startSpeed;
+    s.startSpeedMax = startSpeedMax >= 0 ? startSpeedMax : startSpeed;
+    s.startSizeMin = startSize;
+    s.startSizeMax = startSizeMax >= 0 ? startSizeMax : startSize;
+    s.startColorA = G(startColor);
+    s.startColorB = startColor2.r >= 0 ? G(startColor2) : G(startColor);
+    s.endColor = G(endColor);
+    s.endSizeScale = endSizeScale;
+    s.gravity = G(gravity);
+    s.drag = drag;
+    s.coneAngle = coneAngle;
+    s.radius = radius;
+    s.worldSpace = worldSpace;
+}
+
+gfx::ParticleEmitter& ParticleSystem::emitter() { return *emitter_; }
+void ParticleSystem::Awake() { ApplySettings(); }
+void ParticleSystem::Play() {
+    ApplySettings();
+    emitter_->Play();
+}
+void ParticleSystem::Stop() { emitter_->Stop(false); }
+void ParticleSystem::Clear() { emitter_->Clear(); }
+void ParticleSystem::Emit(int count) { emitter_->Emit(count); }
+bool ParticleSystem::isPlaying() const { return emitter_->IsPlaying(); }
+int ParticleSystem::particleCount() const { return emitter_->Count(); }
+
+void ParticleSystem::OnEnable() {
+    Sys(engine()).particles.push_back(this);
+    if (playOnAwake) Play();
+}
+void ParticleSystem::OnDisable() {
+    if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->particles, this);
+}
+
+void ParticleSystem::LateUpdate() {
+    // Settings written by game code (emission rate, size, colour) take effect at once.
+    auto& s = emitter_->Settings();
+    s.rateOverTime = emissionRate;
+    s.startLifetimeMin = startLifetime;
+    s.startLifetimeMax = startLifetimeMax >= 0 ? startLifetimeMax : startLifetime;
+    s.startSizeMin = startSize;
+    s.startSizeMax = startSizeMax >= 0 ? startSizeMax : startSize;
+    s.startColorA = G(startColor);
+    s.startColorB = startColor2.r >= 0 ? G(startColor2) : G(startColor);
+    float detail = 1.0f;
+    if (auto* sys = engine().FindSystem<RenderSystem>()) detail = sys->particleDetail;
+    emitter_->SetRateMultiplier(detail);
+    emitter_->Step(Time::deltaTime(), G(transform().localToWorldMatrix()));
+}
+
+// ---- terrain ----
+
+Terrain::~Terrain() = default;
+
+void Terrain::Describe(Describer& d) {
+    d.Field("cells", cells);
+    d.Field("size", size);
+    d.Field("height", height);
+    d.Field("baseHeight", baseHeight);
+    d.Field("seed", seed);
+    d.Field("frequency", frequency);
+    d.Field("octaves", octaves);
+    d.Field("persistence", persistence);
+    d.Field("flatRadius", flatRadius);
+}
+
+const gfx::HeightField& Terrain::field() {
+    if (!field_) {
+        gfx::HeightFieldDesc desc;
+        desc.cells = std::clamp(cells, 2, 1024);
+        desc.size = size;
+        desc.height = height;
+        desc.baseHeight = baseHeight;
+        desc.seed = static_cast<uint32_t>(seed);
+        desc.frequency = frequency;
+        desc.octaves = octaves;
+        desc.persistence = persistence;
+        desc.flatRadius = flatRadius;
+        field_ = std::make_unique<gfx::HeightField>(gfx::GenerateHeightField(desc));
+    }
+    return *field_;
+}
+
+float Terrain::SampleHeight(Vector3 world) {
+    Vector3 local = transform().InverseTransformPoint(world);
+    return field().Sample(local.x, local.z) + transform().position().y;
+}
+
+void Terrain::Awake() { field(); }
+void Terrain::OnEnable() { Sys(engine()).terrains.push_back(this); }
+void Terrain::OnDisable() {
+    if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->terrains, this);
+}
+
+// ---- drawing ----
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize) {
+    renderer_ = renderer;
+    frameSize_ = std::move(frameSize);
+    for (MeshRenderer* m : meshes) m->meshId = 0;
+    for (Terrain* t : terrains) t->meshId = 0;
+}
+
+void RenderSystem::Animate(float) {}
+
+void RenderSystem::Present(float) {
+    if (!renderer_) return;
+    int w = 1280, h = 720;
+    if (frameSize_) frameSize_(w, h);
+    gfx::Renderer& r = *renderer_;
+    r.BeginFrame(w, h);
+
+    gfx::Environment env;
+    for (RenderSettings* s : settings) {
+        if (!s->isActiveAndEnabled()) continue;
+        env.ambientSky = G(s->ambientSky);
+        env.ambientGround = G(s->ambientGround);
+        env.ambientIntensity = s->ambientIntensity;
+        env.fog = static_cast<gfx::FogMode>(static_cast<int>(s->fog));
+        env.fogColor = G(s->fogColor);
+        env.fogStart = s->fogStart;
+        env.fogEnd = s->fogEnd;
+        env.fogDensity = s->fogDensity;
+        env.skyTop = G(s->skyTop);
+        env.skyHorizon = G(s->skyHorizon);
+        break;
+    }
+    for (Light* l : lights) {
+        if (!l->isActiveAndEnabled()) continue;
+        env.lightDirection = G(l->transform().forward());
+        env.lightColor = G(l->color);
+        env.lightIntensity = l->intensity;
+        break;
+    }
+
+    std::vector<Camera*> order;
+    for (Camera* c : cameras)
+        if (c->isActiveAndEnabled()) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : order) {
+        gfx::View view;
+        view.view = G(c->worldToCameraMatrix());
+        float aspect = r.Aspect({c->rect.x, c->rect.y, c->rect.width, c->rect.height});
+        view.projection = c->orthographic
+                              ? gfx::OrthographicProjection(c->orthographicSize, aspect, c->nearClipPlane, c->farClipPlane)
+                              : gfx::PerspectiveProjection(c->fieldOfView, aspect, c->nearClipPlane, c->farClipPlane);
+        view.orthographic = c->orthographic;
+        view.clear = static_cast<gfx::ClearMode>(static_cast<int>(c->clearFlags));
+        view.background = G(c->backgroundColor);
+        view.viewport = {c->rect.x, c->rect.y, c->rect.width, c->rect.height};
+        r.BeginView(view, env);
+        for (Terrain* t : terrains) {
+            if (!t->isActiveAndEnabled()) continue;
+            if (t->meshId == 0) t->meshId = r.CreateMesh(gfx::MakeHeightFieldMesh(t->field(), gfx::DefaultTerrainRamp()));
+            gfx::Material m;
+            r.DrawMesh(t->meshId, G(t->transform().localToWorldMatrix()), m);
+        }
+        for (MeshRenderer* mr : meshes) {
+            if (!mr->isActiveAndEnabled()) continue;
+            if (mr->meshId == 0) {
+                gfx::MeshDesc d;
+                if (!gfx::ParsePrimitive(mr->mesh, d.primitive)) continue;
+                d.size = G(mr->size);
+                d.radius = mr->radius;
+                d.height = mr->height;
+                d.tube = mr->tube;
+                d.segments = mr->segments;
+                d.rings = mr->rings;
+                d.flat = mr->flat;
+                mr->meshId = r.PrimitiveMesh(d);
+            }
+            gfx::Material m;
+            m.color = G(mr->color);
+            m.texture = mr->texture.empty() ? 0 : r.NamedTexture(mr->texture);
+            m.textureScale = {mr->textureScale.x, mr->textureScale.y};
+            m.blend = ToBlend(mr->blend);
+            m.lit = mr->lit;
+            m.fog = mr->fog;
+            m.doubleSided = mr->doubleSided;
+            r.DrawMesh(mr->meshId, G(mr->transform().localToWorldMatrix()), m);
+        }
+        for (ParticleSystem* p : particles) {
+            if (!p->isActiveAndEnabled() || p->particleCount() == 0) continue;
+            gfx::ParticleLook look;
+            look.blend = ToBlend(p->blend);
+            if (!p->worldSpace) look.transform = G(p->transform().localToWorldMatrix());
+            r.DrawParticles(p->emitter().Particles(), look);
+        }
+        r.EndView();
+    }
+    r.BeginOverlay();
+    if (overlay_) overlay_(r);
+    r.EndOverlay();
+    r.EndFrame();
+}
+
+TV_COMPONENT(Camera);
+TV_COMPONENT(Light);
+TV_COMPONENT(RenderSettings);
+TV_COMPONENT(MeshRenderer);
+TV_COMPONENT(ModelRenderer);
+TV_COMPONENT(ParticleSystem);
+TV_COMPONENT(Terrain);
+
+}  // namespace tv

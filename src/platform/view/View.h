@@ -1,0 +1,219 @@
+#pragma once
+// What the cameras see: cameras, the sun and sky, mesh and model renderers, particle
+// effects and terrain, as scene components. They are plain data when headless; with a
+// window, the render system draws them each frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Describe.h"
+#include "platform/Engine.h"
+
+namespace tv {
+
+namespace gfx {
+class Renderer;
+class ParticleEmitter;
+struct HeightField;
+}  // namespace gfx
+
+enum class CameraClear { Skybox, SolidColor, Depth, Nothing };
+TV_ENUM_NAMES(CameraClear, "Skybox", "SolidColor", "Depth", "Nothing");
+
+class Camera : public Behaviour {
+public:
+    float fieldOfView = 60.0f;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    CameraClear clearFlags = CameraClear::Skybox;
+    float depth = 0;
+    Rect rect{0, 0, 1, 1};
+
+    // The enabled camera tagged "MainCamera" (else the first enabled one).
+    static Camera* main();
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Matrix4x4 projectionMatrix() const;
+    Matrix4x4 worldToCameraMatrix() const;
+    float aspect() const;
+
+    void Describe(Describer& d) override;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// The sun: a directional light along the object's forward.
+class Light : public Behaviour {
+public:
+    Color color{1, 0.96f, 0.88f, 1};
+    float intensity = 1.0f;
+    void Describe(Describer& d) override;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+enum class FogKind { Off, Linear, Exponential, ExponentialSquared };
+TV_ENUM_NAMES(FogKind, "Off", "Linear", "Exponential", "ExponentialSquared");
+
+// Ambient light, fog and sky of the scene (one per scene).
+class RenderSettings : public Behaviour {
+public:
+    Color ambientSky{0.62f, 0.71f, 0.84f, 1};
+    Color ambientGround{0.42f, 0.38f, 0.32f, 1};
+    float ambientIntensity = 0.55f;
+    FogKind fog = FogKind::Linear;
+    Color fogColor{0.79f, 0.86f, 0.93f, 1};
+    float fogStart = 150.0f, fogEnd = 1500.0f, fogDensity = 0.002f;
+    Color skyTop{0.25f, 0.5f, 0.82f, 1};
+    Color skyHorizon{0.79f, 0.86f, 0.93f, 1};
+    void Describe(Describer& d) override;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+enum class BlendKind { Opaque, Alpha, Additive };
+TV_ENUM_NAMES(BlendKind, "Opaque", "Alpha", "Additive");
+
+// A primitive mesh: box, cylinder, cone, sphere, torus or plane.
+class MeshRenderer : public Behaviour {
+public:
+    std::string mesh = "box";
+    Vector3 size{1, 1, 1};
+    float radius = 0.5f, height = 1.0f, tube = 0.15f;
+    int segments = 12, rings = 8;
+    bool flat = true;
+    Color color = Color::white();
+    std::string texture;
+    Vector2 textureScale{1, 1};
+    BlendKind blend = BlendKind::Opaque;
+    bool lit = true, fog = true, doubleSided = false;
+
+    void Describe(Describer& d) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Checks the mesh name (a scene file error otherwise).
+    void Awake() override;
+    unsigned meshId = 0;  // the renderer's cached mesh
+};
+
+// A model file (assets/models/NAME.json) built into child objects, one per part, so code
+// can turn a propeller or a flap by the part's name.
+class ModelRenderer : public Behaviour {
+public:
+    std::string model;
+    Color tint = Color::white();
+    bool built = false;
+    void Describe(Describer& d) override;
+    void Awake() override;
+    bool Build(std::string& error);
+};
+
+// A particle effect: emission rate, start lifetime, size and colour, bursts, play/stop.
+class ParticleSystem : public Behaviour {
+public:
+    struct Burst {
+        float time = 0;
+        int count = 10;
+        void Describe(Describer& d);
+    };
+    bool playOnAwake = true;
+    bool looping = true;
+    float duration = 5.0f;
+    float emissionRate = 10.0f;
+    float startLifetime = 1.0f, startLifetimeMax = -1;
+    float startSpeed = 2.0f, startSpeedMax = -1;
+    float startSize = 0.5f, startSizeMax = -1;
+    Color startColor = Color::white();
+    Color startColor2{-1, -1, -1, -1};
+    Color endColor{1, 1, 1, 0};
+    float endSizeScale = 1.0f;
+    Vector3 gravity;
+    float drag = 0;
+    float coneAngle = 20.0f, radius = 0;
+    bool worldSpace = true;
+    BlendKind blend = BlendKind::Alpha;
+    int maxParticles = 1000;
+    std::vector<Burst> bursts;
+
+    ParticleSystem();
+    ~ParticleSystem() override;
+    void Play();
+    void Stop();
+    void Clear();
+    void Emit(int count);
+    bool isPlaying() const;
+    int particleCount() const;
+    gfx::ParticleEmitter& emitter();
+
+    void Describe(Describer& d) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    void ApplySettings();
+    std::unique_ptr<gfx::ParticleEmitter> emitter_;
+};
+
+// Terrain from seeded noise: a coloured mesh, and the same heights for a collider.
+class Terrain : public Behaviour {
+public:
+    int cells = 96;
+    float size = 2000.0f;
+    float height = 120.0f;
+    float baseHeight = 0.0f;
+    int seed = 1;
+    float frequency = 3.0f;
+    int octaves = 4;
+    float persistence = 0.5f;
+    float flatRadius = 0.0f;
+
+    ~Terrain() override;
+    const gfx::HeightField& field();
+    float SampleHeight(Vector3 world);
+    void Describe(Describer& d) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    unsigned meshId = 0;
+
+private:
+    std::unique_ptr<gfx::HeightField> field_;
+};
+
+// Draws every camera's view and the interface overlay into the window each frame.
+class RenderSystem : public EngineSystem {
+public:
+    explicit RenderSystem(Engine& engine) : engine_(engine) {}
+    ~RenderSystem() override;
+    void SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize);
+    gfx::Renderer* renderer() const { return renderer_; }
+    // Drawn after the cameras, in screen pixels (the interface).
+    void SetOverlay(std::function<void(gfx::Renderer&)> overlay) { overlay_ = std::move(overlay); }
+    void Present(float realDt) override;
+    void Animate(float dt) override;
+    int Order() const override { return 50; }
+    // Particle detail from the quality level, 0..1 (fewer particles on small devices).
+    float particleDetail = 1.0f;
+
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+    std::vector<RenderSettings*> settings;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<ParticleSystem*> particles;
+    std::vector<Terrain*> terrains;
+
+private:
+    Engine& engine_;
+    gfx::Renderer* renderer_ = nullptr;
+    std::function<void(int&, int&)> frameSize_;
+    std::function<void(gfx::Renderer&)> overlay_;
+};
+
+}  // namespace tv

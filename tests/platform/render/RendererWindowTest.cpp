@@ -1,0 +1,145 @@
+// Drawing through a real GL ES context (skipped with no display): the picture must show
+// what was drawn where it was drawn.
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/RenderFixture.h"
+#include "platform/render/RenderTarget.h"
+
+namespace tv::gfx {
+namespace {
+
+using RendererWindow = testing::RenderFixture;
+
+float Difference(Rgba a, Rgba b) {
+    return glm::length(glm::vec3(a) - glm::vec3(b));
+}
+
+Rgba MeanColour(const Image& img, int x0, int y0, int x1, int y1) {
+    glm::vec4 sum(0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += img.Get(x, y);
+    return sum / float((x1 - x0) * (y1 - y0));
+}
+
+TEST_F(RendererWindow, LitBoxAndLabelShowAgainstTheSky) {
+    std::string error;
+    auto target = RenderTarget::Create(320, 180, &error);
+    ASSERT_TRUE(target) << error;
+    Environment env;
+    env.fog = FogMode::Off;
+    View view = PerspectiveView({0, 0, -5}, glm::quat(1, 0, 0, 0), 60, 320.0f / 180.0f, 0.1f, 100);
+    MeshId box = renderer->PrimitiveMesh(MeshDesc{Primitive::Box, glm::vec3(1.5f)});
+    Material red;
+    red.color = Hex(0xd04030);
+
+    renderer->BeginFrame(0, 0, target.get());
+    renderer->BeginView(view, env);
+    // Turned so three faces, each lit differently, face the camera.
+    glm::mat4 model = glm::rotate(glm::rotate(glm::mat4(1), 0.6f, {0, 1, 0}), 0.5f, {1, 0, 0});
+    renderer->DrawMesh(box, model, red);
+    renderer->EndView();
+    renderer->BeginOverlay();
+    TextStyle label;
+    label.size = 20;
+    label.color = Rgba(0, 0, 0, 1);
+    renderer->DrawText("Tolvara", Rect{8, 150, 200, 28}, label);
+    renderer->EndOverlay();
+    renderer->EndFrame();
+    Image img = target->ReadPixels();
+    ASSERT_EQ(img.width, 320);
+
+    // Sky in a corner, the box in the middle: unlike each other, and the box reddish.
+    Rgba sky = MeanColour(img, 0, 0, 20, 20);
+    Rgba centre = MeanColour(img, 150, 80, 170, 100);
+    EXPECT_GT(Difference(sky, centre), 0.25f);
+    EXPECT_GT(centre.r, centre.b + 0.1f);
+    // Above the horizon the sky is bluer at the top than lower down.
+    EXPECT_GT(img.Get(5, 2).b - img.Get(5, 2).r, 0.0f);
+    // The label put dark pixels on the sky where it was drawn, and nowhere near the box.
+    int dark = 0;
+    for (int y = 150; y < 178; ++y)
+        for (int x = 8; x < 120; ++x) dark += img.Get(x, y).r < 0.3f ? 1 : 0;
+    EXPECT_GT(dark, 40);
+    EXPECT_GT(renderer->Stats().drawCalls, 1);
+}
+
+TEST_F(RendererWindow, CopiesOfOneMeshBatchIntoOneDraw) {
+    auto target = RenderTarget::Create(128, 128);
+    ASSERT_TRUE(target);
+    MeshId box = renderer->PrimitiveMesh(MeshDesc{Primitive::Box, glm::vec3(0.2f)});
+    EXPECT_EQ(box, renderer->PrimitiveMesh(MeshDesc{Primitive::Box, glm::vec3(0.2f)}));
+    View view = PerspectiveView({0, 0, -10}, glm::quat(1, 0, 0, 0), 60, 1, 0.1f, 100);
+    view.clear = ClearMode::SolidColor;
+    renderer->BeginFrame(0, 0, target.get());
+    renderer->BeginView(view, Environment{});
+    for (int i = 0; i < 500; ++i) {
+        Material m;
+        m.color = Rgba(float(i % 5) / 5.0f, 0.5f, 0.5f, 1);  // colour is per copy, not per batch
+        renderer->DrawMesh(
+            box, glm::translate(glm::mat4(1), {float(i % 25) * 0.3f - 3.6f, float(i / 25) * 0.3f - 3, 0}), m);
+    }
+    // One far behind the camera is culled, not drawn.
+    renderer->DrawMesh(box, glm::translate(glm::mat4(1), {0, 0, -50}), Material{});
+    renderer->EndView();
+    renderer->EndFrame();
+    EXPECT_EQ(renderer->Stats().meshesDrawn, 500);
+    EXPECT_EQ(renderer->Stats().meshesCulled, 1);
+    EXPECT_EQ(renderer->Stats().drawCalls, 1);
+}
+
+TEST_F(RendererWindow, OverlayPanelsClipAndFill) {
+    auto target = RenderTarget::Create(200, 100);
+    ASSERT_TRUE(target);
+    renderer->BeginFrame(0, 0, target.get());
+    renderer->BeginOverlay();
+    Quad panel;
+    panel.rect = Rect{10, 10, 80, 80};
+    panel.color = Rgba(1, 1, 1, 1);
+    panel.cornerRadius = 20;
+    renderer->DrawQuad(panel);
+    // Clipped to its left half.
+    renderer->PushClip(Rect{110, 0, 40, 100});
+    Quad clipped = panel;
+    clipped.rect.x = 110;
+    clipped.cornerRadius = 0;
+    renderer->DrawQuad(clipped);
+    renderer->PopClip();
+    renderer->EndOverlay();
+    renderer->EndFrame();
+    Image img = target->ReadPixels();
+    EXPECT_GT(img.Get(50, 50).r, 0.95f);  // inside the panel
+    EXPECT_LT(img.Get(11, 11).r, 0.05f);  // the rounded corner is cut away
+    // Along the corner's diagonal some pixel is partly covered: the curve is anti-aliased.
+    bool partial = false;
+    for (int i = 10; i < 30; ++i) partial = partial || (img.Get(i, i).r > 0.1f && img.Get(i, i).r < 0.9f);
+    EXPECT_TRUE(partial);
+    EXPECT_GT(img.Get(130, 50).r, 0.95f);  // left of the clip edge
+    EXPECT_LT(img.Get(170, 50).r, 0.05f);  // right of it
+
+    // Radial fill of a quarter from the top, clockwise: the top-right quadrant only.
+    renderer->BeginFrame(0, 0, target.get());
+    renderer->BeginOverlay();
+    Quad dial;
+    dial.rect = Rect{0, 0, 100, 100};
+    dial.fill = FillMethod::Radial360;
+    dial.fillOrigin = FillOrigin::Top;
+    dial.fillAmount = 0.25f;
+    renderer->DrawQuad(dial);
+    Quad bar;
+    bar.rect = Rect{100, 0, 100, 100};
+    bar.fill = FillMethod::Horizontal;
+    bar.fillAmount = 0.3f;
+    renderer->DrawQuad(bar);
+    renderer->EndOverlay();
+    renderer->EndFrame();
+    img = target->ReadPixels();
+    EXPECT_GT(img.Get(75, 25).r, 0.95f);
+    EXPECT_LT(img.Get(25, 25).r, 0.05f);
+    EXPECT_LT(img.Get(75, 75).r, 0.05f);
+    EXPECT_GT(img.Get(120, 50).r, 0.95f);
+    EXPECT_LT(img.Get(140, 50).r, 0.05f);
+}
+
+}  // namespace
+}  // namespace tv::gfx

@@ -1,0 +1,20 @@
+# The real binary: a scripted run from an empty data folder, and refusals of bad input.
+set(TV_BIN $<TARGET_FILE:tolvara>)
+set(TV_DATA ${CMAKE_CURRENT_BINARY_DIR}/script-data)
+add_test(NAME cli.wallet_fresh_store
+  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scripts/wallet.json
+      -DDATA=${TV_DATA}/wallet -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/wallet-report.json
+      -DEXPECT_EXIT=0 "-DEXPECT=Player data has been reset." -P ${CMAKE_CURRENT_SOURCE_DIR}/run_script.cmake)
+add_test(NAME cli.unknown_verb_exits_nonzero
+  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scripts/bad_verb.json
+      -DDATA=${TV_DATA}/bad -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/bad-report.json
+      -DEXPECT_EXIT=1 "-DEXPECT=unknown verb" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_script.cmake)
+add_test(NAME cli.malformed_script_exits_2
+  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scripts/malformed.json.txt
+      -DDATA=${TV_DATA}/malformed -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/malformed-report.json
+      -DEXPECT_EXIT=2 "-DEXPECT=not valid JSON" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_script.cmake)
+add_test(NAME cli.bad_option_is_refused COMMAND ${TV_BIN} --seed notanumber)
+set_tests_properties(cli.bad_option_is_refused PROPERTIES WILL_FAIL TRUE)
