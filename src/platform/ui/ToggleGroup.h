@@ -1,0 +1,35 @@
+#pragma once
+// Radio behaviour for toggles that name this group: at most one of them is on. With
+// `allowSwitchOff` the one that is on can be pressed off, leaving none on.
+
+#include <vector>
+
+#include "platform/Describe.h"
+#include "platform/Object.h"
+
+namespace tv {
+
+class Toggle;
+
+class ToggleGroup final : public Behaviour {
+  public:
+    bool allowSwitchOff = false;
+
+    void Describe(Describer& d) override;
+    void Awake() override;
+    void Start() override;
+
+    void Register(Toggle& toggle);
+    void Unregister(Toggle& toggle);
+    // `toggle` has turned on: every other member turns off (with its event).
+    void NotifyToggleOn(Toggle& toggle);
+    bool AnyTogglesOn() const;
+    std::vector<Toggle*> ActiveToggles() const;  // those that are on
+    void SetAllTogglesOff();
+    const std::vector<Ref<Toggle>>& toggles() const { return toggles_; }
+
+  private:
+    std::vector<Ref<Toggle>> toggles_;
+};
+
+}  // namespace tv
