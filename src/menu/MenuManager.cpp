@@ -28,7 +28,7 @@ int MenuManager::adsCount = 0;
 
 namespace {
 AdsManager* Ads() {
-    return AdsManager::Instance.get();
+    return AdsManager::Instance();
 }
 
 // The handlers that a button press must never turn into an error line: any failure

@@ -1,12 +1,10 @@
 // The level-selection part of MenuManager: unlocking, choosing and rewarded unlocks.
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
 #include "foundation/StoredKeys.h"
 #include "menu/MenuManager.h"
-#include "monetisation/AdsManager.h"
+#include "monetisation/AnalyticsCatalogue.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/ui/Button.h"
@@ -25,9 +23,6 @@ void CatchAll(F&& f) {
 constexpr int kSimulatorLevels = 30;
 constexpr int kMiniLevels = 20;
 
-std::string VersionText(float version) {
-    return fmt::format("{}", version);
-}
 }  // namespace
 
 // A stored count outside 1..max (never written by the game) is read as the nearest
@@ -73,7 +68,7 @@ void MenuManager::SelectLevelSimulator(int i) {
         Prefs::SetInt(Keys::Level, i);
         state = State_enum::Vehicle;
         UpdateUI();
-        Analytics::CustomEvent("level_selection", Json{{"career_v" + VersionText(version), i}});
+        AnalyticsCatalogue::CareerLevelSelection(version, i);
     });
 }
 
@@ -84,7 +79,7 @@ void MenuManager::SelectLevelminiMode(int i) {
         state = State_enum::Loading;
         UpdateUI();
         StartLevelLoad("Game_Mini");
-        Analytics::CustomEvent("level_selection", Json{{"mini_v" + VersionText(version), i}});
+        AnalyticsCatalogue::MiniLevelSelection(version, i);
     });
 }
 

@@ -112,7 +112,7 @@ void MenuManager::Quit() {
 }
 
 void MenuManager::RewardedVideo() {
-    AdsManager::Instance->count = count;
+    Deref(AdsManager::Instance()).count = count;
 }
 
 void MenuManager::CoinsRewardGiven() {
