@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/ScriptRunner.h"
+#include "app/UiOverlay.h"
 #include "app/WindowHost.h"
 #include "platform/Scripting.h"
 #include "platform/DataFolder.h"
@@ -95,6 +96,7 @@ int RunScript(const Options& o) {
             return 2;
         }
     }
+    ConnectInterface(engine);
     ScriptRunner runner(engine, script, o.script, [&engine, &host, &o](double dt) {
         if (o.headless) {
             engine.input().BeginFrame();
@@ -131,6 +133,7 @@ int RunWindowed(const Options& o) {
         std::cerr << "tolvara: " << error << "\n";
         return 2;
     }
+    ConnectInterface(engine);
     if (!engine.LoadScene(o.scene.empty() ? "Start" : o.scene)) return 1;
     if (!o.screenshot.empty())
         host.Loop(o.after, o.screenshot);
@@ -143,6 +146,7 @@ int RunHeadless(const Options& o) {
     EngineConfig cfg;
     cfg.seed = o.seed;
     Engine engine(cfg);
+    ConnectInterface(engine);
     if (!engine.LoadScene(o.scene.empty() ? "Start" : o.scene)) return 1;
     double seconds = o.seconds > 0 ? o.seconds : 10.0;
     for (long long i = 0; i < static_cast<long long>(seconds * 60.0); ++i) {

@@ -160,6 +160,10 @@ bool ScriptRunner::Perform(size_t i, const Json& step) {
     if (verb == "pointer_down" || verb == "pointer_up") {
         if (!need(v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(), "expected [x, y]"))
             return false;
+        if (auto& hook = Scripting::pointerHook()) {
+            hook(v[0].get<float>(), v[1].get<float>(), verb == "pointer_down");
+            return true;
+        }
         auto& in = engine_.input();
         // Reference canvas coordinates (1920 x 1080, origin bottom-left) to screen pixels.
         in.mousePosition = {v[0].get<float>() * static_cast<float>(in.screenWidth) / 1920.0f,

@@ -32,6 +32,7 @@ WindowHost::~WindowHost() {
     if (engine_)
         if (auto* rs = engine_->FindSystem<RenderSystem>()) rs->SetRenderer(nullptr, {});
     Scripting::SetScreenshotHook({});
+    Scripting::SetPointerHook({});
     renderer_.reset();
     window_.reset();
 }
@@ -54,6 +55,24 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     });
     engine.input().screenWidth = window_->DrawableWidth();
     engine.input().screenHeight = window_->DrawableHeight();
+    // Scripted presses travel the real path: an SDL event in the window's queue.
+    Scripting::SetPointerHook([w](float x, float y, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(w->Native());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(x / 1920.0f * static_cast<float>(w->Width()));
+        e.button.y = static_cast<int>((1.0f - y / 1080.0f) * static_cast<float>(w->Height()));
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.windowID = e.button.windowID;
+        move.motion.x = e.button.x;
+        move.motion.y = e.button.y;
+        SDL_PushEvent(&move);
+        SDL_PushEvent(&e);
+    });
     return true;
 }
 

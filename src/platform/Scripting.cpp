@@ -10,6 +10,7 @@ struct State {
     std::map<std::string, Section> sections;
     ClickHook click;
     ScreenshotHook screenshot;
+    PointerHook pointer;
 };
 State& S() {
     static State s;
@@ -30,6 +31,8 @@ Json Sections() {
 }
 void SetClickHook(ClickHook hook) { S().click = std::move(hook); }
 const ClickHook& clickHook() { return S().click; }
+void SetPointerHook(PointerHook hook) { S().pointer = std::move(hook); }
+const PointerHook& pointerHook() { return S().pointer; }
 void SetScreenshotHook(ScreenshotHook hook) { S().screenshot = std::move(hook); }
 const ScreenshotHook& screenshotHook() { return S().screenshot; }
 

@@ -27,6 +27,12 @@ using ClickHook = std::function<bool(SceneObject& object, std::string& error)>;
 void SetClickHook(ClickHook hook);
 const ClickHook& clickHook();
 
+// Delivers a scripted pointer press or release at reference-canvas coordinates through the
+// window's own event queue (set by the window; without one the input state is written directly).
+using PointerHook = std::function<void(float x, float y, bool down)>;
+void SetPointerHook(PointerHook hook);
+const PointerHook& pointerHook();
+
 // Saves the current frame (set by the window when there is one).
 using ScreenshotHook = std::function<bool(const std::string& path, std::string& error)>;
 void SetScreenshotHook(ScreenshotHook hook);

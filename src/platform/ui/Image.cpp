@@ -24,7 +24,7 @@ void Image::Describe(Describer& d) {
     Graphic::Describe(d);
     d.Field("sprite", sprite);
     d.Field("rounded", rounded);
-    d.Field("type", type);
+    d.Field("imageType", type);  // "type" names the component in scene files
     d.Field("fillMethod", fillMethod);
     d.Field("fillOrigin", fillOrigin);
     d.Field("fillClockwise", fillClockwise);

@@ -301,6 +301,7 @@ void ParticleSystem::LateUpdate() {
 
 // ---- terrain ----
 
+Terrain::Terrain() = default;
 Terrain::~Terrain() = default;
 
 void Terrain::Describe(Describer& d) {

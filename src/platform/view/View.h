@@ -174,6 +174,7 @@ public:
     float persistence = 0.5f;
     float flatRadius = 0.0f;
 
+    Terrain();
     ~Terrain() override;
     const gfx::HeightField& field();
     float SampleHeight(Vector3 world);

@@ -1,0 +1,109 @@
+#include "app/UiOverlay.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Scripting.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/view/View.h"
+
+namespace tv {
+
+namespace {
+gfx::Rgba G(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// Interface rectangles have their origin at the bottom-left; the renderer's overlay at the top-left.
+gfx::Rect Flip(const Rect& r, int screenHeight) {
+    return {r.x, static_cast<float>(screenHeight) - (r.y + r.height), r.width, r.height};
+}
+
+void Align(TextAnchor a, gfx::TextStyle& s) {
+    int i = static_cast<int>(a);
+    s.alignV = i < 3 ? gfx::AlignV::Top : (i < 6 ? gfx::AlignV::Middle : gfx::AlignV::Bottom);
+    int h = i % 3;
+    s.alignH = h == 0 ? gfx::AlignH::Left : (h == 1 ? gfx::AlignH::Center : gfx::AlignH::Right);
+}
+}  // namespace
+
+void DrawUi(const UiDrawList& list, gfx::Renderer& r) {
+    int h = list.screenHeight > 0 ? list.screenHeight : r.FrameHeight();
+    for (const UiDrawCommand& c : list.commands) {
+        switch (c.kind) {
+            case UiDrawKind::Rect:
+            case UiDrawKind::Image: {
+                gfx::Quad q;
+                q.rect = Flip(c.rect, h);
+                q.color = G(c.color);
+                q.cornerRadius = c.radius;
+                q.outlineWidth = c.kind == UiDrawKind::Rect ? c.strokeWidth : 0.0f;
+                if (c.kind == UiDrawKind::Image) {
+                    if (!c.texture.empty()) q.texture = r.NamedTexture(c.texture);
+                    // The renderer's v runs from the top of the image.
+                    q.uv = {c.uv.x, 1.0f - (c.uv.y + c.uv.height), c.uv.width, c.uv.height};
+                    if (c.radialAmount < 1.0f) {
+                        q.fill = gfx::FillMethod::Radial360;
+                        q.fillAmount = c.radialAmount;
+                        static const gfx::FillOrigin origins[] = {gfx::FillOrigin::Bottom, gfx::FillOrigin::Right,
+                                                                  gfx::FillOrigin::Top, gfx::FillOrigin::Left};
+                        q.fillOrigin = origins[std::clamp(c.radialOrigin, 0, 3)];
+                        q.fillClockwise = c.radialClockwise;
+                    }
+                }
+                r.DrawQuad(q);
+                break;
+            }
+            case UiDrawKind::Text: {
+                gfx::TextStyle s;
+                s.face = c.font.find("Bold") != std::string::npos ? gfx::FontFace::Bold : gfx::FontFace::Regular;
+                s.size = c.fontSize;
+                s.color = G(c.color);
+                Align(c.alignment, s);
+                s.wrap = c.wrap;
+                s.lineSpacing = c.lineSpacing;
+                if (c.outlineColor.a > 0) {
+                    s.effect = gfx::TextEffect::Outline;
+                    s.effectColor = G(c.outlineColor);
+                    s.outlineWidth = std::max(1.0f, std::max(std::fabs(c.outlineOffset.x), std::fabs(c.outlineOffset.y)));
+                } else if (c.shadowColor.a > 0) {
+                    s.effect = gfx::TextEffect::Shadow;
+                    s.effectColor = G(c.shadowColor);
+                    s.shadowOffset = {c.shadowOffset.x, -c.shadowOffset.y};
+                }
+                r.DrawText(c.text, Flip(c.rect, h), s);
+                break;
+            }
+            case UiDrawKind::PushClip: r.PushClip(Flip(c.rect, h)); break;
+            case UiDrawKind::PopClip: r.PopClip(); break;
+        }
+    }
+}
+
+void ConnectInterface(Engine& engine) {
+    engine.System<UiSystem>();
+    if (auto* rs = engine.FindSystem<RenderSystem>()) {
+        rs->SetOverlay([&engine](gfx::Renderer& r) {
+            if (auto* ui = engine.FindSystem<UiSystem>()) DrawUi(ui->drawList(), r);
+        });
+    }
+    Scripting::SetClickHook([&engine](SceneObject& o, std::string& error) {
+        auto* s = o.GetComponent<Selectable>();
+        if (!s) {
+            error = "\"" + o.name + "\" has no button or toggle to press";
+            return false;
+        }
+        if (!o.activeInHierarchy()) {
+            error = "\"" + o.name + "\" is not shown, so it cannot be pressed";
+            return false;
+        }
+        if (!engine.System<UiSystem>().Click(*s)) {
+            error = "\"" + o.name + "\" did not take the press (not interactable, or covered)";
+            return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace tv
