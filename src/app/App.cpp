@@ -11,6 +11,7 @@
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
 #include "platform/Scripting.h"
+#include "platform/device/Application.h"
 #include "monetisation/Services.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
@@ -102,8 +103,7 @@ int RunScript(const Options& o) {
     ConnectInterface(engine);
     ScriptRunner runner(engine, script, o.script, [&engine, &host, &o](double dt) {
         if (o.headless) {
-            engine.input().BeginFrame();
-            engine.Step(dt);
+            ScriptRunner::StepHeadless(engine, dt);
         } else {
             host.Frame(dt);
         }
@@ -138,6 +138,7 @@ int RunWindowed(const Options& o) {
         return 2;
     }
     ConnectInterface(engine);
+    Application::SetOpenLinksOutside(true);  // a player's click on "more games" opens the browser
     if (!engine.LoadScene(o.scene.empty() ? "Start" : o.scene)) return 1;
     if (!o.screenshot.empty())
         host.Loop(o.after, o.screenshot);
@@ -154,8 +155,8 @@ int RunHeadless(const Options& o) {
     if (!engine.LoadScene(o.scene.empty() ? "Start" : o.scene)) return 1;
     double seconds = o.seconds > 0 ? o.seconds : 10.0;
     for (long long i = 0; i < static_cast<long long>(seconds * 60.0); ++i) {
-        engine.input().BeginFrame();
         engine.Step(1.0 / 60.0);
+        engine.input().BeginFrame();
     }
     return 0;
 }

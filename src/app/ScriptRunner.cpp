@@ -28,6 +28,11 @@ std::string Verb(const Json& step) {
 ScriptRunner::ScriptRunner(Engine& engine, Json script, std::string scriptName, std::function<void(double)> advance)
     : engine_(engine), script_(std::move(script)), name_(std::move(scriptName)), advance_(std::move(advance)) {}
 
+void ScriptRunner::StepHeadless(Engine& engine, double dt) {
+    engine.Step(dt);
+    engine.input().BeginFrame();
+}
+
 bool ScriptRunner::Validate() {
     if (!script_.is_object()) {
         error_ = name_ + ": a script is a JSON object {\"scene\", \"frame\", \"steps\"}";

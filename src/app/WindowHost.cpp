@@ -110,7 +110,6 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
 
 bool WindowHost::Frame(double dt) {
     InputState& in = engine_->input();
-    input_->BeginFrame(in);
     bool open = window_->PumpEvents([this](const SDL_Event& e) { HandleEvent(e); });
     in.screenWidth = window_->DrawableWidth();
     in.screenHeight = window_->DrawableHeight();
@@ -118,6 +117,9 @@ bool WindowHost::Frame(double dt) {
     input_->EndFrame(in, static_cast<float>(dt));
     if (scriptedTilt) in.acceleration = scripted;
     engine_->Step(dt);
+    // The frame's presses and releases are rolled over once it has seen them, so a press a
+    // scripted run makes between frames reaches the next frame.
+    input_->BeginFrame(in);
     if (!pendingShot_.empty()) {
         std::string err;
         shotOk_ = window_->SaveScreenshot(pendingShot_, &err);

@@ -35,10 +35,7 @@ class SplashTest : public AdsFixture {
 
     Json RunScript(const Json& steps) {
         ScriptRunner runner(engine, Json{{"scene", "Start"}, {"frame", 0.02}, {"steps", steps}}, "splash",
-                            [this](double dt) {
-                                engine.input().BeginFrame();
-                                engine.Step(dt);
-                            });
+                            [this](double dt) { ScriptRunner::StepHeadless(engine, dt); });
         EXPECT_TRUE(runner.Validate()) << runner.error();
         EXPECT_TRUE(runner.Run()) << runner.error();
         return runner.Report();

@@ -57,10 +57,7 @@ class MenuFixture : public ::testing::Test {
     Json RunScript(Json steps, const char* now = "2026-12-23 20:00:00") {
         Engine& e = NewEngine(now);
         ScriptRunner runner(e, Json{{"scene", "Menu"}, {"steps", std::move(steps)}}, "menu-test",
-                            [&e](double dt) {
-                                e.input().BeginFrame();
-                                e.Step(dt);
-                            });
+                            [&e](double dt) { ScriptRunner::StepHeadless(e, dt); });
         EXPECT_TRUE(runner.Validate()) << runner.error();
         EXPECT_TRUE(runner.Run()) << runner.error();
         return runner.Report();

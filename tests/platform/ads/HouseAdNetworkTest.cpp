@@ -221,10 +221,7 @@ TEST_F(HouseAdNetworkTest, ScriptedInterstitialCloseAndResumeThenConsentChoice) 
                                           {{"app_focus", true}},
                                           {{"wait", 0.5}},
                                           {{"report", "resumed"}, {"get", {"AdsManager.isShowingAd"}}}})}};
-    ScriptRunner runner(engine, script, "ads", [this](double dt) {
-        engine.input().BeginFrame();
-        engine.Step(dt);
-    });
+    ScriptRunner runner(engine, script, "ads", [this](double dt) { ScriptRunner::StepHeadless(engine, dt); });
     ASSERT_TRUE(runner.Validate());
     bool ok = runner.Run();
     Assets::SetFolder(saved);
