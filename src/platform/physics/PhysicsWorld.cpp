@@ -377,7 +377,6 @@ void WorldImpl::Attach(ColEntry& c) {
 }
 
 void WorldImpl::TakeOut(RbEntry& b) {
-    if (b.vehicle) world.removeAction(b.vehicle.get());
     b.vehicle.reset();
     b.raycaster.reset();
     if (b.body) world.removeRigidBody(b.body.get());
@@ -515,7 +514,8 @@ void WorldImpl::BuildVehicle(RbEntry& b) {
     }
     b.wheelRays.assign(b.wheels.size(), {});
     b.body->setActivationState(DISABLE_DEACTIVATION);
-    world.addAction(b.vehicle.get());
+    // Not a Bullet action: those run after the bodies have moved, which would leave the
+    // spring's lift in the velocity the game reads between steps. Push runs it first.
 }
 
 void WorldImpl::SyncStructure() {
@@ -671,6 +671,8 @@ void WorldImpl::Push(float dt) {
                 info.m_steering = IsFinite(w.steerAngle) ? w.steerAngle * Mathf::Deg2Rad : 0.0f;
             }
             b.wheelRayCount = 0;
+            // Springs, tyres and motor push before the step moves the body.
+            if (body.isActive()) b.vehicle->updateVehicle(dt);
         }
     }
 }
