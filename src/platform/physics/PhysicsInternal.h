@@ -1,0 +1,208 @@
+#pragma once
+// The Bullet side of the 3D physics, for the physics sources only: conversions, built
+// shapes and the world's records of rigid bodies and colliders. Game code never sees it.
+//
+// Bullet's math is written for right-handed space, but it is only algebra on components:
+// with the same axis directions (x right, y up, z forward) positions, quaternions, cross
+// products and torques carry over unchanged, and a positive turn about +y takes +z to +x
+// in both.
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace tv::physics_detail {
+
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform ToBt(Vector3 p, Quaternion q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+inline bool IsFinite(float f) {
+    return std::isfinite(f);
+}
+inline bool IsFinite(Vector3 v) {
+    return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z);
+}
+inline bool IsFinite(Quaternion q) {
+    return IsFinite(q.x) && IsFinite(q.y) && IsFinite(q.z) && IsFinite(q.w);
+}
+inline Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+inline float MaxAbs(Vector3 v) {
+    return std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
+}
+
+// Broad-phase groups: static colliders never pair with each other; everything else pairs.
+constexpr int kGroupStatic = 1;
+constexpr int kGroupDynamic = 2;
+constexpr int kGroupKinematic = 4;
+constexpr int kGroupMovingTrigger = 8;  // a trigger that moves with a rigid body
+constexpr int kMaskStatic = kGroupDynamic | kGroupKinematic | kGroupMovingTrigger;
+constexpr int kMaskAll = -1;
+
+// Each side's friction; Bullet multiplies the two, so two shapes grip with 0.6.
+constexpr float kFriction = 0.7746f;
+
+// A collider's Bullet shape and the data it reads.
+struct ShapeHolder {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btStridingMeshInterface> mesh;
+    std::vector<btScalar> scalars;  // vertices or heights the shape points into
+    std::vector<int> indices;
+    Vector3 offset;       // shape origin from the collider's transform origin, scaled, in its axes
+    Vector3 halfExtents;  // of the shape's own box, for mass properties
+    float volume = 0;
+    bool concave = false;
+};
+
+enum class EntryKind { Body, Collider };
+
+struct Entry {
+    EntryKind kind;
+    std::uint64_t id;
+};
+
+struct WorldImpl;
+struct RbEntry;
+
+struct ColEntry : Entry {
+    WorldImpl* world = nullptr;
+    Collider* collider = nullptr;
+    Ref<Collider> ref;
+    bool wheel = false;
+    std::unique_ptr<ShapeHolder> shape;  // null for a wheel or a shape that could not be made
+    std::vector<float> key;              // shape numbers the shape was built from
+    bool built = false;
+    bool placed = false;   // in the world as a compound child, a wheel or a standalone object
+    bool trigger = false;  // as placed
+    RbEntry* owner = nullptr;
+    std::vector<const Transform*> chain;  // transform and parents when the owner was found
+    // Standalone: a static collider or a trigger.
+    std::unique_ptr<btCollisionObject> object;
+    Vector3 lastPos;
+    Quaternion lastRot;
+    // Compound child or wheel of `owner`.
+    RbEntry* childOf = nullptr;
+    RbEntry* wheelOf = nullptr;
+    Vector3 relPos;  // transform pose in the rigid body's frame (unscaled, at its origin)
+    Quaternion relRot;
+    bool warned = false;
+};
+
+struct WheelRay {
+    bool hit = false;
+    Vector3 point, normal;
+    Ref<Collider> collider;
+};
+
+struct RbEntry : Entry {
+    WorldImpl* world = nullptr;
+    Rigidbody* rb = nullptr;
+    Ref<Rigidbody> ref;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColEntry*> children;  // compound children, in child-index order
+    std::vector<ColEntry*> wheels;    // vehicle wheels, in wheel-index order
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::vector<WheelRay> wheelRays;  // this step's ray of each wheel
+    size_t wheelRayCount = 0;
+    bool dirty = true;
+    bool kinematic = false;
+    float mass = 0;       // as given to Bullet
+    Vector3 com;          // centre of mass in the rigid body's frame
+    Vector3 unitInertia;  // principal inertia per kilogram
+    Vector3 lastPos;      // transform pose after the last step
+    Quaternion lastRot;
+    Vector3 preVelocity;  // at the start of the last step
+    bool moved = false;   // a kinematic move to write back
+};
+
+struct PairKey {
+    std::uint64_t a, b;  // a < b
+    auto operator<=>(const PairKey&) const = default;
+};
+
+struct ContactRecord {
+    Vector3 point, normal;  // normal points from b towards a
+    float separation;
+    Ref<Collider> a, b;
+};
+
+struct PairRecord {
+    bool trigger = false;
+    Ref<Collider> a, b;  // the colliders that met, side a being the lower id
+    Ref<Rigidbody> ra, rb;
+    Vector3 va, vb;
+    std::vector<ContactRecord> contacts;
+};
+
+struct WorldImpl {
+    explicit WorldImpl(Engine& engine);
+    ~WorldImpl();
+
+    void Step(float dt);
+    void SyncStructure();
+    void Push(float dt);
+    void Pull(float dt);
+    void Report();
+
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+
+    RbEntry* FindOwner(ColEntry& c);
+    bool ChainChanged(const ColEntry& c) const;
+    void Detach(ColEntry& c);
+    void Attach(ColEntry& c);
+    void Rebuild(RbEntry& b);
+    void TakeOut(RbEntry& b);
+    void BuildVehicle(RbEntry& b);
+    void PurgePairs(std::uint64_t id);
+    void ComposeRelative(const ColEntry& c, const RbEntry& b, Vector3& pos, Quaternion& rot) const;
+    Collider* ColliderOf(const btCollisionObject* o, int part, int index) const;
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    Vector3 gravity{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<RbEntry>> bodies;
+    std::vector<std::unique_ptr<ColEntry>> colliders;
+    std::vector<std::unique_ptr<ShapeHolder>> graveyard;  // shapes a compound may still name
+    std::map<PairKey, PairRecord> pairs;                  // touching after the last step
+    std::uint64_t nextId = 1;
+    bool dirty = true;        // something joined or left since the last sync
+    bool ownersDirty = true;  // a rigid body joined or left
+    std::vector<float> keyScratch;
+};
+
+}  // namespace tv::physics_detail

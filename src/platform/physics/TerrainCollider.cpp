@@ -1,0 +1,88 @@
+#include "platform/physics/TerrainCollider.h"
+
+#include <algorithm>
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace tv {
+
+using namespace physics_detail;
+
+TV_COMPONENT(TerrainCollider);
+
+void TerrainCollider::SetHeights(int samplesX, int samplesZ, std::vector<float> heights) {
+    samplesX_ = samplesX;
+    samplesZ_ = samplesZ;
+    heights_ = std::move(heights);
+    ++version_;
+}
+
+void TerrainCollider::Describe(Describer& d) {
+    Collider::Describe(d);
+    d.Field("size", size);
+    d.Field("samplesX", samplesX_);
+    d.Field("samplesZ", samplesZ_);
+    d.Field("heights", heights_);
+}
+
+bool TerrainCollider::Valid(std::string& error) const {
+    if (samplesX_ < 2 || samplesZ_ < 2) {
+        error = "a grid of " + std::to_string(samplesX_) + " by " + std::to_string(samplesZ_) +
+                " samples (needs at least 2 by 2)";
+        return false;
+    }
+    size_t want = static_cast<size_t>(samplesX_) * static_cast<size_t>(samplesZ_);
+    if (heights_.size() != want) {
+        error = std::to_string(heights_.size()) + " heights for a " + std::to_string(samplesX_) + " by " +
+                std::to_string(samplesZ_) + " grid (needs " + std::to_string(want) + ")";
+        return false;
+    }
+    if (!std::all_of(heights_.begin(), heights_.end(), [](float h) { return std::isfinite(h); })) {
+        error = "a height is not a number";
+        return false;
+    }
+    return true;
+}
+
+void TerrainCollider::AppendShapeKey(std::vector<float>& key) const {
+    key.insert(key.end(),
+               {static_cast<float>(version_), static_cast<float>(samplesX_), static_cast<float>(samplesZ_),
+                static_cast<float>(heights_.size()), size.x, size.y, size.z});
+}
+
+std::unique_ptr<ShapeHolder> TerrainCollider::BuildShape(Vector3 scale, std::string& error) const {
+    if (!Valid(error)) return nullptr;
+    Vector3 a = Abs(scale);
+    Vector3 extent = Vector3::Scale(Abs(size), a);
+    auto s = std::make_unique<ShapeHolder>();
+    s->scalars.reserve(heights_.size());
+    for (float h : heights_) s->scalars.push_back(h * extent.y);
+    auto [lo, hi] = std::minmax_element(s->scalars.begin(), s->scalars.end());
+    float low = *lo, high = *hi;
+    auto field = std::make_unique<btHeightfieldTerrainShape>(samplesX_, samplesZ_, s->scalars.data(), low,
+                                                             high, 1, false);
+    float spacingX = extent.x / static_cast<float>(samplesX_ - 1);
+    float spacingZ = extent.z / static_cast<float>(samplesZ_ - 1);
+    field->setLocalScaling(btVector3(std::fmax(spacingX, 1e-6f), 1.0f, std::fmax(spacingZ, 1e-6f)));
+    s->shape = std::move(field);
+    // Bullet centres the field on its box; the terrain's transform is its corner at height 0.
+    s->offset = {extent.x * 0.5f, (low + high) * 0.5f, extent.z * 0.5f};
+    s->halfExtents = {extent.x * 0.5f, std::fmax((high - low) * 0.5f, 1e-3f), extent.z * 0.5f};
+    s->volume = 8.0f * s->halfExtents.x * s->halfExtents.y * s->halfExtents.z;
+    s->concave = true;
+    return s;
+}
+
+void TerrainCollider::LocalBox(Vector3& c, Vector3& extents) const {
+    std::string error;
+    float low = 0, high = 0;
+    if (Valid(error)) {
+        auto [lo, hi] = std::minmax_element(heights_.begin(), heights_.end());
+        low = *lo * size.y;
+        high = *hi * size.y;
+    }
+    c = {size.x * 0.5f, (low + high) * 0.5f, size.z * 0.5f};
+    extents = {std::fabs(size.x) * 0.5f, std::fabs(high - low) * 0.5f, std::fabs(size.z) * 0.5f};
+}
+
+}  // namespace tv
