@@ -629,3 +629,144 @@ BENCHMARK(BM_FrameBareLoop)->Iterations(kFrames)->UseManualTime()->Unit(benchmar
 
 }  // namespace
 }  // namespace tv::gfx
+
+// ---- the same picture through the engine: scene objects, components, the frame loop ----
+
+#include "app/UiOverlay.h"
+#include "platform/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/view/View.h"
+
+namespace tv {
+namespace {
+
+// Turns every bench object as the bare loop does: one behaviour, many transforms.
+class BenchSpinner : public Behaviour {
+public:
+    std::vector<Transform*> objects;
+    std::vector<float> spins;
+    void Update() override {
+        float t = static_cast<float>(engine().frameCount()) / 60.0f;
+        for (size_t i = 0; i < objects.size(); ++i)
+            objects[i]->setLocalRotation(Quaternion::AngleAxis((spins[i] + t) * Mathf::Rad2Deg, Vector3::up()));
+    }
+};
+
+const char* MeshName(const gfx::MeshDesc& d) { return gfx::ToString(d.primitive); }
+
+SceneObject* UiObject(Engine& e, const std::string& name, Transform* parent, Rect r) {
+    SceneObject* o = e.CreateObject(name, parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    // The bench panels are laid out from the top-left in 1280 x 720 pixels.
+    rt->anchorMin = rt->anchorMax = {0, 1};
+    rt->pivot = {0, 1};
+    rt->anchoredPosition = {r.x * 1.5f, -r.y * 1.5f};
+    rt->sizeDelta = {r.width * 1.5f, r.height * 1.5f};
+    return o;
+}
+
+void BM_FrameThroughEngine(benchmark::State& state) {
+    gfx::Context& ctx = gfx::Shared();
+    if (!ctx.target) {
+        state.SkipWithError(ctx.error.c_str());
+        return;
+    }
+    std::string error;
+    auto renderer = gfx::Renderer::Create(&error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    gfx::Scene scene = gfx::MakeScene();
+    EngineConfig cfg;
+    cfg.headless = false;
+    Engine engine(cfg);
+    engine.input().screenWidth = gfx::kW;
+    engine.input().screenHeight = gfx::kH;
+    engine.System<RenderSystem>().SetRenderer(
+        renderer.get(), [](int& w, int& h) { w = gfx::kW, h = gfx::kH; }, ctx.target.get());
+
+    SceneObject* cam = engine.CreateObject("Camera");
+    cam->tag = "MainCamera";
+    auto* c = cam->AddComponent<Camera>();
+    c->farClipPlane = 400;
+    cam->transform().setPosition({0, 40, -30});
+    cam->transform().LookAt(Vector3{0, 0, 90});
+    auto* rs = engine.CreateObject("Settings")->AddComponent<RenderSettings>();
+    rs->fog = FogKind::Linear;
+    rs->fogStart = 60;
+    rs->fogEnd = 260;
+    engine.CreateObject("Sun")->AddComponent<Light>();
+
+    auto* spinner = engine.CreateObject("Spinner")->AddComponent<BenchSpinner>();
+    for (const gfx::BenchObject& o : scene.objects) {
+        SceneObject* so = engine.CreateObject("Mesh");
+        so->transform().setLocalPosition({o.position.x, o.position.y, o.position.z});
+        so->transform().setLocalScale(Vector3::one() * o.scale);
+        auto* mr = so->AddComponent<MeshRenderer>();
+        const gfx::MeshDesc& d = scene.shapes[static_cast<size_t>(o.shape)];
+        mr->mesh = MeshName(d);
+        mr->size = {d.size.x, d.size.y, d.size.z};
+        mr->color = {o.color.r, o.color.g, o.color.b, o.color.a};
+        mr->blend = o.transparent ? BlendKind::Alpha : BlendKind::Opaque;
+        spinner->objects.push_back(&so->transform());
+        spinner->spins.push_back(o.spin);
+    }
+    SceneObject* smoke = engine.CreateObject("Smoke");
+    smoke->transform().setPosition({0, 6, 40});
+    smoke->SetActive(false);
+    auto* ps = smoke->AddComponent<ParticleSystem>();
+    ps->emissionRate = 100;
+    ps->startLifetime = 2;
+    ps->startSpeed = 3;
+    ps->startSpeedMax = 5;
+    ps->startSize = 1;
+    ps->startSizeMax = 2;
+    ps->startColor = {1, 0.8f, 0.4f, 0.8f};
+    ps->blend = BlendKind::Additive;
+    ps->maxParticles = gfx::kParticles;
+    smoke->SetActive(true);
+
+    SceneObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    for (const gfx::Panel& p : scene.panels) {
+        SceneObject* panel = UiObject(engine, "Panel", &canvas->transform(), {p.rect.x, p.rect.y, p.rect.width, p.rect.height});
+        auto* img = panel->AddComponent<Image>();
+        img->color = {0.08f, 0.12f, 0.2f, 0.75f};
+        img->rounded = 27;
+        SceneObject* t = UiObject(engine, "Title", &panel->transform(), {16, 12, p.rect.width - 32, 34});
+        auto* title = t->AddComponent<Text>();
+        title->text = p.title;
+        title->font = "DejaVuSans-Bold";
+        title->fontSize = 39;
+        SceneObject* b = UiObject(engine, "Body", &panel->transform(), {16, 50, p.rect.width - 32, 70});
+        auto* body = b->AddComponent<Text>();
+        body->text = p.body;
+        body->fontSize = 27;
+        SceneObject* bar = UiObject(engine, "Bar", &panel->transform(), {16, p.rect.height - 30, p.rect.width - 32, 14});
+        auto* fill = bar->AddComponent<Image>();
+        fill->color = {0.35f, 0.82f, 0.48f, 1};
+        fill->rounded = 10;
+        fill->type = ImageType::Filled;
+        fill->setFillAmount(p.fill);
+    }
+    engine.System<RenderSystem>().SetOverlay([&engine](gfx::Renderer& r) {
+        if (auto* u = engine.FindSystem<UiSystem>()) DrawUi(u->drawList(), r);
+    });
+
+    auto frame = [&](int) { engine.Step(1.0 / 60.0); };
+    std::vector<double> ms;
+    gfx::TimeFrames(state, frame, ms);
+    gfx::MaybeSave(*ctx.target, "bench_engine.png");
+    gfx::Report(state, ms);
+    state.counters["draw_calls"] = renderer->Stats().drawCalls;
+    engine.System<RenderSystem>().SetRenderer(nullptr, {});
+}
+BENCHMARK(BM_FrameThroughEngine)->Iterations(gfx::kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tv

@@ -11,6 +11,8 @@
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
 #include "platform/Scripting.h"
+#include "platform/device/Application.h"
+#include "monetisation/Services.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -75,6 +77,8 @@ void OpenStore(const Options& o) {
         Prefs::Use(SqliteSettingsStore::OpenOrMemory(dir.path));
     else
         Prefs::Use(std::make_unique<MemorySettingsStore>());
+    // Ads and analytics keep their files (consent answer, events) in the same folder.
+    InitServices(dir.ok() ? dir.path : std::filesystem::path());
 }
 
 int RunScript(const Options& o) {
@@ -100,13 +104,13 @@ int RunScript(const Options& o) {
     ConnectInterface(engine);
     ScriptRunner runner(engine, script, o.script, [&engine, &host, &o](double dt) {
         if (o.headless) {
-            engine.input().BeginFrame();
-            engine.Step(dt);
+            ScriptRunner::StepHeadless(engine, dt);
         } else {
             host.Frame(dt);
         }
     });
     if (!o.headless) {
+        host.scriptedTilt = true;
         double frame = runner.frameTime();
         Scripting::SetScreenshotHook([&host, frame](const std::string& path, std::string& err) {
             return host.ScreenshotNextFrame(path, frame, err);
@@ -135,6 +139,7 @@ int RunWindowed(const Options& o) {
         return 2;
     }
     ConnectInterface(engine);
+    Application::SetOpenLinksOutside(true);  // a player's click on "more games" opens the browser
     if (!engine.LoadScene(o.scene.empty() ? "Start" : o.scene)) return 1;
     if (!o.screenshot.empty())
         host.Loop(o.after, o.screenshot);
@@ -151,8 +156,8 @@ int RunHeadless(const Options& o) {
     if (!engine.LoadScene(o.scene.empty() ? "Start" : o.scene)) return 1;
     double seconds = o.seconds > 0 ? o.seconds : 10.0;
     for (long long i = 0; i < static_cast<long long>(seconds * 60.0); ++i) {
-        engine.input().BeginFrame();
         engine.Step(1.0 / 60.0);
+        engine.input().BeginFrame();
     }
     return 0;
 }

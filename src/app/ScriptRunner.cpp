@@ -28,6 +28,11 @@ std::string Verb(const Json& step) {
 ScriptRunner::ScriptRunner(Engine& engine, Json script, std::string scriptName, std::function<void(double)> advance)
     : engine_(engine), script_(std::move(script)), name_(std::move(scriptName)), advance_(std::move(advance)) {}
 
+void ScriptRunner::StepHeadless(Engine& engine, double dt) {
+    engine.Step(dt);
+    engine.input().BeginFrame();
+}
+
 bool ScriptRunner::Validate() {
     if (!script_.is_object()) {
         error_ = name_ + ": a script is a JSON object {\"scene\", \"frame\", \"steps\"}";
@@ -381,7 +386,7 @@ Json ScriptRunner::Report() const {
     r["log"] = log;
     r["analytics"] = Json::array();
     r["ads"] = Json::array();
-    Json sections = Scripting::Sections();
+    Json sections = Scripting::Sections();  // kept alive: items() of a temporary would dangle
     for (auto& [k, v] : sections.items()) r[k] = v;
     auto costs = engine_.frameCosts();
     Json frames = {{"count", engine_.frameCount()}};

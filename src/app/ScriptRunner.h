@@ -16,6 +16,10 @@ public:
     // `advance` runs one frame of the script's frame time (headless or windowed).
     ScriptRunner(Engine& engine, Json script, std::string scriptName, std::function<void(double)> advance);
 
+    // One headless frame as scripted runs take it: the step, then the input rolls over, so
+    // a press a step makes between frames is seen by the next frame.
+    static void StepHeadless(Engine& engine, double dt);
+
     // Checks the script's shape; false with error() set when it is malformed.
     bool Validate();
     // Loads the first scene and performs every step. False when a step failed.

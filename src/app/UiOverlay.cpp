@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Scripting.h"
+#include "platform/device/Notice.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiDrawList.h"
@@ -81,11 +82,31 @@ void DrawUi(const UiDrawList& list, gfx::Renderer& r) {
     }
 }
 
+// A short notice ("Copied to the clipboard") at the bottom of the screen, over everything.
+static void DrawNotice(gfx::Renderer& r) {
+    std::string text = Notice::Current();
+    if (text.empty()) return;
+    gfx::TextStyle s;
+    s.face = gfx::FontFace::Bold;
+    s.size = std::max(18.0f, static_cast<float>(r.FrameHeight()) * 0.032f);
+    s.alignH = gfx::AlignH::Center;
+    s.alignV = gfx::AlignV::Middle;
+    float w = static_cast<float>(r.FrameWidth()), h = static_cast<float>(r.FrameHeight());
+    glm::vec2 size = r.MeasureText(text, s, w * 0.8f);
+    gfx::Quad q;
+    q.rect = {(w - size.x) * 0.5f - s.size, h * 0.86f - size.y * 0.5f - s.size * 0.5f, size.x + 2 * s.size, size.y + s.size};
+    q.color = {0.05f, 0.07f, 0.12f, 0.85f};
+    q.cornerRadius = q.rect.height * 0.5f;
+    r.DrawQuad(q);
+    r.DrawText(text, q.rect, s);
+}
+
 void ConnectInterface(Engine& engine) {
     engine.System<UiSystem>();
     if (auto* rs = engine.FindSystem<RenderSystem>()) {
         rs->SetOverlay([&engine](gfx::Renderer& r) {
             if (auto* ui = engine.FindSystem<UiSystem>()) DrawUi(ui->drawList(), r);
+            DrawNotice(r);
         });
     }
     Scripting::SetClickHook([&engine](SceneObject& o, std::string& error) {

@@ -10,6 +10,8 @@
 #include "platform/Log.h"
 #include "platform/Scripting.h"
 #include "platform/Window.h"
+#include "platform/ads/AppStateNotifier.h"
+#include "platform/input/DesktopInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/view/View.h"
 
@@ -39,6 +41,7 @@ WindowHost::~WindowHost() {
 
 bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     engine_ = &engine;
+    input_ = std::make_unique<DesktopInput>();
     WindowOptions opt;
     opt.hidden = hidden;
     window_ = Window::Open(opt, &error);
@@ -79,10 +82,17 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
 void WindowHost::HandleEvent(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
+            // Losing focus or being minimised reaches the game as the application pausing.
             case SDL_WINDOWEVENT_FOCUS_LOST:
-            case SDL_WINDOWEVENT_MINIMIZED: engine_->SetApplicationPaused(true); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-            case SDL_WINDOWEVENT_RESTORED: engine_->SetApplicationPaused(false); break;
+                input_->ReleaseAll(engine_->input());
+                AppStateNotifier::Get().SetWindowFocused(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: AppStateNotifier::Get().SetWindowFocused(true); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                input_->ReleaseAll(engine_->input());
+                AppStateNotifier::Get().SetWindowMinimised(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED: AppStateNotifier::Get().SetWindowMinimised(false); break;
             default: break;
         }
     }
@@ -94,15 +104,22 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
             pendingShot_ = dir.ok() ? (dir.path / name).string() : name;
         }
     }
+    input_->Handle(e, engine_->input());
     if (Handler()) Handler()(e, *engine_);
 }
 
 bool WindowHost::Frame(double dt) {
-    engine_->input().BeginFrame();
+    InputState& in = engine_->input();
     bool open = window_->PumpEvents([this](const SDL_Event& e) { HandleEvent(e); });
-    engine_->input().screenWidth = window_->DrawableWidth();
-    engine_->input().screenHeight = window_->DrawableHeight();
+    in.screenWidth = window_->DrawableWidth();
+    in.screenHeight = window_->DrawableHeight();
+    Vector3 scripted = in.acceleration;
+    input_->EndFrame(in, static_cast<float>(dt));
+    if (scriptedTilt) in.acceleration = scripted;
     engine_->Step(dt);
+    // The frame's presses and releases are rolled over once it has seen them, so a press a
+    // scripted run makes between frames reaches the next frame.
+    input_->BeginFrame(in);
     if (!pendingShot_.empty()) {
         std::string err;
         shotOk_ = window_->SaveScreenshot(pendingShot_, &err);

@@ -11,6 +11,7 @@ namespace tv {
 
 class Engine;
 class Window;
+class DesktopInput;
 namespace gfx {
 class Renderer;
 }
@@ -31,6 +32,8 @@ public:
     bool ScreenshotNextFrame(const std::string& path, double dt, std::string& error);
 
     Window& window() { return *window_; }
+    // A scripted run sets the tilt itself; the emulated tilt then leaves it alone.
+    bool scriptedTilt = false;
 
     // Turns raw SDL events into the engine's input (set by the input layer).
     static void SetEventHandler(std::function<void(const SDL_Event&, Engine&)> handler);
@@ -40,6 +43,7 @@ private:
     Engine* engine_ = nullptr;
     std::unique_ptr<Window> window_;
     std::unique_ptr<gfx::Renderer> renderer_;
+    std::unique_ptr<DesktopInput> input_;
     std::string pendingShot_, shotError_;
     bool shotOk_ = false;
     int shotCount_ = 0;

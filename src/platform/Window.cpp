@@ -30,6 +30,13 @@ bool HasDisplayVariable() {
 
 constexpr double kFrameCap = 1.0 / 60.0;
 
+// SDL keeps a D-Bus connection for the video subsystem until SDL_Quit; shut it when the
+// last subsystem goes so a closed window leaves nothing behind.
+void QuitVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
@@ -45,12 +52,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     // With only DISPLAY set, ask for X11 alone: otherwise SDL probes Wayland (printing
     // noise) and falls back to its offscreen driver, which is no window at all.
     if (!(asked && *asked) && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");  // named in newer SDL headers only
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        QuitVideo();
         return fail(std::string("No display to open a window on (") + SDL_GetError() +
                     "); run with --headless to play without one.");
+    }
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        QuitVideo();
         return fail("No display to open a window on (only SDL's " + driver +
                     " driver is available); run with --headless to play without one.");
     }
@@ -75,7 +85,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
                                   o.height, flags);
     if (!w->window_) {
         std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        QuitVideo();
         return fail("Cannot open the game window (" + why + "); run with --headless to play without one.");
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
@@ -98,7 +108,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
-    if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (window_) QuitVideo();
 }
 
 bool Window::PumpEvents(const std::function<void(const SDL_Event&)>& onEvent) {

@@ -2,12 +2,27 @@
 
 #include "app/ScriptRunner.h"
 #include "foundation/PlayerData.h"
+#include "monetisation/Services.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/store/MemorySettingsStore.h"
 
 namespace tv {
+
+// Counts the frames that saw the back key go down and the pointer press.
+class PressWatcher : public Behaviour {
+public:
+    static int escapes, presses;
+    void Update() override {
+        escapes += Input::GetKeyDown(KeyCode::Escape);
+        presses += Input::GetMouseButtonDown(0);
+    }
+};
+int PressWatcher::escapes = 0, PressWatcher::presses = 0;
+TV_COMPONENT(PressWatcher);
+
 namespace {
 
 class ScriptRunnerTest : public ::testing::Test {
@@ -18,11 +33,12 @@ protected:
         PlayerData::currency = 0;
     }
     Json Run(const Json& script, bool expectOk = true) {
+        // Each run starts as a fresh process would: no log, services reset.
+        Log::Clear();
+        Prefs::Use(std::make_unique<MemorySettingsStore>());
+        InitServices({});
         Engine engine;
-        ScriptRunner runner(engine, script, "test.json", [&engine](double dt) {
-            engine.input().BeginFrame();
-            engine.Step(dt);
-        });
+        ScriptRunner runner(engine, script, "test.json", [&engine](double dt) { ScriptRunner::StepHeadless(engine, dt); });
         EXPECT_TRUE(runner.Validate()) << runner.error();
         bool ok = runner.Run();
         EXPECT_EQ(ok, expectOk) << runner.error();
@@ -79,6 +95,19 @@ TEST_F(ScriptRunnerTest, BadStepsStopTheRunNamingIndexAndText) {
             << c.step.dump() << " -> " << r["error"]["message"];
         EXPECT_EQ(r["error"]["text"], c.step.dump());
     }
+}
+
+TEST_F(ScriptRunnerTest, APressMadeBetweenFramesIsSeenByTheNextFrameOnce) {
+    Engine engine;
+    engine.LoadSceneFromJson("Watch", {{"objects", {{{"name", "W"}, {"components", {{{"type", "PressWatcher"}}}}}}}});
+    PressWatcher::escapes = PressWatcher::presses = 0;
+    ScriptRunner::StepHeadless(engine, 1.0 / 60.0);
+    engine.input().SetKey(KeyCode::Escape, true);  // what {"key_down": "Escape"} does
+    engine.input().SetMouseButton(0, true);
+    for (int i = 0; i < 5; ++i) ScriptRunner::StepHeadless(engine, 1.0 / 60.0);
+    EXPECT_EQ(PressWatcher::escapes, 1);
+    EXPECT_EQ(PressWatcher::presses, 1);
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape)) << "still held until key_up";
 }
 
 TEST_F(ScriptRunnerTest, MalformedScriptsAreRefused) {

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Synth.h"
+#include "platform/view/View.h"
 
 namespace tv {
 
@@ -29,7 +30,16 @@ AudioSystem::AudioSystem(Engine& engine) : device_(OpenAudioDevice(engine.config
 
 AudioSystem::~AudioSystem() = default;
 
-void AudioSystem::Present(float realDt) { device_->Update(realDt); }
+void AudioSystem::Present(float realDt) {
+    if (!listenerPlaced) {
+        if (Camera* cam = Camera::main()) {
+            device_->SetListenerPosition(ToGlm(cam->transform().position()));
+            device_->SetListenerOrientation(ToGlm(cam->transform().forward()), ToGlm(cam->transform().up()));
+        }
+    }
+    listenerPlaced = false;
+    device_->Update(realDt);
+}
 
 AudioSystem& AudioSystem::Get() { return Engine::Current().System<AudioSystem>(); }
 
@@ -142,6 +152,7 @@ void AudioListener::setVolume(float v) {
 }
 
 void AudioListener::LateUpdate() {
+    AudioSystem::Get().listenerPlaced = true;
     auto& d = AudioSystem::Get().device();
     d.SetListenerPosition(ToGlm(transform().position()));
     d.SetListenerOrientation(ToGlm(transform().forward()), ToGlm(transform().up()));

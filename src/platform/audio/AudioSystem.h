@@ -19,6 +19,8 @@ public:
 
     // The system of the running engine (made on first use).
     static AudioSystem& Get();
+    // Set by an AudioListener each frame; without one the listener follows the main camera.
+    bool listenerPlaced = false;
 
 private:
     std::unique_ptr<AudioDevice> device_;

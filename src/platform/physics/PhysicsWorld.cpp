@@ -377,7 +377,6 @@ void WorldImpl::Attach(ColEntry& c) {
 }
 
 void WorldImpl::TakeOut(RbEntry& b) {
-    if (b.vehicle) world.removeAction(b.vehicle.get());
     b.vehicle.reset();
     b.raycaster.reset();
     if (b.body) world.removeRigidBody(b.body.get());
@@ -448,6 +447,9 @@ void WorldImpl::Rebuild(RbEntry& b) {
     if (parts.empty()) {
         b.empty = std::make_unique<btEmptyShape>();
         shape = b.empty.get();
+    } else if (parts.size() == 1 && parts[0].pos == b.com && parts[0].rot == Quaternion::identity()) {
+        // One shape at the centre of mass needs no compound around it.
+        shape = const_cast<btCollisionShape*>(parts[0].shape->shape.get());
     } else {
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
         for (auto& p : parts)
@@ -480,10 +482,10 @@ void WorldImpl::Rebuild(RbEntry& b) {
     } else {
         body.setLinearVelocity(ToBt(lv));
         body.setAngularVelocity(ToBt(av));
-        if (b.compound) {
+        if (!parts.empty()) {
             // Swept tests keep fast bodies from passing through thin walls.
             btVector3 lo, hi;
-            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            shape->getAabb(btTransform::getIdentity(), lo, hi);
             btVector3 e = (hi - lo) * 0.5f;
             float smallest = std::fmax(1e-3f, std::fmin(e.x(), std::fmin(e.y(), e.z())));
             body.setCcdMotionThreshold(smallest * 0.5f);
@@ -515,7 +517,8 @@ void WorldImpl::BuildVehicle(RbEntry& b) {
     }
     b.wheelRays.assign(b.wheels.size(), {});
     b.body->setActivationState(DISABLE_DEACTIVATION);
-    world.addAction(b.vehicle.get());
+    // Not a Bullet action: those run after the bodies have moved, which would leave the
+    // spring's lift in the velocity the game reads between steps. Push runs it first.
 }
 
 void WorldImpl::SyncStructure() {
@@ -671,6 +674,8 @@ void WorldImpl::Push(float dt) {
                 info.m_steering = IsFinite(w.steerAngle) ? w.steerAngle * Mathf::Deg2Rad : 0.0f;
             }
             b.wheelRayCount = 0;
+            // Springs, tyres and motor push before the step moves the body.
+            if (body.isActive()) b.vehicle->updateVehicle(dt);
         }
     }
 }

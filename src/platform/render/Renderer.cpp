@@ -644,6 +644,40 @@ void Renderer::DrawMesh(MeshId id, const glm::mat4& model, const Material& mat) 
     m.draws.push_back(d);
 }
 
+void Renderer::DrawModel(const Model& model, const glm::mat4& world) {
+    for (size_t i = 0; i < model.parts.size(); ++i) {
+        const ModelPart& part = model.parts[i];
+        Material m;
+        m.color = part.color;
+        m.blend = part.transparent ? Blend::Alpha : Blend::Opaque;
+        if (!part.texture.empty()) m.texture = NamedTexture(part.texture);
+        m.textureScale = part.textureScale;
+        m.doubleSided = part.mesh.primitive == Primitive::Plane;
+        DrawMesh(PrimitiveMesh(part.mesh), world * model.PartMatrix(int(i)), m);
+    }
+}
+
+Sprite LineSprite(glm::vec2 a, glm::vec2 b, float width, Rgba color, int order) {
+    Sprite s;
+    glm::vec2 d = b - a;
+    s.position = glm::vec3((a + b) * 0.5f, 0);
+    s.size = {glm::length(d), width};
+    s.rotation = glm::degrees(std::atan2(d.y, d.x));
+    s.color = color;
+    s.order = order;
+    return s;
+}
+
+Sprite CircleSprite(glm::vec2 centre, float radius, Rgba color, int order) {
+    Sprite s;
+    s.position = glm::vec3(centre, 0);
+    s.size = glm::vec2(radius * 2);
+    s.cornerRadius = radius;
+    s.color = color;
+    s.order = order;
+    return s;
+}
+
 void Renderer::DrawSprite(const Sprite& s) {
     Impl& m = *impl_;
     if (!m.inView || s.color.a <= 0) return;

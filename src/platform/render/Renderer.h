@@ -27,6 +27,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Model.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/RenderTypes.h"
@@ -89,6 +90,11 @@ struct Sprite {
     Blend blend = Blend::Alpha;
 };
 
+// A straight line from a to b in the 2D world, `width` units thick, as a sprite.
+Sprite LineSprite(glm::vec2 a, glm::vec2 b, float width, Rgba color, int order = 0);
+// A filled circle as a sprite.
+Sprite CircleSprite(glm::vec2 centre, float radius, Rgba color, int order = 0);
+
 struct ParticleLook {
     TextureId texture = 0;  // 0: the built-in soft dot
     Blend blend = Blend::Alpha;
@@ -140,6 +146,8 @@ class Renderer {
 
     void BeginView(const View& view, const Environment& environment);
     void DrawMesh(MeshId mesh, const glm::mat4& model, const Material& material);
+    // Every part of a model at `world` (model-space parts via their shared primitive meshes).
+    void DrawModel(const Model& model, const glm::mat4& world);
     void DrawSprite(const Sprite& sprite);
     void DrawParticles(std::span<const Particle> particles, const ParticleLook& look = {});
     void EndView();

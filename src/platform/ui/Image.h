@@ -15,9 +15,9 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image final : public Graphic {
   public:
-    std::string sprite;  // texture name; empty: plain colour
-    float rounded = 0;   // corner radius in canvas units
-    ImageType type = ImageType::Simple;
+    std::string sprite;                  // texture name; empty: plain colour
+    float rounded = 0;                   // corner radius in canvas units
+    ImageType type = ImageType::Simple;  // "imageType" in scene files
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     bool fillClockwise = true;

@@ -122,7 +122,7 @@ void ScrollRect::OnBeginDrag(const PointerEvent& e) {
     if (!c) return;
     dragging_ = true;
     velocity_ = {};
-    dragStartPointer_ = e.position;
+    dragStartPointer_ = e.pressPosition;  // the content follows the finger from where it went down
     dragStartContent_ = c->anchoredPosition;
 }
 

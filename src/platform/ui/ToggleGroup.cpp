@@ -12,10 +12,13 @@ void ToggleGroup::Describe(Describer& d) {
     d.Field("allowSwitchOff", allowSwitchOff);
 }
 
-void ToggleGroup::Awake() {
-    // Members inside a hidden panel have not woken yet; they still belong to the group.
+void ToggleGroup::Collect() {
     for (Toggle* t : object().GetComponentsInChildren<Toggle>(true))
         if (t->group() == this) Register(*t);
+}
+
+void ToggleGroup::Awake() {
+    Collect();
 }
 
 void ToggleGroup::Start() {
@@ -40,16 +43,19 @@ void ToggleGroup::Unregister(Toggle& toggle) {
 }
 
 void ToggleGroup::NotifyToggleOn(Toggle& toggle) {
+    Collect();
     auto members = toggles_;  // an event may change the group
     for (auto& r : members)
         if (Toggle* t = r.get(); t && t != &toggle && t->isOn()) t->setIsOn(false);
 }
 
-bool ToggleGroup::AnyTogglesOn() const {
+bool ToggleGroup::AnyTogglesOn() {
+    Collect();
     return std::any_of(toggles_.begin(), toggles_.end(), [](const Ref<Toggle>& r) { return r && r->isOn(); });
 }
 
-std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
+std::vector<Toggle*> ToggleGroup::ActiveToggles() {
+    Collect();
     std::vector<Toggle*> out;
     for (auto& r : toggles_)
         if (Toggle* t = r.get(); t && t->isOn()) out.push_back(t);
@@ -57,6 +63,7 @@ std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
 }
 
 void ToggleGroup::SetAllTogglesOff() {
+    Collect();
     auto members = toggles_;
     for (auto& r : members)
         if (Toggle* t = r.get()) t->setIsOn(false);

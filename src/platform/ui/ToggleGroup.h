@@ -23,12 +23,14 @@ class ToggleGroup final : public Behaviour {
     void Unregister(Toggle& toggle);
     // `toggle` has turned on: every other member turns off (with its event).
     void NotifyToggleOn(Toggle& toggle);
-    bool AnyTogglesOn() const;
-    std::vector<Toggle*> ActiveToggles() const;  // those that are on
+    bool AnyTogglesOn();
+    std::vector<Toggle*> ActiveToggles();  // those that are on
     void SetAllTogglesOff();
-    const std::vector<Ref<Toggle>>& toggles() const { return toggles_; }
 
   private:
+    // Members inside a panel that has never been shown have not woken (nor has this group,
+    // when it is in that panel), yet they belong to it: look for them below the group.
+    void Collect();
     std::vector<Ref<Toggle>> toggles_;
 };
 

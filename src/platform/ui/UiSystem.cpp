@@ -391,8 +391,14 @@ void UiSystem::RoutePointers() {
         if (Pointer* p = FindPointer(id); p && p->down) Release(*p, true);
         RemovePointer(id);
     }
+    std::vector<int> endedBefore = std::move(endedTouches_);
+    endedTouches_.clear();
     for (const Touch& t : in.touches) {
         if (t.fingerId < 0) continue;
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            endedTouches_.push_back(t.fingerId);
+            if (std::find(endedBefore.begin(), endedBefore.end(), t.fingerId) != endedBefore.end()) continue;
+        }
         if (t.phase == TouchPhase::Canceled) {
             if (Pointer* p = FindPointer(t.fingerId); p && p->down) Release(*p, true);
             RemovePointer(t.fingerId);
@@ -532,7 +538,8 @@ bool UiSystem::Navigate(MoveDirection dir) {
         if (s == from) continue;
         Vector2 d = UiLayout::Resolve(s->object()).screen.center() - origin;
         float along = Vector2::Dot(d, unit);
-        if (along <= 1.0f) continue;
+        // Only what lies within 60 degrees of the direction counts as that way.
+        if (along <= 1.0f || along < 0.5f * d.magnitude()) continue;
         float across = std::fabs(d.x * unit.y - d.y * unit.x);
         float cost = along + 2.0f * across;
         if (cost < bestCost) bestCost = cost, best = s;

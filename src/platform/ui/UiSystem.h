@@ -153,6 +153,8 @@ class UiSystem final : public EngineSystem {
     long long hitsFrame_ = -1;
     std::list<Pointer> pointers_;  // a handler may start another pointer: references must stay valid
     bool mouseSeen_ = false;
+    // Touches ended last frame: if the input was not rolled over, they are not ended twice.
+    std::vector<int> endedTouches_;
     UiDrawList drawList_;
 
     Ref<Selectable> focused_;

@@ -7,6 +7,7 @@
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/device/QualitySettings.h"
 #include "platform/render/HeightField.h"
 #include "platform/render/Model.h"
 #include "platform/render/ParticleEmitter.h"
@@ -348,8 +349,10 @@ void Terrain::OnDisable() {
 
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize) {
+void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize,
+                               const gfx::RenderTarget* target) {
     renderer_ = renderer;
+    target_ = target;
     frameSize_ = std::move(frameSize);
     for (MeshRenderer* m : meshes) m->meshId = 0;
     for (Terrain* t : terrains) t->meshId = 0;
@@ -362,7 +365,10 @@ void RenderSystem::Present(float) {
     int w = 1280, h = 720;
     if (frameSize_) frameSize_(w, h);
     gfx::Renderer& r = *renderer_;
-    r.BeginFrame(w, h);
+    // The quality level chosen for the device: fewer particles and a nearer far plane on small ones.
+    const QualityLevel& quality = QualitySettings::Current();
+    particleDetail = quality.particleDetail;
+    r.BeginFrame(w, h, target_);
 
     gfx::Environment env;
     for (RenderSettings* s : settings) {
@@ -395,9 +401,10 @@ void RenderSystem::Present(float) {
         gfx::View view;
         view.view = G(c->worldToCameraMatrix());
         float aspect = r.Aspect({c->rect.x, c->rect.y, c->rect.width, c->rect.height});
+        float farPlane = std::max(c->nearClipPlane * 2.0f, c->farClipPlane * quality.drawDistance);
         view.projection = c->orthographic
-                              ? gfx::OrthographicProjection(c->orthographicSize, aspect, c->nearClipPlane, c->farClipPlane)
-                              : gfx::PerspectiveProjection(c->fieldOfView, aspect, c->nearClipPlane, c->farClipPlane);
+                              ? gfx::OrthographicProjection(c->orthographicSize, aspect, c->nearClipPlane, farPlane)
+                              : gfx::PerspectiveProjection(c->fieldOfView, aspect, c->nearClipPlane, farPlane);
         view.orthographic = c->orthographic;
         view.clear = static_cast<gfx::ClearMode>(static_cast<int>(c->clearFlags));
         view.background = G(c->backgroundColor);

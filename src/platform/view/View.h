@@ -15,6 +15,7 @@ namespace tv {
 
 namespace gfx {
 class Renderer;
+class RenderTarget;
 class ParticleEmitter;
 struct HeightField;
 }  // namespace gfx
@@ -193,7 +194,9 @@ class RenderSystem : public EngineSystem {
 public:
     explicit RenderSystem(Engine& engine) : engine_(engine) {}
     ~RenderSystem() override;
-    void SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize);
+    // Draws into the window, or into `target` (benchmarks, offscreen pictures) when given.
+    void SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize,
+                     const gfx::RenderTarget* target = nullptr);
     gfx::Renderer* renderer() const { return renderer_; }
     // Drawn after the cameras, in screen pixels (the interface).
     void SetOverlay(std::function<void(gfx::Renderer&)> overlay) { overlay_ = std::move(overlay); }
@@ -213,6 +216,7 @@ public:
 private:
     Engine& engine_;
     gfx::Renderer* renderer_ = nullptr;
+    const gfx::RenderTarget* target_ = nullptr;
     std::function<void(int&, int&)> frameSize_;
     std::function<void(gfx::Renderer&)> overlay_;
 };

@@ -79,7 +79,7 @@ class PhysicsTest : public ::testing::Test {
         o->AddComponent<SphereCollider>()->radius = radius;
         return AddBody(o, 1.0f, gravity);
     }
-    ContactLog* Log(SceneObject* o) { return o->AddComponent<ContactLog>(); }
+    ContactLog* Listen(SceneObject* o) { return o->AddComponent<ContactLog>(); }
 };
 
 }  // namespace tv::test

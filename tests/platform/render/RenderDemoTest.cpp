@@ -23,18 +23,6 @@ glm::mat4 At(glm::vec3 p, glm::vec3 eulerDegrees = glm::vec3(0), float scale = 1
            glm::scale(glm::mat4(1), glm::vec3(scale));
 }
 
-void DrawModel(Renderer& r, const Model& model, const glm::mat4& where) {
-    for (size_t i = 0; i < model.parts.size(); ++i) {
-        const ModelPart& part = model.parts[i];
-        Material m;
-        m.color = part.color;
-        m.blend = part.transparent ? Blend::Alpha : Blend::Opaque;
-        if (!part.texture.empty()) m.texture = r.NamedTexture(part.texture);
-        m.textureScale = part.textureScale;
-        r.DrawMesh(r.PrimitiveMesh(part.mesh), where * model.PartMatrix(int(i)), m);
-    }
-}
-
 TEST_F(RenderDemo, DISABLED_FoggedValleyWithPanel) {
     const int W = 1280, H = 720;
     auto target = RenderTarget::Create(W, H);
@@ -116,7 +104,7 @@ TEST_F(RenderDemo, DISABLED_FoggedValleyWithPanel) {
     r.DrawMesh(box, At({-33.9f, base + 4, 70}) * glm::scale(glm::mat4(1), {0.4f, 8, 18}), door);
     r.DrawMesh(box, At({-34, base + 12, 70}) * glm::scale(glm::mat4(1), {1.6f, 4, 1.6f}), door);
     // The plane on the runway, ready to go, and the first checkpoint ring in the air.
-    DrawModel(r, plane.model, At({4, base + 1.7f, -60}, {-4, 8, 0}));
+    r.DrawModel(plane.model, At({4, base + 1.7f, -60}, {-4, 8, 0}));
     Material gold{Hex(0xffc93c, 0.85f)};
     gold.blend = Blend::Alpha;
     gold.lit = true;

@@ -143,3 +143,48 @@ TEST_F(RendererWindow, OverlayPanelsClipAndFill) {
 
 }  // namespace
 }  // namespace tv::gfx
+
+namespace tv::gfx {
+namespace {
+
+TEST_F(RendererWindow, SpritesInAnOrthographicViewStackByOrder) {
+    auto target = RenderTarget::Create(200, 100);
+    ASSERT_TRUE(target);
+    // 20 world units tall, centred on the origin, looking along +z.
+    View view = OrthographicView({0, 0, -10}, glm::quat(1, 0, 0, 0), 10, 2.0f, 0.1f, 100);
+    view.background = Rgba(0, 0, 0, 1);
+    renderer->BeginFrame(0, 0, target.get());
+    renderer->BeginView(view, Environment{});
+    Sprite top;
+    top.position = {0, 0, 0};
+    top.size = {8, 8};
+    top.color = Rgba(0, 0, 1, 1);
+    top.order = 2;
+    Sprite under = top;
+    under.size = {16, 16};
+    under.color = Rgba(1, 0, 0, 1);
+    under.order = 1;
+    Sprite ball = CircleSprite({-14, 5}, 4, Rgba(0, 1, 0, 1));
+    // A thin diagonal line from the bottom-left corner region.
+    Sprite line = LineSprite({-18, -8}, {-10, -2}, 0.6f, Rgba(1, 1, 0, 1));
+    renderer->DrawSprite(top);  // drawn first but ordered above
+    renderer->DrawSprite(under);
+    renderer->DrawSprite(ball);
+    renderer->DrawSprite(line);
+    renderer->EndView();
+    renderer->EndFrame();
+    Image img = target->ReadPixels();
+    // 5 pixels per unit; world (0, 0) is pixel (100, 50), y up.
+    EXPECT_GT(img.Get(100, 50).b, 0.9f);                                             // blue on top of red
+    EXPECT_GT(img.Get(100 + 30, 50).r, 0.9f);                                        // red outside the blue
+    EXPECT_LT(img.Get(190, 50).r + img.Get(190, 50).g + img.Get(190, 50).b, 0.05f);  // background
+    EXPECT_GT(img.Get(30, 25).g, 0.9f);             // circle centre at world (-14, 5)
+    EXPECT_LT(img.Get(30 - 19, 25 - 19).g, 0.05f);  // its bounding square's corner is empty
+    // The line's midpoint, world (-14, -5), is yellow; off the line is not.
+    Rgba mid = img.Get(30, 75);
+    EXPECT_GT(mid.r + mid.g, 1.8f);
+    EXPECT_LT(img.Get(30, 60).r, 0.05f);
+}
+
+}  // namespace
+}  // namespace tv::gfx

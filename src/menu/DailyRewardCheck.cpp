@@ -1,0 +1,97 @@
+#include "menu/DailyRewardCheck.h"
+
+#include "foundation/PlayerData.h"
+#include "foundation/StoredKeys.h"
+#include "menu/MenuManager.h"
+#include "menu/NumberText.h"
+#include "platform/DateText.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace tv {
+
+namespace {
+constexpr Color kGreen{0, 1, 0, 1};
+
+template <class T>
+T& Element(std::vector<Ref<T>>& list, int i, const char* field) {
+    if (i < 0 || i >= static_cast<int>(list.size()))
+        throw std::out_of_range(std::string("DailyRewardCheck.") + field + " has no day " +
+                                std::to_string(i + 1));
+    return *list[static_cast<size_t>(i)];
+}
+}  // namespace
+
+void DailyRewardCheck::Start() {
+    if (Prefs::GetInt(Keys::FTime) == 0) {
+        Prefs::SetString(Keys::PlayDate, DateText::FormatFirstStart(Clock::Now()));
+        StartCoroutine(ShowPanel());
+    }
+    dayCheck();
+    rewardText->text = "CLAIM YOUR REWARD";
+}
+
+void DailyRewardCheck::dayCheck() {
+    std::string stored = Prefs::GetString(Keys::PlayDate);
+    auto playDate = DateText::TryParse(stored);
+    if (!playDate)
+        throw DateFormatError("stored \"PlayDate\" is \"" + stored + "\", which is not a date and time");
+    newDate = Clock::Now();
+    auto days = std::chrono::duration_cast<date::days>(newDate - *playDate).count();
+    if (days >= 1) StartCoroutine(ShowPanel());
+}
+
+Coroutine DailyRewardCheck::ShowPanel() {
+    co_await WaitForSeconds{1.0f};
+    DailyRewradPanel->SetActive(true);
+    claimBtn->SetActive(true);
+    for (auto& blink : Blink_img) blink->SetActive(false);
+    // A stored day outside the week (never written by the game) lights what exists and
+    // highlights nothing; claiming it pays nothing and starts the week again.
+    int next = Prefs::GetInt(Keys::ClaimRewardDB);
+    for (int i = 0; i <= next && i < static_cast<int>(bg.size()); ++i) {
+        Image& tile = Deref(Element(bg, i, "bg").GetComponent<Image>());
+        tile.setEnabled(true);
+        tile.color = kGreen;
+    }
+    if (next >= 0 && next < static_cast<int>(Blink_img.size()))
+        Element(Blink_img, next, "Blink_img").SetActive(true);
+}
+
+void DailyRewardCheck::DailyReward_Claim_Btn_Click() {
+    int k = Prefs::GetInt(Keys::ClaimRewardDB);
+    bool known = k >= 0 && k <= 6 && k < static_cast<int>(reward.size());
+    if (known) PlayerData::AddCurrency(reward[static_cast<size_t>(k)]);
+    rewardText->text = "YOU EARNED " + std::to_string(known ? reward[static_cast<size_t>(k)] : 0) + " COINS";
+    if (manager && manager->playerCurrency) manager->playerCurrency->text = FormatN0(PlayerData::currency);
+    Prefs::SetString(Keys::PlayDate, DateText::Format(newDate));
+    if (known) Deref(Element(bg, k, "bg").GetComponent<Image>()).color = kGreen;
+    claimBtn->SetActive(false);
+    if (known) Element(Blink_img, k, "Blink_img").SetActive(false);
+    Prefs::SetInt(Keys::ClaimRewardDB, k < 6 ? k + 1 : 0);
+    Prefs::SetInt(Keys::FTime, 1);
+    DailyRewradPanel->SetActive(false);
+}
+
+void DailyRewardCheck::DailyReward_Cancel_Btn_Click() {
+    DailyRewradPanel->SetActive(false);
+}
+
+void DailyRewardCheck::Describe(Describer& d) {
+    d.Field("manager", manager);
+    d.Field("DailyRewradPanel", DailyRewradPanel);
+    d.Field("Blink_img", Blink_img);
+    d.Field("reward", reward);
+    d.Field("claimBtn", claimBtn);
+    d.Field("bg", bg);
+    d.Field("rewardText", rewardText);
+    d.Method("dayCheck", &DailyRewardCheck::dayCheck);
+    d.Method("DailyReward_Claim_Btn_Click", &DailyRewardCheck::DailyReward_Claim_Btn_Click);
+    d.Method("DailyReward_Cancel_Btn_Click", &DailyRewardCheck::DailyReward_Cancel_Btn_Click);
+}
+
+TV_COMPONENT(DailyRewardCheck);
+
+}  // namespace tv

@@ -1,0 +1,415 @@
+#include "menu/MenuManager.h"
+
+#include <algorithm>
+
+#include "foundation/PlayerData.h"
+#include "foundation/SoundManager.h"
+#include "foundation/StoredKeys.h"
+#include "menu/NumberText.h"
+#include "menu/SmoothOrbitCam.h"
+#include "monetisation/AdsManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/device/QualitySettings.h"
+#include "platform/device/SystemInfo.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/Tween.h"
+
+namespace tv {
+
+Ref<MenuManager> MenuManager::instance;
+int MenuManager::adsCount = 0;
+
+namespace {
+AdsManager* Ads() {
+    return AdsManager::Instance();
+}
+
+// The handlers that a button press must never turn into an error line: any failure
+// stops the handler where it is, quietly.
+template <class F>
+void CatchAll(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+}  // namespace
+
+int MenuManager::QualityLevelForMemory(int megabytes) {
+    if (megabytes < 1501) return 0;
+    if (megabytes < 1600) return 4;
+    if (megabytes <= 2500) return 2;
+    return 4;
+}
+
+void MenuManager::Awake() {
+    instance = this;
+    QualitySettings::SetQualityLevel(QualityLevelForMemory(SystemInfo::systemMemorySize()));
+}
+
+void MenuManager::Start() {
+    // Registered before the stored volume is applied, so positioning the slider stores it.
+    if (masterVolume) masterVolume->onValueChanged.AddListener([this](float) { SetMasterVolFromSlider(); });
+    LoadValues();
+    AeroPlanes();
+    if (Prefs::GetInt(Keys::LevelComplete) >= 2 && Prefs::GetInt(Keys::FirstTime) != 1)
+        Prefs::SetInt(Keys::FirstTime, 1);
+    UpdateUI();
+    if (auto* ads = Ads()) ads->showBanner();
+}
+
+void MenuManager::Update() {
+    if (Input::GetKeyDown(KeyCode::Escape)) Back();
+    LerpStats();
+}
+
+// ---- panels ----
+
+void MenuManager::SetShown(const Ref<SceneObject>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+void MenuManager::SetTitle(const Ref<Text>& label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+void MenuManager::ScrollTo(const Ref<RectTransform>& content, float x) {
+    if (content) content->anchoredPosition = Vector2{x, 0};
+}
+
+void MenuManager::UpdateUI() {
+    for (auto* panel : {&menuPanel, &loadingPanel, &exitPanel, &settingPanel, &levelPanelSimulator,
+                        &levelPanelMiniMode, &modePanel, &garragePanel, &promptPanel, &rewardedPanel,
+                        &tutorialPanelMain, &tutorialPanelGarrage, &tutorialPanelMode, &tutorialPanelLevels})
+        (*panel)->SetActive(false);
+
+    orbit->setEnabled(false);
+    orbit->transform().setPosition(camPos->position());
+    orbit->transform().setRotation(camPos->rotation());
+
+    if (playerCurrency) playerCurrency->text = FormatN0(PlayerData::currency);
+    if (NextBtn) NextBtn->object().SetActive(state == State_enum::Vehicle);
+    if (PreBtn) PreBtn->object().SetActive(state == State_enum::Vehicle);
+    SetShown(locked, false);
+    if (itemPrice) itemPrice->text.clear();
+    if (menuState)
+        if (auto* tween = menuState->GetComponent<Tween>()) tween->Restart();
+
+    bool newPlayer = Prefs::GetInt(Keys::FirstTime) != 1;
+    switch (state) {
+        case State_enum::Main:
+            menuPanel->SetActive(true);
+            SetTitle(menuState, "Main Menu");
+            if (newPlayer) tutorialPanelMain->SetActive(true);
+            break;
+        case State_enum::Exit:
+            exitPanel->SetActive(true);
+            SetTitle(menuState, "Exit Panel");
+            if (auto* ads = Ads()) {
+                ads->hideBanner();
+                ads->ShowRectBanner();
+            }
+            break;
+        case State_enum::Setting:
+            settingPanel->SetActive(true);
+            SetTitle(menuState, "Setting");
+            if (auto* ads = Ads()) {
+                ads->hideBanner();
+                ads->ShowRectBanner();
+            }
+            break;
+        case State_enum::Mode:
+            modePanel->SetActive(true);
+            SetTitle(menuState, "Mode Selection");
+            if (newPlayer) tutorialPanelMode->SetActive(true);
+            break;
+        case State_enum::LevelSimulator:
+            levelPanelSimulator->SetActive(true);
+            ScrollTo(scrollBarSimulator,
+                     1260.0f - 420.0f * static_cast<float>(Prefs::GetInt(Keys::LevelComplete)));
+            SetTitle(menuState, "Levels Selection");
+            if (newPlayer) tutorialPanelLevels->SetActive(true);
+            break;
+        case State_enum::Loading:
+            loadingPanel->SetActive(true);
+            break;
+        case State_enum::Vehicle:
+            GarageDisplay();
+            SetTitle(menuState, "AeroPlane Selection");
+            if (newPlayer) tutorialPanelGarrage->SetActive(true);
+            break;
+        case State_enum::Reward:
+            rewardedPanel->SetActive(true);
+            SetTitle(menuState, "Watch Video");
+            if (auto* ads = Ads()) {
+                ads->hideBanner();
+                ads->ShowRectBanner();
+            }
+            break;
+        case State_enum::LevelMiniMode:
+            levelPanelMiniMode->SetActive(true);
+            ScrollTo(scrollBarMiniMode,
+                     1230.0f - 410.0f * static_cast<float>(Prefs::GetInt(Keys::UnlockLevelsMiniMode)));
+            SetTitle(menuState, "Levels Selection");
+            break;
+    }
+}
+
+void MenuManager::Back() {
+    ButtonSFX();
+    auto* ads = Ads();
+    switch (state) {
+        case State_enum::Main:
+            state = State_enum::Exit;
+            UpdateUI();
+            break;
+        case State_enum::Exit:
+            state = State_enum::Main;
+            UpdateUI();
+            if (ads) {
+                ads->showBanner();
+                ads->HideRectBanner();
+            }
+            break;
+        case State_enum::Setting:
+            state = State_enum::Main;
+            UpdateUI();
+            if (ads) {
+                ads->HideRectBanner();
+                ads->showBanner();
+            }
+            break;
+        case State_enum::Mode:
+            state = State_enum::Main;
+            UpdateUI();
+            break;
+        case State_enum::LevelSimulator:
+        case State_enum::LevelMiniMode:
+            state = State_enum::Mode;
+            UpdateUI();
+            break;
+        case State_enum::Vehicle:
+            vehicleIndex = Prefs::GetInt(Keys::Plane);
+            AeroPlanes();
+            state = State_enum::LevelSimulator;
+            UpdateUI();
+            break;
+        case State_enum::Reward:
+            state = previousState;
+            UpdateUI();
+            if (ads) {
+                ads->HideRectBanner();
+                ads->showBanner();
+            }
+            break;
+        case State_enum::Loading:
+            break;
+    }
+}
+
+void MenuManager::ToPlay(Ref<StateValue> val) {
+    CatchAll([&] {
+        ButtonSFX();
+        state = val->myState;
+        UpdateUI();
+    });
+}
+
+void MenuManager::ToHanger() {
+    CatchAll([&] {
+        ButtonSFX();
+        state = State_enum::Vehicle;
+        UpdateUI();
+    });
+}
+
+void MenuManager::StartLevelLoad(const std::string& scene) {
+    StartCoroutine(PanelCoroutine());
+    StartCoroutine(LoadingScene(scene));
+}
+
+void MenuManager::ToLoading() {
+    CatchAll([&] {
+        ButtonSFX();
+        state = State_enum::Loading;
+        UpdateUI();
+        StartLevelLoad("Game_Play");
+    });
+}
+
+void MenuManager::ToReward(int val) {
+    CatchAll([&] {
+        ButtonSFX();
+        count = val;
+        if (rewardedPanelText)
+            rewardedPanelText->text = val != 0 ? "DO YOU WANT TO WATCH VIDEO TO UNLOCK NEXT LEVEL?"
+                                               : "DO YOU WANT TO WATCH VIDEO TO GET 200 COINS?";
+        if (state == State_enum::Reward) {
+            state = previousState;
+        } else {
+            previousState = state;
+            state = State_enum::Reward;
+        }
+        UpdateUI();
+    });
+}
+
+Coroutine MenuManager::PanelCoroutine() {
+    Log::Info("Coroutine started");
+    co_await WaitForSeconds{1.5f};
+    if (auto* ads = Ads()) {
+        ads->ShowInterstitail();
+        ads->hideBanner();
+    }
+    Log::Info("Coroutine resumed after 2 seconds");
+    CancelInvoke();
+}
+
+Coroutine MenuManager::LoadingScene(std::string SceneName) {
+    co_await WaitForSeconds{1.0f};
+    auto load = SceneManager::LoadSceneAsync(SceneName);
+    while (!load->isDone()) {
+        fillbar->setFillAmount(std::clamp(load->progress(), 0.0f, 1.0f));
+        co_await NextFrame{};
+    }
+}
+
+void MenuManager::CreatePromptPanel(const std::string& title, const std::string& prompt) {
+    if (promptTitle) promptTitle->text = title;
+    if (promptText) promptText->text = prompt;
+    SetShown(promptPanel, true);
+}
+
+void MenuManager::AcceptPrompt() {
+    ButtonSFX();
+    if (state == State_enum::Vehicle) {
+        MenuVehicle& v = ShownVehicle();
+        PlayerData::DeductCurrency(v.price);
+        v.unlocked = true;
+        Prefs::SetInt(Keys::PlaneUnlocked(v.name), 1);
+        SetShown(selectArrowLock, false);
+    }
+    UpdateUI();
+    ClosePromptPanel();
+}
+
+void MenuManager::ClosePromptPanel() {
+    SetShown(promptPanel, false);
+    UpdateUI();
+}
+
+void MenuManager::ShowAds() {
+    if (adsCount != 0) return;
+    if (auto* ads = Ads()) ads->ShowInterstitail();
+    adsCount = 1;
+}
+
+void MenuManager::ButtonSFX() {
+    if (SoundManager::instance) SoundManager::instance->PlaySound("Button", true);
+}
+
+void MenuManager::Describe(Describer& d) {
+    d.Static("instance", instance);
+    d.Field("speed", speed);
+    d.Field("handling", handling);
+    d.Field("power", power);
+    d.Field("vehicleIndex", vehicleIndex);
+    d.Field("menuPanel", menuPanel);
+    d.Field("garragePanel", garragePanel);
+    d.Field("levelPanelSimulator", levelPanelSimulator);
+    d.Field("levelPanelMiniMode", levelPanelMiniMode);
+    d.Field("loadingPanel", loadingPanel);
+    d.Field("settingPanel", settingPanel);
+    d.Field("exitPanel", exitPanel);
+    d.Field("modePanel", modePanel);
+    d.Field("promptPanel", promptPanel);
+    d.Field("rewardedPanel", rewardedPanel);
+    d.Field("tutorialPanelMain", tutorialPanelMain);
+    d.Field("tutorialPanelGarrage", tutorialPanelGarrage);
+    d.Field("tutorialPanelMode", tutorialPanelMode);
+    d.Field("tutorialPanelLevels", tutorialPanelLevels);
+    d.Field("orbit", orbit);
+    d.Field("camPos", camPos);
+    d.Field("rewardedPanelText", rewardedPanelText);
+    d.Field("NextBtn", NextBtn);
+    d.Field("PreBtn", PreBtn);
+    d.Field("selectVehicleButton", selectVehicleButton);
+    d.Field("buyVehicleButton", buyVehicleButton);
+    d.Field("selectedAeroplaneimg", selectedAeroplaneimg);
+    d.Field("locked", locked);
+    d.Field("itemPrice", itemPrice);
+    d.Field("menuVehicles", menuVehicles);
+    d.Field("selectArrow", selectArrow);
+    d.Field("selectArrowLock", selectArrowLock);
+    d.Field("levelSimulator", levelSimulator);
+    d.Field("levelLockSimulator", levelLockSimulator);
+    d.Field("levelBlinkSimulator", levelBlinkSimulator);
+    d.Field("scrollBarSimulator", scrollBarSimulator);
+    d.Field("rewardedBtnSimulator", rewardedBtnSimulator);
+    d.Field("levelMiniMode", levelMiniMode);
+    d.Field("scrollBarMiniMode", scrollBarMiniMode);
+    d.Field("rewardedBtnMiniMode", rewardedBtnMiniMode);
+    d.Field("fillbar", fillbar);
+    d.Field("state", state);
+    d.Field("previousState", previousState);
+    d.Field("playerCurrency", playerCurrency);
+    d.Field("menuState", menuState);
+    d.Field("masterVolume", masterVolume);
+    d.Field("MusicOn", MusicOn);
+    d.Field("MusicOff", MusicOff);
+    d.Field("SoundOn", SoundOn);
+    d.Field("SoundOff", SoundOff);
+    d.Field("mobileTouchSteer", mobileTouchSteer);
+    d.Field("mobileTiltSteer", mobileTiltSteer);
+    d.Field("promptTitle", promptTitle);
+    d.Field("promptText", promptText);
+    d.Field("accept", accept);
+    d.Field("cancel", cancel);
+    d.Field("count", count);
+    d.Static("adsCount", adsCount);
+    d.Field("version", version);
+    d.Field("subject", subject);
+
+    d.Method("UpdateUI", &MenuManager::UpdateUI);
+    d.Method("ToPlay", &MenuManager::ToPlay);
+    d.Method("ToHanger", &MenuManager::ToHanger);
+    d.Method("ToLoading", &MenuManager::ToLoading);
+    d.Method("ToReward", &MenuManager::ToReward);
+    d.Method("Back", &MenuManager::Back);
+    d.Method("CreatePromptPanel", &MenuManager::CreatePromptPanel);
+    d.Method("AcceptPrompt", &MenuManager::AcceptPrompt);
+    d.Method("ClosePromptPanel", &MenuManager::ClosePromptPanel);
+    d.Method("ShowAds", &MenuManager::ShowAds);
+    d.Method("ButtonSFX", &MenuManager::ButtonSFX);
+    d.Method("NextPlayer", &MenuManager::NextPlayer);
+    d.Method("PrePlayer", &MenuManager::PrePlayer);
+    d.Method("SelectAeroPlane", &MenuManager::SelectAeroPlane);
+    d.Method("SelectAero", &MenuManager::SelectAero);
+    d.Method("Buy", &MenuManager::Buy);
+    d.Method("CheckForUnlockedLevels", &MenuManager::CheckForUnlockedLevels);
+    d.Method("SelectLevelSimulator", &MenuManager::SelectLevelSimulator);
+    d.Method("SelectLevelminiMode", &MenuManager::SelectLevelminiMode);
+    d.Method("LevelUnlockedSimulator", &MenuManager::LevelUnlockedSimulator);
+    d.Method("LevelUnlockedMiniMode", &MenuManager::LevelUnlockedMiniMode);
+    d.Method("SetMasterVolFromSlider", &MenuManager::SetMasterVolFromSlider);
+    d.Method("Sound", &MenuManager::Sound);
+    d.Method("Music", &MenuManager::Music);
+    d.Method("ToggleTouchControl", &MenuManager::ToggleTouchControl);
+    d.Method("ToggleTiltControl", &MenuManager::ToggleTiltControl);
+    d.Method("ShareText", &MenuManager::ShareText);
+    d.Method("ToMoreGames", &MenuManager::ToMoreGames);
+    d.Method("Quit", &MenuManager::Quit);
+    d.Method("RewardedVideo", &MenuManager::RewardedVideo);
+    d.Method("CoinsRewardGiven", &MenuManager::CoinsRewardGiven);
+}
+
+TV_COMPONENT(MenuManager);
+
+}  // namespace tv

@@ -1,0 +1,128 @@
+#pragma once
+// The one advertising controller of the game. The first instance survives every scene
+// change and is reached through Instance(); a copy in a scene loaded later removes itself.
+// At start it runs the consent flow and starts the ads layer, then loads every format and
+// keeps them ready; the scenes call the show and hide operations below.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Describe.h"
+#include "platform/Engine.h"
+#include "platform/ads/AdTypes.h"
+#include "platform/ads/AppStateNotifier.h"
+#include "platform/ads/ConsentTypes.h"
+
+namespace tv {
+
+class BannerView;
+class InterstitialAd;
+class AppOpenAd;
+class RewardedAd;
+class ConsentForm;
+
+class AdsManager : public Behaviour {
+  public:
+    // ---- start-up fields (unit identifiers left empty in the scene come from the build's settings) ----
+    std::string BannerId;
+    std::string RectBannerId;
+    std::string InterstitialId;
+    std::string OpenID;
+    std::string RewardedId;
+    bool istest = false;
+    bool topcenter = false;
+    bool topleft = false;
+    bool topright = false;
+    int i = 0;
+
+    // ---- formats ----
+    std::shared_ptr<InterstitialAd> interstitial;
+    std::shared_ptr<BannerView> bannerView;
+    std::shared_ptr<BannerView> rectanglebanner;
+    std::shared_ptr<AppOpenAd> appOpenAd;
+    std::shared_ptr<RewardedAd> rewardedAd;
+    static constexpr std::chrono::hours TIMEOUT{4};
+    LocalTime _expireTime{};
+    int count = 0;
+    static bool OpenAppPause;
+    bool isShowingAd = false;
+    std::shared_ptr<ConsentForm> _consentForm;
+
+    static AdsManager* Instance();
+
+    // Who is paid for each offer kind: the operation of the live controller of that type.
+    struct RewardTarget {
+        int kind;
+        std::string type;
+        std::string method;
+    };
+    static std::vector<RewardTarget> rewardTargets;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void Describe(Describer& d) override;
+
+    void init();
+
+    // ---- consent ----
+    Coroutine CallConsentfoam();
+    void OnConsentInfoUpdated(std::optional<FormError> error);
+    void LoadConsentForm();
+    void LoadForm();
+    void OnLoadConsentForm(std::shared_ptr<ConsentForm> form, std::optional<FormError> error);
+    void OnShowForm(std::optional<FormError> error);
+
+    // ---- operations for the scenes ----
+    void showBanner();
+    void hideBanner();
+    void hideallads();
+    void ShowRectBanner();
+    void HideRectBanner();
+    void ShowInterstitail();
+    void ShowAdIfAvailable();
+    void openappsettrue(bool bl);
+    // Records the offer kind and shows a rewarded ad; an earned reward is dispatched by kind.
+    void ShowRewardBasedVideo(int val);
+    void HandleUserEarnedReward(const Reward& reward);
+
+    // ---- formats ----
+    void initOrvikBanner(const std::string& id, int position);
+    void LoadOrvikBanner(const std::string& id, int position);
+    void DestroyOrvikBanner();
+    void initOrvikRectBanner(const std::string& id);
+    void LoadOrvikRectBanner(const std::string& id);
+    void DestroyOrvikRectBanner();
+    void InitializeOrvikIntersitial();
+    void DestroyOrvikIntAd();
+    void LoadOpenAd();
+    void ShowOpenAd();
+    void DestroyOpenAd();
+    void LoadRewardedAd();
+    void DestroyRewardedAd();
+    void LogResponseInfo();
+    void LogOpenadResponseInfo();
+    bool IsAdAvailable() const;
+    void OnAppStateChanged(AppState state);
+
+  private:
+    void initOrvikInterstitial(const std::string& id);
+    void OnInitialized();
+    void SubscribeBannerEvents();
+    void SubscribeRectEvents();
+    void SubscribeInterstitialEvents();
+    void SubscribeOpenAdEvents();
+    void SubscribeRewardedEvents();
+    void FillIdsFromBuild();
+    bool live() const;
+
+    static Ref<AdsManager> _instance;
+    int appStateSubscription_ = 0;
+};
+
+}  // namespace tv

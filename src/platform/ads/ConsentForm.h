@@ -1,0 +1,26 @@
+#pragma once
+// The consent form: loaded from the consent service, shown over the game, dismissed by the
+// player's choice. Callbacks arrive on the main thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/ads/ConsentTypes.h"
+
+namespace tv {
+
+class ConsentForm : public std::enable_shared_from_this<ConsentForm> {
+  public:
+    using LoadCallback =
+        std::function<void(std::shared_ptr<ConsentForm> form, std::optional<FormError> error)>;
+    static void Load(LoadCallback done);
+    // `dismissed` runs when the player has closed the form (or with the error that kept it off screen).
+    void Show(std::function<void(std::optional<FormError> error)> dismissed);
+
+  private:
+    ConsentForm() = default;
+    bool shown_ = false;
+};
+
+}  // namespace tv

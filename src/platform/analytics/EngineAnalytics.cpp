@@ -1,0 +1,14 @@
+#include "platform/analytics/EngineAnalytics.h"
+
+#include "platform/analytics/Analytics.h"
+
+namespace tv {
+
+void EngineAnalytics::CustomEvent(const std::string& name,
+                                  const std::map<std::string, AnalyticsValue>& data) {
+    nlohmann::ordered_json p = nlohmann::ordered_json::object();
+    for (auto& [key, value] : data) std::visit([&](const auto& v) { p[key] = v; }, value);
+    Analytics::Deliver(kServiceName, name, std::move(p));
+}
+
+}  // namespace tv

@@ -1,0 +1,11 @@
+#pragma once
+// What the game asks of the machine it runs on.
+
+#include <optional>
+
+namespace tv::SystemInfo {
+// Physical memory in megabytes (a scripted value when one is set).
+int systemMemorySize();
+// Tests and scripted runs pretend to be a device with this much memory; nullopt: the real one.
+void SetSystemMemorySize(std::optional<int> megabytes);
+}  // namespace tv::SystemInfo

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/device/Application.h"
+#include "platform/device/Clipboard.h"
+#include "platform/device/Intent.h"
+#include "platform/device/Notice.h"
+#include "platform/device/QualitySettings.h"
+#include "platform/device/SystemInfo.h"
+
+namespace tv {
+namespace {
+
+TEST(QualitySettings, EveryLevelChangesWhatTheRendererDraws) {
+    const auto& levels = QualitySettings::Levels();
+    ASSERT_GE(levels.size(), 5u);
+    for (size_t i = 1; i < levels.size(); ++i) {
+        const auto &a = levels[i - 1], &b = levels[i];
+        bool differs = a.renderScale != b.renderScale || a.msaaSamples != b.msaaSamples ||
+                       a.shadowMapSize != b.shadowMapSize || a.particleDetail != b.particleDetail ||
+                       a.drawDistance != b.drawDistance;
+        EXPECT_TRUE(differs) << a.name << " and " << b.name;
+        EXPECT_GE(b.renderScale, a.renderScale);
+        EXPECT_GE(b.shadowMapSize, a.shadowMapSize);
+    }
+    QualitySettings::SetQualityLevel(0);
+    EXPECT_EQ(QualitySettings::Current().shadowMapSize, 0);
+    EXPECT_LT(QualitySettings::Current().renderScale, 1.0f);
+    QualitySettings::SetQualityLevel(4);
+    EXPECT_GT(QualitySettings::Current().msaaSamples, 0);
+    QualitySettings::SetQualityLevel(99);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), static_cast<int>(levels.size()) - 1);
+    EXPECT_TRUE(Log::Contains("Quality level 99 does not exist"));
+    QualitySettings::SetQualityLevel(3);
+}
+
+TEST(SystemInfo, ReportsRealMemoryUnlessScripted) {
+    SystemInfo::SetSystemMemorySize(std::nullopt);
+    EXPECT_GT(SystemInfo::systemMemorySize(), 64);
+    SystemInfo::SetSystemMemorySize(1550);
+    EXPECT_EQ(SystemInfo::systemMemorySize(), 1550);
+    SystemInfo::SetSystemMemorySize(std::nullopt);
+}
+
+TEST(Application, OpensOnlyHttpAndHttpsLinksWithAHost) {
+    Application::ResetForTests();
+    struct Case {
+        const char* url;
+        bool ok;
+    } cases[] = {
+        {"https://example.com/games", true},
+        {"HTTP://example.com", true},
+        {"http://example.com/?a=1&b=2", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.com", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"http://exa mple.com", false},
+        {"http://example.com\n--help", false},
+        {"https://example.com/a;b$(x)`y`", true},  // one argument, no shell: only text
+        {"--version", false},
+        {"", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(Application::IsOpenableUrl(c.url), c.ok) << c.url;
+    EXPECT_TRUE(Application::OpenURL("https://example.com/games"));
+    EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
+    EXPECT_EQ(Application::openedUrls(), std::vector<std::string>{"https://example.com/games"});
+    EXPECT_TRUE(Log::Contains("Refused to open the link \"file:///etc/passwd\""));
+}
+
+TEST(Application, QuitCallsTheFrameLoopsHandler) {
+    Application::ResetForTests();
+    int calls = 0;
+    Application::SetQuitHandler([&] { ++calls; });
+    EXPECT_FALSE(Application::quitRequested());
+    Application::Quit();
+    EXPECT_TRUE(Application::quitRequested());
+    EXPECT_EQ(calls, 1);
+    Application::ResetForTests();
+}
+
+TEST(Application, ScriptedReachabilityOverridesTheMachine) {
+    Application::SetReachability(NetworkReachability::NotReachable);
+    EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+    Application::SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(Application::internetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
+    Application::SetReachability(std::nullopt);
+}
+
+TEST(Intent, SharedTextGoesToTheClipboardWithANotice) {
+    Engine engine;
+    Activity::Current().ClearForTests();
+    Intent intent;
+    intent.setAction(Intent::ACTION_SEND);
+    intent.setType("text/plain");
+    intent.putExtra(Intent::EXTRA_SUBJECT, "Tolvara");
+    intent.putExtra(Intent::EXTRA_TEXT, "Fly with me!");
+    Activity::Current().startActivity(intent);
+    EXPECT_EQ(Clipboard::GetText(), "Tolvara\nFly with me!");
+    EXPECT_NE(Notice::Current().find("copied to the clipboard"), std::string::npos);
+    ASSERT_EQ(Activity::Current().started().size(), 1u);
+    EXPECT_EQ(Activity::Current().started()[0].getStringExtra(Intent::EXTRA_TEXT), "Fly with me!");
+
+    // The notice goes after its few seconds.
+    for (int i = 0; i < 60 * 4; ++i) engine.Step(1.0 / 60.0);
+    EXPECT_EQ(Notice::Current(), "");
+}
+
+TEST(Intent, NothingHandlesOtherRequests) {
+    Intent view;
+    view.setAction("ACTION_VIEW").setType("text/plain");
+    EXPECT_THROW(Activity::Current().startActivity(view), ActivityNotFoundException);
+    Intent image;
+    image.setAction(Intent::ACTION_SEND).setType("image/png");
+    EXPECT_THROW(Activity::Current().startActivity(image), ActivityNotFoundException);
+}
+
+}  // namespace
+}  // namespace tv

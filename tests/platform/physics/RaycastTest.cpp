@@ -1,0 +1,198 @@
+#include "PhysicsTestSupport.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/TerrainCollider.h"
+
+namespace tv::test {
+namespace {
+
+class RaycastTest : public PhysicsTest {
+  protected:
+    // A terrain 100 by 100 metres whose heights the test gives, 20 metres tall at 1.
+    TerrainCollider* Terrain(Vector3 corner, int samples, std::vector<float> heights) {
+        SceneObject* o = Object("Terrain", corner);
+        auto* t = o->AddComponent<TerrainCollider>();
+        t->size = {100, 20, 100};
+        t->SetHeights(samples, samples, std::move(heights));
+        return t;
+    }
+};
+
+TEST_F(RaycastTest, DistanceToABox) {
+    SceneObject* box = Object("Box", {0, 0, 0});
+    AddBox(box, {2, 2, 2});
+    RaycastHit hit;
+    for (float maxDistance : {20.0f, Mathf::Infinity}) {
+        ASSERT_TRUE(Physics::Raycast({0.3f, 11, 0.2f}, Vector3::down(), hit, maxDistance));
+        EXPECT_NEAR(hit.distance, 10, 1e-3f);
+        EXPECT_NEAR(hit.point.y, 1, 1e-3f);
+        EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+        EXPECT_EQ(hit.collider.get(), box->GetComponent<BoxCollider>());
+        EXPECT_EQ(hit.transform.get(), &box->transform());
+        EXPECT_EQ(hit.rigidbody.get(), nullptr);
+    }
+    EXPECT_FALSE(Physics::Raycast({0, 11, 0}, Vector3::down(), hit, 9.9f)) << "out of reach";
+    EXPECT_FALSE(Physics::Raycast({0, 11, 0}, Vector3::up(), hit));
+    EXPECT_FALSE(Physics::Raycast({0, 11, 0}, Vector3::zero(), hit)) << "no direction, no hit";
+    EXPECT_TRUE(Physics::Raycast({0, 11, 0}, Vector3::down() * 7, 15.0f))
+        << "the direction need not be a unit";
+    EXPECT_TRUE(Physics::Linecast({-5, 0, 0}, {5, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 4, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-4f);
+    EXPECT_FALSE(Physics::Linecast({-5, 0, 0}, {-3, 0, 0}));
+}
+
+TEST_F(RaycastTest, DistanceToAHeightField) {
+    // Flat at half height: the surface is 10 metres up.
+    Terrain({0, 0, 0}, 5, std::vector<float>(25, 0.5f));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({50, 20, 50}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.distance, 10, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({99, 12, 1}, Vector3::down(), hit)) << "near a corner";
+    EXPECT_NEAR(hit.distance, 2, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({101, 20, 50}, Vector3::down(), hit)) << "past the edge";
+    EXPECT_FALSE(Physics::Raycast({-1, 20, 50}, Vector3::down(), hit)) << "the transform is the corner";
+}
+
+TEST_F(RaycastTest, HeightFieldSamplesRunAlongXThenZ) {
+    // Three by three: heights rise along x (0, 0.5, 1) on every row, and the field sits at
+    // (100, -5, 200).
+    std::vector<float> heights;
+    for (int z = 0; z < 3; ++z)
+        for (int x = 0; x < 3; ++x) heights.push_back(0.5f * static_cast<float>(x));
+    Terrain({100, -5, 200}, 3, heights);
+    RaycastHit hit;
+    struct Case {
+        float x, z, surface;
+    } cases[] = {{100, 250, -5}, {150, 250, 5}, {199, 210, 14.8f}, {125, 230, 0}, {175, 290, 10}};
+    for (auto& c : cases) {
+        ASSERT_TRUE(Physics::Raycast({c.x, 100, c.z}, Vector3::down(), hit)) << c.x << "," << c.z;
+        EXPECT_NEAR(hit.point.y, c.surface, 1e-3f) << c.x << "," << c.z;
+    }
+}
+
+TEST_F(RaycastTest, TenUnitsAboveAPlaneMeshIsTenAway) {
+    SceneObject* ground = Object("Ground", {0, 3, 0});
+    ground->AddComponent<MeshCollider>()->SetPrimitive("Plane");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 13, -4}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.distance, 10, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+    EXPECT_EQ(hit.collider->object().name, "Ground");
+}
+
+TEST_F(RaycastTest, RaysSkipTriggersUnlessAsked) {
+    SceneObject* gate = Object("Gate", {0, 5, 0});
+    AddBox(gate, {4, 1, 4}, true);
+    SceneObject* floor = Object("Floor", {0, 0, 0});
+    AddBox(floor, {10, 1, 10});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->object().name, "Floor");
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit, Mathf::Infinity,
+                                 Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider->object().name, "Gate");
+    Physics::setQueriesHitTriggers(true);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->object().name, "Gate");
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit, Mathf::Infinity,
+                                 Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->object().name, "Floor");
+}
+
+TEST_F(RaycastTest, LayerMasks) {
+    SceneObject* glass = Object("Glass", {0, 5, 0});
+    AddBox(glass, {4, 1, 4});
+    glass->layer = Physics::IgnoreRaycastLayer;
+    SceneObject* floor = Object("Floor", {0, 0, 0});
+    AddBox(floor, {10, 1, 10});
+    floor->layer = 8;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->object().name, "Floor") << "\"Ignore Raycast\" is not in the default layers";
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit, Mathf::Infinity, Physics::AllLayers));
+    EXPECT_EQ(hit.collider->object().name, "Glass");
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit, Mathf::Infinity,
+                                  Physics::DefaultRaycastLayers & ~(1 << 8)));
+    EXPECT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit, Mathf::Infinity, 1 << 8));
+}
+
+TEST_F(RaycastTest, ARayNamesTheChildColliderItHitAndItsBody) {
+    SceneObject* plane = Object("Plane", {0, 0, 0});
+    Rigidbody* rb = AddBody(plane);
+    SceneObject* nose = Object("Nose", {0, 0, 3}, &plane->transform());
+    AddBox(nose, {1, 1, 1});
+    SceneObject* tail = Object("Tail", {0, 0, -3}, &plane->transform());
+    tail->AddComponent<CapsuleCollider>()->direction = 2;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, -3}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->object().name, "Tail");
+    EXPECT_EQ(hit.rigidbody.get(), rb);
+    EXPECT_EQ(hit.transform.get(), &plane->transform());
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 3}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->object().name, "Nose");
+}
+
+TEST_F(RaycastTest, RaycastAllIsNearestFirstAndOverlapSphereFindsWhatItTouches) {
+    for (int i = 0; i < 3; ++i)
+        AddBox(Object("Box" + std::to_string(i), {0, 3.0f * static_cast<float>(i), 0}), {1, 1, 1});
+    auto hits = Physics::RaycastAll({0, 20, 0}, Vector3::down());
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider->object().name, "Box2");
+    EXPECT_EQ(hits[2].collider->object().name, "Box0");
+    EXPECT_NEAR(hits[1].distance, 20 - 3.5f, 1e-3f);
+
+    auto near = Physics::OverlapSphere({0, 1.5f, 0}, 1.2f);
+    ASSERT_EQ(near.size(), 2u);
+    EXPECT_TRUE(Physics::OverlapSphere({5, 0, 0}, 1).empty());
+}
+
+TEST_F(RaycastTest, ShapeChangesAreSeenByTheNextQuery) {
+    SceneObject* box = Object("Box", {0, 0, 0});
+    BoxCollider* c = AddBox(box, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.distance, 9, 1e-3f);
+    c->size = {2, 6, 2};
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.distance, 7, 1e-3f);
+    box->transform().setLocalScale({1, 2, 1});
+    c->center = {0, 1, 0};
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.distance, 10 - 8, 1e-3f) << "scaled: six tall times two, centred two up";
+    c->setEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    c->setEnabled(true);
+    EXPECT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(c->bounds().max().y, 8, 1e-4f);
+    EXPECT_NEAR(c->bounds().min().y, -4, 1e-4f);
+}
+
+TEST_F(RaycastTest, BadShapeDataIsNamedAndLeavesNoShape) {
+    SceneObject* t = Object("Hills", {0, 0, 0});
+    t->AddComponent<TerrainCollider>()->SetHeights(3, 3, {0, 0, 0});
+    SceneObject* m = Object("Rock", {0, 0, 0});
+    auto* mesh = m->AddComponent<MeshCollider>();
+    mesh->SetMesh({{0, 0, 0}, {1, 0, 0}}, {0, 1, 2});
+    SceneObject* p = Object("Thing", {0, 0, 0});
+    p->AddComponent<MeshCollider>()->SetPrimitive("Teapot");
+    SceneObject* c = Object("Pill", {0, 0, 0});
+    c->AddComponent<CapsuleCollider>()->direction = 5;
+    Steps(2);
+    EXPECT_TRUE(Log::Contains("TerrainCollider on \"Hills\": 3 heights for a 3 by 3 grid (needs 9)"));
+    EXPECT_TRUE(Log::Contains("MeshCollider on \"Rock\": triangle index 2"));
+    EXPECT_TRUE(Log::Contains("unknown primitive \"Teapot\""));
+    EXPECT_TRUE(Log::Contains("CapsuleCollider on \"Pill\": direction must be 0 (x), 1 (y) or 2 (z), not 5"));
+    EXPECT_FALSE(Physics::Raycast({0.5f, 10, 0.1f}, Vector3::down(), 100.0f, Physics::AllLayers));
+    mesh->SetMesh({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}}, {0, 1, 2});
+    Steps(1);
+    EXPECT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), 100.0f, Physics::AllLayers))
+        << "fixed, it is there";
+}
+
+}  // namespace
+}  // namespace tv::test
