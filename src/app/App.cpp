@@ -19,7 +19,6 @@
 #include "platform/Prefs.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/store/SqliteSettingsStore.h"
-#include "simulator/flight/FlightTestGround.h"
 
 namespace tv {
 
@@ -184,7 +183,6 @@ int RunApp(int argc, char** argv) {
         return app.exit(e);
     }
     Log::SetEcho(std::getenv("TOLVARA_QUIET") == nullptr);
-    FlightTestGround::planeOption = o.plane;
     if (!o.screenshot.empty() && o.headless) {
         std::cerr << "tolvara: --screenshot needs a window; drop --headless\n";
         return 2;

@@ -13,8 +13,6 @@ namespace tv {
 
 TV_COMPONENT(FlightTestGround);
 
-int FlightTestGround::planeOption = -1;
-
 void FlightTestGround::Describe(Describer& d) {
     d.Field("planes", planes);
     d.Field("speedSlider", speedSlider);
@@ -28,7 +26,7 @@ void FlightTestGround::Describe(Describer& d) {
 int FlightTestGround::ChoosePlane() const {
     int count = static_cast<int>(planes.size());
     if (count == 0) return -1;
-    int wanted = planeOption >= 0 ? planeOption : Prefs::GetInt(Keys::Plane, 0);
+    int wanted = Prefs::GetInt(Keys::Plane, 0);
     if (wanted < 0 || wanted >= count) {
         Log::Warning("Flight test ground: there is no plane " + std::to_string(wanted) +
                      "; showing plane 0.");

@@ -1,6 +1,6 @@
 #pragma once
-// The flight test ground's own helper: shows the chosen plane (the --plane option, else the
-// stored plane), makes the tilt inputs live, and lets the keyboard work the arrow-button
+// The flight test ground's own helper: shows the chosen plane (the stored plane, which
+// --plane sets), makes the tilt inputs live, and lets the keyboard work the arrow-button
 // flags and the speed slider as the level's on-screen controls would.
 
 #include <vector>
@@ -15,9 +15,6 @@ class TiltInput;
 
 class FlightTestGround : public Behaviour {
   public:
-    // Set from the command line (--plane N); -1 when not given.
-    static int planeOption;
-
     std::vector<Ref<SceneObject>> planes;
     Ref<Slider> speedSlider;
     Ref<TiltInput> tiltH, tiltV;
@@ -26,7 +23,7 @@ class FlightTestGround : public Behaviour {
     int chosenPlane() const { return chosen_; }
     // Moves the speed slider as a player would (its value-changed bindings run).
     void SetSlider(float value);
-    // Index of the plane to show: the option, else the stored plane, clamped to the list.
+    // Index of the plane to show: the stored plane, or the first when there is no such plane.
     int ChoosePlane() const;
 
     void Describe(Describer& d) override;

@@ -18,7 +18,6 @@ class FlightTestGroundTest : public ::testing::Test {
         Log::Clear();
     }
     void TearDown() override {
-        FlightTestGround::planeOption = -1;
         AeroplaneUserControl4Axis::up = AeroplaneUserControl4Axis::Low = false;
         AeroplaneUserControl4Axis::Left = AeroplaneUserControl4Axis::Right = false;
         AeroplaneUserControl4Axis::Controls = AeroplaneUserControl4Axis::uppress = false;
@@ -46,7 +45,7 @@ class FlightTestGroundTest : public ::testing::Test {
     std::vector<SceneObject*> planes;
 };
 
-TEST_F(FlightTestGroundTest, ShowsTheStoredPlaneOrTheOptionsOne) {
+TEST_F(FlightTestGroundTest, ShowsTheStoredPlane) {
     Prefs::SetInt(Keys::Plane, 2);
     Build();
     EXPECT_EQ(Shown(), 2);
@@ -55,13 +54,10 @@ TEST_F(FlightTestGroundTest, ShowsTheStoredPlaneOrTheOptionsOne) {
     EXPECT_TRUE(AeroplaneUserControl4Axis::Controls);
 }
 
-TEST_F(FlightTestGroundTest, TheOptionWinsAndAPlaneOutOfRangeFallsBackToTheFirst) {
-    Prefs::SetInt(Keys::Plane, 2);
-    FlightTestGround::planeOption = 1;
-    EXPECT_EQ(Build()->chosenPlane(), 1);
-    FlightTestGround::planeOption = 9;
-    planes.clear();
+TEST_F(FlightTestGroundTest, APlaneOutOfRangeFallsBackToTheFirst) {
+    Prefs::SetInt(Keys::Plane, 9);
     EXPECT_EQ(Build()->chosenPlane(), 0);
+    EXPECT_EQ(Shown(), 0);
     EXPECT_TRUE(Log::Contains("there is no plane 9"));
 }
 
