@@ -35,40 +35,45 @@ void AeroplaneAudio::Describe(Describer& d) {
     d.Method("play_Sound", &AeroplaneAudio::play_Sound);
 }
 
+namespace {
+// The pair made at the first enable is kept and set up again, so enabling again never
+// leaves an older pair playing underneath a new one.
+AudioSource* SourceFor(SceneObject& object, Ref<AudioSource>& kept) {
+    if (AudioSource* s = kept.get()) return s;
+    AudioSource* s = object.AddComponent<AudioSource>();
+    s->playOnAwake = false;
+    kept = s;
+    return s;
+}
+}  // namespace
+
 void AeroplaneAudio::OnEnable() {
     m_Plane = GetComponent<AeroplaneController>();
     m_Rigidbody = GetComponent<Rigidbody>();
 
-    AudioSource* engine = object().AddComponent<AudioSource>();
-    engine->playOnAwake = false;
+    AudioSource* engine = SourceFor(object(), m_EngineSoundSource);
     engine->clip = m_EngineSound;
     engine->minDistance = m_AdvancedSetttings.engineMinDistance;
     engine->maxDistance = m_AdvancedSetttings.engineMaxDistance;
     engine->loop = true;
     engine->dopplerLevel = m_AdvancedSetttings.engineDopplerLevel;
-    m_EngineSoundSource = engine;
 
-    AudioSource* wind = object().AddComponent<AudioSource>();
-    wind->playOnAwake = false;
+    AudioSource* wind = SourceFor(object(), m_WindSoundSource);
     wind->clip = m_WindSound;
     wind->minDistance = m_AdvancedSetttings.windMinDistance;
     wind->maxDistance = m_AdvancedSetttings.windMaxDistance;
     wind->loop = true;
     wind->dopplerLevel = m_AdvancedSetttings.windDopplerLevel;
-    m_WindSoundSource = wind;
 
     Update();
     engine->Play();
     wind->Play();
 }
 
-// The sources made when enabled go with the disable, so enabling again never
-// leaves an older pair playing underneath the new one.
+// Switched off on its own, the plane falls silent rather than droning on at its last pitch.
 void AeroplaneAudio::OnDisable() {
-    if (AudioSource* s = m_EngineSoundSource.get()) Destroy(s);
-    if (AudioSource* s = m_WindSoundSource.get()) Destroy(s);
-    m_EngineSoundSource = nullptr;
-    m_WindSoundSource = nullptr;
+    if (AudioSource* s = m_EngineSoundSource.get()) s->Stop();
+    if (AudioSource* s = m_WindSoundSource.get()) s->Stop();
 }
 
 AeroplaneAudio::Mix AeroplaneAudio::ComputeMix() const {

@@ -86,11 +86,13 @@ TEST_F(PlaneVisualsTest, EngineAndWindFollowPowerAndSpeed) {
     audio->play_Sound();
     EXPECT_TRUE(audio->m_EngineSoundSource->isPlaying());
 
-    // Enabling again makes a new pair; the old pair does not keep playing underneath.
+    // Switched off it falls silent; enabling again reuses the pair (none left playing underneath).
     audio->setEnabled(false);
+    EXPECT_FALSE(audio->m_EngineSoundSource->isPlaying());
     audio->setEnabled(true);
     Frame();
     EXPECT_EQ(plane->GetComponents<AudioSource>().size(), 2u);
+    EXPECT_TRUE(audio->m_EngineSoundSource->isPlaying());
 }
 
 class LandingGearTest : public PlaneVisualsTest {
