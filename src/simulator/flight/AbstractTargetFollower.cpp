@@ -26,7 +26,9 @@ void AbstractTargetFollower::OnEnable() {
 void AbstractTargetFollower::Start() {
     instance = this;
     if (m_AutoTargetPlayer) FindAndTargetPlayer();
-    if (Transform* target = m_Target.get()) targetRigidbody = target->object().GetComponent<Rigidbody>();
+    // The followed point may be a child of the plane (it carries its own tag): take the body above it.
+    if (Transform* target = m_Target.get())
+        targetRigidbody = target->object().GetComponentInParent<Rigidbody>();
 }
 
 void AbstractTargetFollower::Tick(UpdateType slot) {

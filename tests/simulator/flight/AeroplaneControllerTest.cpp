@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "simulator/flight/AeroplaneController.h"
 #include "simulator/flight/TiltInput.h"
 
@@ -38,6 +39,25 @@ TEST_F(AeroplaneControllerTest, StartKeepsTheBodysDrags) {
     EXPECT_FLOAT_EQ(controller->m_OriginalDrag, 0.2f);
     EXPECT_FLOAT_EQ(controller->m_OriginalAngularDrag, 0.05f);
     EXPECT_EQ(controller->m_Rigidbody.get(), body);
+}
+
+TEST(AeroplaneControllerWheels, ActiveWheelsUnderTheChildrenGetTheMotorTorque) {
+    Engine engine;
+    SceneObject* plane = engine.CreateObject("Plane");
+    plane->SetActive(false);
+    plane->AddComponent<Rigidbody>();
+    SceneObject* gear = engine.CreateObject("Gear", &plane->transform());
+    auto* wheel = engine.CreateObject("Left", &engine.CreateObject("Leg", &gear->transform())->transform())
+                      ->AddComponent<WheelCollider>();
+    SceneObject* spare = engine.CreateObject("Spare", &gear->transform());
+    auto* stowed = spare->AddComponent<WheelCollider>();
+    spare->SetActive(false);
+    auto* controller = plane->AddComponent<AeroplaneController>();
+    controller->planeRotatingBody = &engine.CreateObject("Body", &plane->transform())->transform();
+    plane->SetActive(true);
+    engine.Step(0.02);
+    EXPECT_FLOAT_EQ(wheel->motorTorque, 0.18f);
+    EXPECT_EQ(stowed->motorTorque, 0.0f) << "inactive wheels are left alone";
 }
 
 TEST_F(AeroplaneControllerTest, BankLimitPullsBackTwoPercentOfTheExcessOnly) {
