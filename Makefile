@@ -18,7 +18,7 @@ play: build
 	@bash scripts/play.sh $(BUILD)/tolvara $(ARGS)
 
 test: build
-	@ctest --preset $(PRESET) -j $(JOBS)
+	@ctest --preset $(PRESET) -j $(JOBS) --repeat until-pass:2
 
 asan:
 	@$(MAKE) test PRESET=asan

@@ -6,7 +6,8 @@
 namespace tv::SceneFlow {
 
 namespace {
-Coroutine Follow(std::string sceneName, ProgressDisplay show) {
+Coroutine Follow(std::string sceneName, ProgressDisplay show, float firstWait) {
+    if (firstWait > 0) co_await WaitForSeconds{firstWait};
     auto op = SceneManager::LoadSceneAsync(sceneName);
     while (!op->isDone()) {
         if (op->failed()) {
@@ -20,20 +21,11 @@ Coroutine Follow(std::string sceneName, ProgressDisplay show) {
 }  // namespace
 
 Coroutine MenuLoading(std::string sceneName, ProgressDisplay show) {
-    co_await WaitForSeconds{1.0f};
-    auto op = SceneManager::LoadSceneAsync(sceneName);
-    while (!op->isDone()) {
-        if (op->failed()) {
-            Log::Errorf("The scene \"{}\" could not be loaded.", sceneName);
-            co_return;
-        }
-        if (show) show(Mathf::Clamp01(op->progress()));
-        co_await NextFrame{};
-    }
+    return Follow(std::move(sceneName), std::move(show), 1.0f);
 }
 
 Coroutine LevelLoading(std::string sceneName, ProgressDisplay show) {
-    return Follow(std::move(sceneName), std::move(show));
+    return Follow(std::move(sceneName), std::move(show), 0.0f);
 }
 
 Coroutine LevelAdBreak(Ref<Behaviour> controller, int i, float pauseTimeScale, AdBreakPanels panels) {

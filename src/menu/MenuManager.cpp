@@ -1,5 +1,7 @@
 #include "menu/MenuManager.h"
 
+#include "platform/CatchAll.h"
+
 #include <algorithm>
 
 #include "foundation/PlayerData.h"
@@ -33,13 +35,6 @@ AdsManager* Ads() {
 
 // The handlers that a button press must never turn into an error line: any failure
 // stops the handler where it is, quietly.
-template <class F>
-void CatchAll(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 }  // namespace
 
 int MenuManager::QualityLevelForMemory(int megabytes) {

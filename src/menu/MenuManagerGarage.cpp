@@ -6,6 +6,7 @@
 #include "foundation/PlayerData.h"
 #include "foundation/StoredKeys.h"
 #include "menu/MenuManager.h"
+#include "platform/CatchAll.h"
 #include "menu/NumberText.h"
 #include "menu/SmoothOrbitCam.h"
 #include "platform/Engine.h"
@@ -17,14 +18,6 @@
 namespace tv {
 
 namespace {
-template <class F>
-void CatchAll(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 // Which plane each simulator level is flown with (levels 1..30).
 constexpr int kLevelPlane[30] = {0, 0, 1, 1, 0, 1, 2, 1, 3, 3, 1, 4, 0, 4, 1,
                                  0, 2, 1, 4, 1, 3, 0, 0, 1, 2, 0, 0, 4, 4, 1};

@@ -4,6 +4,7 @@
 
 #include "foundation/StoredKeys.h"
 #include "menu/MenuManager.h"
+#include "platform/CatchAll.h"
 #include "monetisation/AnalyticsCatalogue.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -12,14 +13,6 @@
 namespace tv {
 
 namespace {
-template <class F>
-void CatchAll(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 constexpr int kSimulatorLevels = 30;
 constexpr int kMiniLevels = 20;
 

@@ -4,6 +4,7 @@
 #include "foundation/SoundManager.h"
 #include "foundation/StoredKeys.h"
 #include "menu/MenuManager.h"
+#include "platform/CatchAll.h"
 #include "monetisation/AdsManager.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -13,17 +14,6 @@
 #include "platform/ui/Toggle.h"
 
 namespace tv {
-
-namespace {
-template <class F>
-void CatchAll(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
-}  // namespace
 
 void MenuManager::LoadValues() {
     PlayerData::LoadCurrency();

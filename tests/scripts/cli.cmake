@@ -18,3 +18,9 @@ add_test(NAME cli.malformed_script_exits_2
       -DEXPECT_EXIT=2 "-DEXPECT=not valid JSON" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_script.cmake)
 add_test(NAME cli.bad_option_is_refused COMMAND ${TV_BIN} --seed notanumber)
 set_tests_properties(cli.bad_option_is_refused PROPERTIES WILL_FAIL TRUE)
+# A new player's first start of the menu, through the binary: the stored defaults appear.
+add_test(NAME cli.menu_first_start
+  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scripts/menu_first_start.json
+      -DDATA=${TV_DATA}/menu -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/menu-report.json
+      -DEXPECT_EXIT=0 "-DEXPECT=\"UnlockLevelsMiniMode\": {" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_script.cmake)
