@@ -238,7 +238,7 @@ void Engine::Destroy(SceneObject* object, float delay) {
     }
     if (object->destroyRequested_) return;
     object->destroyRequested_ = true;
-    destroyQueue_.push_back(object);
+    destroyQueue_.push_back(Ref<SceneObject>(object));
 }
 
 void Engine::Destroy(Component* component, float delay) {
@@ -251,7 +251,7 @@ void Engine::Destroy(Component* component, float delay) {
         delayedDestroys_.push_back({Ref<Object>(component), false, time_ + delay});
         return;
     }
-    componentDestroyQueue_.push_back(component);
+    componentDestroyQueue_.push_back(Ref<Component>(component));
 }
 
 void Engine::DontDestroyOnLoad(SceneObject* object) {
@@ -315,16 +315,18 @@ void Engine::FinishDestroy() {
     for (int guard = 0; guard < 8 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++guard) {
         auto comps = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
-        for (Component* c : comps) {
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
             bool ownerGoing = false;
-            for (SceneObject* q : destroyQueue_)
-                if (q->alive() && c->alive() && c->transform().IsChildOf(q->transform())) ownerGoing = true;
-            if (!ownerGoing && c->alive()) DestroyComponentNow(*c);
+            for (auto& q : destroyQueue_)
+                if (q && c->transform().IsChildOf(q->transform())) ownerGoing = true;
+            if (!ownerGoing) DestroyComponentNow(*c);
         }
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();
-        for (SceneObject* o : queue)
-            if (o->alive()) DestroyNow(*o);
+        for (auto& o : queue)
+            if (o) DestroyNow(*o);
     }
     CompactLists();
 }
@@ -718,7 +720,6 @@ bool Engine::ActivateScene(const std::string& name, const std::shared_ptr<SceneF
     // The old scene goes, except what survives scene changes.
     for (auto& o : objects_)
         if (o->alive() && !o->transform().parent() && !o->survivesSceneChange_) DestroyNow(*o);
-    destroyQueue_.clear();
     CompactLists();
     activeScene_ = name;
     Adopt(staging);

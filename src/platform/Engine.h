@@ -259,8 +259,9 @@ private:
     std::vector<std::unique_ptr<SceneObject>> templates_; // template files' objects
     std::vector<std::pair<std::string, SceneObject*>> templateIndex_;
     std::vector<Behaviour*> behaviours_;
-    std::vector<SceneObject*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
+    // Handles, not pointers: what is queued may be destroyed by other means before its turn.
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Invocation> invokes_;
     std::vector<Routine> routines_;

@@ -8,6 +8,17 @@
 #include "platform/anim/Animator.h"
 
 namespace tv::test {
+
+// Asks for a component's destruction while its own object is being torn down.
+class DestroysOnDisable : public Behaviour {
+public:
+    void OnDisable() override {
+        if (auto* p = GetComponent<Probe>()) Destroy(p);
+        Destroy(&object(), 0.5f);
+    }
+};
+TV_COMPONENT(DestroysOnDisable);
+
 namespace {
 
 class SceneTest : public ::testing::Test {
@@ -140,6 +151,17 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndHoldsBackActivation) {
     EXPECT_EQ(engine.Find("Old"), nullptr);
     EXPECT_NE(engine.Find("New"), nullptr);
     EXPECT_NE(engine.Find("Stays"), nullptr) << "marked to survive scene changes";
+}
+
+TEST_F(SceneTest, DestructionsAskedForDuringTeardownAreDroppedSafely) {
+    Write("scenes/A.json", R"({"objects": [{"name": "Old", "components": [{"type": "Probe"}, {"type": "DestroysOnDisable"}]}]})");
+    Write("scenes/B.json", R"({"objects": [{"name": "New"}]})");
+    ASSERT_TRUE(engine.LoadScene("A"));
+    Frame();
+    ASSERT_TRUE(engine.LoadScene("B"));  // the old object asks for destructions as it goes
+    for (int i = 0; i < 40; ++i) Frame();  // the queued requests must find nothing (and touch no freed memory)
+    EXPECT_NE(engine.Find("New"), nullptr);
+    EXPECT_EQ(engine.Find("Old"), nullptr);
 }
 
 TEST_F(SceneTest, AsyncLoadOfAMissingSceneFailsCleanly) {
