@@ -50,6 +50,19 @@ void TerrainCollider::AppendShapeKey(std::vector<float>& key) const {
                 static_cast<float>(heights_.size()), size.x, size.y, size.z});
 }
 
+
+namespace {
+// Splits each grid square along the diagonal from its (x, z) corner to (x+1, z+1), as the
+// drawn terrain mesh does, so the collider lies exactly on the triangles the player sees.
+class MatchingHeightfield : public btHeightfieldTerrainShape {
+public:
+    MatchingHeightfield(int samplesX, int samplesZ, const float* data, float low, float high)
+        : btHeightfieldTerrainShape(samplesX, samplesZ, data, 1, low, high, 1, PHY_FLOAT, false) {
+        m_flipQuadEdges = true;
+    }
+};
+}  // namespace
+
 std::unique_ptr<ShapeHolder> TerrainCollider::BuildShape(Vector3 scale, std::string& error) const {
     if (!Valid(error)) return nullptr;
     Vector3 a = Abs(scale);
@@ -59,8 +72,7 @@ std::unique_ptr<ShapeHolder> TerrainCollider::BuildShape(Vector3 scale, std::str
     for (float h : heights_) s->scalars.push_back(h * extent.y);
     auto [lo, hi] = std::minmax_element(s->scalars.begin(), s->scalars.end());
     float low = *lo, high = *hi;
-    auto field = std::make_unique<btHeightfieldTerrainShape>(samplesX_, samplesZ_, s->scalars.data(), low,
-                                                             high, 1, false);
+    auto field = std::make_unique<MatchingHeightfield>(samplesX_, samplesZ_, s->scalars.data(), low, high);
     float spacingX = extent.x / static_cast<float>(samplesX_ - 1);
     float spacingZ = extent.z / static_cast<float>(samplesZ_ - 1);
     field->setLocalScaling(btVector3(std::fmax(spacingX, 1e-6f), 1.0f, std::fmax(spacingZ, 1e-6f)));

@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/device/QualitySettings.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/render/HeightField.h"
 #include "platform/render/Model.h"
 #include "platform/render/ParticleEmitter.h"
@@ -315,6 +316,7 @@ void Terrain::Describe(Describer& d) {
     d.Field("octaves", octaves);
     d.Field("persistence", persistence);
     d.Field("flatRadius", flatRadius);
+    d.Field("collider", collider);
 }
 
 const gfx::HeightField& Terrain::field() {
@@ -339,7 +341,22 @@ float Terrain::SampleHeight(Vector3 world) {
     return field().Sample(local.x, local.z) + transform().position().y;
 }
 
-void Terrain::Awake() { field(); }
+void Terrain::Awake() {
+    const gfx::HeightField& f = field();
+    if (!collider || transform().Find("Terrain Collider")) return;
+    // The collider's grid starts at its corner and holds heights as fractions of its height.
+    float lo = f.MinHeight(), hi = f.MaxHeight();
+    float span = std::max(hi - lo, 0.01f);
+    std::vector<float> heights(f.heights.size());
+    for (size_t i = 0; i < heights.size(); ++i) heights[i] = (f.heights[i] - lo) / span;
+    SceneObject* o = engine().CreateObject("Terrain Collider", &transform());
+    o->transform().setLocalPosition({-f.size * 0.5f, lo, -f.size * 0.5f});
+    o->SetActive(false);
+    auto* tc = o->AddComponent<TerrainCollider>();
+    tc->size = {f.size, span, f.size};
+    tc->SetHeights(f.cells + 1, f.cells + 1, std::move(heights));
+    o->SetActive(true);
+}
 void Terrain::OnEnable() { Sys(engine()).terrains.push_back(this); }
 void Terrain::OnDisable() {
     if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->terrains, this);

@@ -174,6 +174,8 @@ public:
     int octaves = 4;
     float persistence = 0.5f;
     float flatRadius = 0.0f;
+    // Also make a height-field collider of the same grid, so what the plane hits is what is seen.
+    bool collider = false;
 
     Terrain();
     ~Terrain() override;

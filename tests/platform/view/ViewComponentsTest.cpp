@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/view/View.h"
 
 namespace tv {
@@ -98,6 +99,24 @@ TEST_F(ViewComponentsTest, TerrainHeightsAreSeededAndSampled) {
     EXPECT_EQ(ta->SampleHeight({300, 0, 420}), tb->SampleHeight({300, 0, 420}));
     float centre = ta->SampleHeight({0, 0, 0});
     EXPECT_NEAR(ta->SampleHeight({20, 0, 15}), centre, 0.5f) << "the airfield is flat";
+}
+
+TEST_F(ViewComponentsTest, TerrainColliderMatchesTheDrawnHeights) {
+    SceneObject* o = engine.CreateObject("Hills");
+    o->SetActive(false);
+    auto* t = o->AddComponent<Terrain>();
+    t->seed = 5;
+    t->size = 800;
+    t->cells = 64;
+    t->height = 90;
+    t->collider = true;
+    o->SetActive(true);
+    Frames(2);  // colliders join the physics world at its next step
+    for (Vector3 p : {Vector3{120, 0, -210}, Vector3{-300, 0, 40}, Vector3{7, 0, 333}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({p.x, 500, p.z}, Vector3::down(), 2000.0f, hit)) << p.x << "," << p.z;
+        EXPECT_NEAR(hit.point.y, t->SampleHeight(p), 0.05f) << p.x << "," << p.z;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # Runs the flight test ground with the speed slider raised and checks the report: the
-# plane passes speed 50 and its altitude rises between the last two snapshots.
+# plane passes speed 50 and climbs between the last two snapshots. The climb is read from
+# its world height: its height above the ground ("Altitude") falls when hills rise under it.
 file(REMOVE_RECURSE ${DATA})
 execute_process(COMMAND ${BIN} --headless --script ${SCRIPT} --data-dir ${DATA} --report ${REPORT}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -12,12 +13,16 @@ if(NOT count EQUAL 3)
   message(FATAL_ERROR "expected 3 snapshots, got ${count}:\n${report}")
 endif()
 string(JSON speed GET "${report}" snapshots 1 values "AeroplaneController.Speed")
-string(JSON first GET "${report}" snapshots 1 values "AeroplaneController.Altitude")
-string(JSON last GET "${report}" snapshots 2 values "AeroplaneController.Altitude")
+string(JSON first GET "${report}" snapshots 1 values "AeroplaneController.Height")
+string(JSON last GET "${report}" snapshots 2 values "AeroplaneController.Height")
+string(JSON above GET "${report}" snapshots 2 values "AeroplaneController.Altitude")
 if(NOT speed GREATER 50)
   message(FATAL_ERROR "speed ${speed} is not above 50")
 endif()
 if(NOT last GREATER first OR NOT first GREATER 10)
-  message(FATAL_ERROR "altitude ${first} then ${last}: not rising")
+  message(FATAL_ERROR "height ${first} then ${last}: not climbing")
 endif()
-message(STATUS "speed ${speed}, altitude ${first} -> ${last}")
+if(NOT above GREATER 10)
+  message(FATAL_ERROR "only ${above} above the ground")
+endif()
+message(STATUS "speed ${speed}, height ${first} -> ${last}, ${above} above the ground")
