@@ -57,7 +57,7 @@ namespace {
 class MatchingHeightfield : public btHeightfieldTerrainShape {
 public:
     MatchingHeightfield(int samplesX, int samplesZ, const float* data, float low, float high)
-        : btHeightfieldTerrainShape(samplesX, samplesZ, data, 1, low, high, 1, PHY_FLOAT, false) {
+        : btHeightfieldTerrainShape(samplesX, samplesZ, data, low, high, 1, false) {
         m_flipQuadEdges = true;
     }
 };

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/view/View.h"
 
 namespace tv {
@@ -112,6 +113,10 @@ TEST_F(ViewComponentsTest, TerrainColliderMatchesTheDrawnHeights) {
     t->collider = true;
     o->SetActive(true);
     Frames(2);  // colliders join the physics world at its next step
+    ASSERT_NE(o->transform().Find("Terrain Collider"), nullptr);
+    auto* world = engine.FindSystem<PhysicsWorld>();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->colliderCount(), 1);
     for (Vector3 p : {Vector3{120, 0, -210}, Vector3{-300, 0, 40}, Vector3{7, 0, 333}}) {
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast({p.x, 500, p.z}, Vector3::down(), 2000.0f, hit)) << p.x << "," << p.z;
