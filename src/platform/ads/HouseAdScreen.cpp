@@ -126,6 +126,8 @@ void HouseAdScreen::Awake() {
     auto yes = MakeButton("Consent", &box->transform(), "Consent", nullptr);
     Place(yes.get(), {0.5f, 0}, {0.5f, 0}, {0, 0}, {20, 50}, {420, 100});
     yes->GetComponent<Image>()->color = Color{0.12f, 0.44f, 0.85f, 1};
+    // White on the blue button: the dark label of the plain buttons does not read there.
+    if (Text* label = yes->GetComponentInChildren<Text>()) label->color = Color::white();
     yes->GetComponent<Button>()->onClick.AddListener([] {
         std::string ignored;
         HouseAdNetwork::Get().consent().Choose(true, ignored);
