@@ -61,8 +61,8 @@ bool SceneLoader::Build(const SceneFile& file, bool isTemplateFile, std::vector<
         }
         for (auto& [k, v] : root.items())
             if (k != "objects" && k != "comment") errors.push_back(file.path + ": unknown key \"" + k + "\"");
-        for (auto& spec : root["objects"])
-            if (SceneObject* o = BuildObject(spec, nullptr, "")) roots_.push_back(o);
+        for (auto& entry : root["objects"])
+            if (SceneObject* o = BuildObject(entry, nullptr, "")) roots_.push_back(o);
     }
 
     // Field values come after every object exists, so references can point anywhere.
@@ -79,7 +79,7 @@ bool SceneLoader::Build(const SceneFile& file, bool isTemplateFile, std::vector<
             return t;
         };
         auto fields = FieldsOf(*p.component);
-        for (auto& [key, value] : p.spec->items()) {
+        for (auto& [key, value] : p.entry->items()) {
             if (key == "type" || key == "enabled") continue;
             ctx.field = key;
             const FieldEntry* f = nullptr;
@@ -91,8 +91,8 @@ bool SceneLoader::Build(const SceneFile& file, bool isTemplateFile, std::vector<
             }
             f->ops->load(value, f->ptr, ctx);
         }
-        if (p.spec->contains("enabled")) {
-            auto& en = (*p.spec)["enabled"];
+        if (p.entry->contains("enabled")) {
+            auto& en = (*p.entry)["enabled"];
             auto* b = dynamic_cast<Behaviour*>(p.component);
             if (!en.is_boolean() || !b) {
                 ctx.field = "enabled";
@@ -128,65 +128,65 @@ SceneObject* SceneLoader::Resolve(const std::string& rawPath) const {
     return nullptr;
 }
 
-void SceneLoader::ApplyObjectKeys(const Json& spec, SceneObject& o, const std::string& path) {
+void SceneLoader::ApplyObjectKeys(const Json& entry, SceneObject& o, const std::string& path) {
     LoadContext ctx;
     ctx.file = file_->path;
     ctx.objectPath = path;
     ctx.errors = errors_;
-    if (spec.contains("tag")) {
+    if (entry.contains("tag")) {
         ctx.field = "tag";
-        Codec<std::string>::Load(spec["tag"], o.tag, ctx);
+        Codec<std::string>::Load(entry["tag"], o.tag, ctx);
     }
-    if (spec.contains("layer")) {
+    if (entry.contains("layer")) {
         ctx.field = "layer";
-        Codec<int>::Load(spec["layer"], o.layer, ctx);
+        Codec<int>::Load(entry["layer"], o.layer, ctx);
     }
-    if (spec.contains("active")) {
+    if (entry.contains("active")) {
         ctx.field = "active";
         bool a = true;
-        if (Codec<bool>::Load(spec["active"], a, ctx)) o.SetActive(a);
+        if (Codec<bool>::Load(entry["active"], a, ctx)) o.SetActive(a);
     }
     Transform& t = o.transform();
-    if (spec.contains("position")) {
+    if (entry.contains("position")) {
         ctx.field = "position";
         Vector3 p;
-        if (Codec<Vector3>::Load(spec["position"], p, ctx)) t.setLocalPosition(p);
+        if (Codec<Vector3>::Load(entry["position"], p, ctx)) t.setLocalPosition(p);
     }
-    if (spec.contains("rotation")) {
+    if (entry.contains("rotation")) {
         ctx.field = "rotation";
         Quaternion q;
-        if (Codec<Quaternion>::Load(spec["rotation"], q, ctx)) t.setLocalRotation(q);
+        if (Codec<Quaternion>::Load(entry["rotation"], q, ctx)) t.setLocalRotation(q);
     }
-    if (spec.contains("scale")) {
+    if (entry.contains("scale")) {
         ctx.field = "scale";
         Vector3 s;
-        if (spec["scale"].is_number())
-            t.setLocalScale(Vector3::one() * spec["scale"].get<float>());
-        else if (Codec<Vector3>::Load(spec["scale"], s, ctx))
+        if (entry["scale"].is_number())
+            t.setLocalScale(Vector3::one() * entry["scale"].get<float>());
+        else if (Codec<Vector3>::Load(entry["scale"], s, ctx))
             t.setLocalScale(s);
     }
 }
 
-SceneObject* SceneLoader::BuildObject(const Json& spec, Transform* parent, const std::string& parentPath) {
-    if (!spec.is_object()) {
+SceneObject* SceneLoader::BuildObject(const Json& entry, Transform* parent, const std::string& parentPath) {
+    if (!entry.is_object()) {
         errors_->push_back(file_->path + ": " + (parentPath.empty() ? "objects" : parentPath) +
-                           ": expected an object {\"name\": ...}, got " + spec.dump());
+                           ": expected an object {\"name\": ...}, got " + entry.dump());
         return nullptr;
     }
-    std::string name = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "";
-    for (auto& [k, v] : spec.items())
+    std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "";
+    for (auto& [k, v] : entry.items())
         if (!KnownObjectKey(k))
             errors_->push_back(file_->path + ": object \"" + (parentPath.empty() ? name : parentPath + "/" + name) +
                                "\": unknown key \"" + k + "\"");
 
     SceneObject* o = nullptr;
-    if (spec.contains("template")) {
-        if (!spec["template"].is_string()) {
+    if (entry.contains("template")) {
+        if (!entry["template"].is_string()) {
             errors_->push_back(file_->path + ": object \"" + name + "\": \"template\" must be a template name");
             return nullptr;
         }
         std::string err;
-        SceneObject* tmpl = engine_.LoadTemplate(spec["template"].get<std::string>(), err);
+        SceneObject* tmpl = engine_.LoadTemplate(entry["template"].get<std::string>(), err);
         if (!tmpl) {
             errors_->push_back(file_->path + ": object \"" + name + "\": " + err);
             return nullptr;
@@ -203,13 +203,13 @@ SceneObject* SceneLoader::BuildObject(const Json& spec, Transform* parent, const
         o = engine_.StageObject(name, parent, *staging_);
     }
     std::string path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
-    ApplyObjectKeys(spec, *o, path);
+    ApplyObjectKeys(entry, *o, path);
 
-    if (spec.contains("components")) {
-        if (!spec["components"].is_array()) {
+    if (entry.contains("components")) {
+        if (!entry["components"].is_array()) {
             errors_->push_back(file_->path + ": object \"" + path + "\": \"components\" must be a list");
         } else {
-            for (auto& c : spec["components"]) {
+            for (auto& c : entry["components"]) {
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
                     errors_->push_back(file_->path + ": object \"" + path + "\": a component needs a \"type\"");
                     continue;
@@ -222,7 +222,7 @@ SceneObject* SceneLoader::BuildObject(const Json& spec, Transform* parent, const
                 }
                 Component* comp = nullptr;
                 // A template instance may set fields of a component it already has.
-                if (spec.contains("template"))
+                if (entry.contains("template"))
                     for (auto& existing : o->components())
                         if (std::type_index(typeid(*existing)) == info->type) comp = existing.get();
                 if (!comp) comp = o->AddComponent(type);
@@ -230,18 +230,18 @@ SceneObject* SceneLoader::BuildObject(const Json& spec, Transform* parent, const
             }
         }
     }
-    if (spec.contains("children")) {
-        if (!spec["children"].is_array()) {
+    if (entry.contains("children")) {
+        if (!entry["children"].is_array()) {
             errors_->push_back(file_->path + ": object \"" + path + "\": \"children\" must be a list");
         } else {
-            for (auto& child : spec["children"]) BuildObject(child, &o->transform(), path);
+            for (auto& child : entry["children"]) BuildObject(child, &o->transform(), path);
         }
     }
-    if (spec.contains("set")) {
-        if (!spec["set"].is_object()) {
+    if (entry.contains("set")) {
+        if (!entry["set"].is_object()) {
             errors_->push_back(file_->path + ": object \"" + path + "\": \"set\" must be {\"Type.field\": value}");
         } else {
-            for (auto& [k, v] : spec["set"].items()) overrides_.push_back({o, k, &v, path});
+            for (auto& [k, v] : entry["set"].items()) overrides_.push_back({o, k, &v, path});
         }
     }
     return o;
@@ -284,13 +284,13 @@ void SceneLoader::ApplyOverride(const Override& ov) {
         return;
     }
     if (type == "Transform") {
-        Json spec = Json::object();
-        spec[field] = *ov.value;
+        Json entry = Json::object();
+        entry[field] = *ov.value;
         if (field != "position" && field != "rotation" && field != "scale") {
             ctx.Fail("Transform settings are position, rotation and scale");
             return;
         }
-        ApplyObjectKeys(spec, *target, ov.objectPath);
+        ApplyObjectKeys(entry, *target, ov.objectPath);
         return;
     }
     const TypeInfo* info = TypeRegistry::Find(type);

@@ -43,7 +43,7 @@ public:
 private:
     struct Pending {
         Component* component;
-        const Json* spec;  // the component's own entry
+        const Json* entry;  // the component's own entry
         std::string objectPath;
     };
     struct Override {
@@ -52,8 +52,8 @@ private:
         const Json* value;
         std::string objectPath;
     };
-    SceneObject* BuildObject(const Json& spec, Transform* parent, const std::string& parentPath);
-    void ApplyObjectKeys(const Json& spec, SceneObject& o, const std::string& path);
+    SceneObject* BuildObject(const Json& entry, Transform* parent, const std::string& parentPath);
+    void ApplyObjectKeys(const Json& entry, SceneObject& o, const std::string& path);
     void ApplyOverride(const Override& ov);
     SceneObject* Resolve(const std::string& path) const;
 
