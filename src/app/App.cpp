@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/ScriptRunner.h"
 #include "app/UiOverlay.h"
@@ -15,6 +14,7 @@
 #include "monetisation/Services.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/store/MemorySettingsStore.h"
@@ -31,23 +31,6 @@ struct Options {
     double seconds = 0, after = 3.0;
     int plane = -1;
 };
-
-bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the file";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        error = path + ": not valid JSON: " + e.what();
-        return false;
-    }
-    return true;
-}
 
 bool WriteReport(const std::string& path, const Json& report) {
     if (path.empty()) return true;

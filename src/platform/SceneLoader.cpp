@@ -1,9 +1,8 @@
 #include "platform/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace tv {
@@ -12,18 +11,7 @@ std::shared_ptr<SceneFile> ReadSceneFile(const std::string& path, const std::str
     auto f = std::make_shared<SceneFile>();
     f->name = name;
     f->path = path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        f->error = path + ": cannot open the file";
-        return f;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        f->root = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        f->error = path + ": not valid JSON: " + e.what();
-    }
+    ReadJsonFile(path, f->root, f->error);
     return f;
 }
 

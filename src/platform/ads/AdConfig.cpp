@@ -1,10 +1,9 @@
 #include "platform/ads/AdConfig.h"
 
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 #ifndef TOLVARA_AD_CONFIG
@@ -147,14 +146,12 @@ AdConfig AdConfig::FromJson(const std::string& text, const std::string& where,
 }
 
 AdConfig AdConfig::Load(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
         errors.push_back(path + ": cannot open the ad settings file");
         return {};
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return FromJson(ss.str(), path, errors);
+    return FromJson(text, path, errors);
 }
 
 std::string AdConfig::BuildPath() {

@@ -2,8 +2,8 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace tv {
@@ -49,12 +49,11 @@ void HouseConsentService::UseFile(const std::filesystem::path& file) {
     file_ = file;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    ReadTextFile(file.string(), text);
     std::string why;
     try {
-        auto j = nlohmann::json::parse(ss.str());
+        auto j = nlohmann::json::parse(text);
         if (!j.is_object() || !j.contains("status") || !j["status"].is_string())
             why = "expected {\"status\": ..., \"choice\": ...}";
         else if (auto s = ConsentStatusFromName(j["status"].get<std::string>()); !s)

@@ -1,12 +1,11 @@
 #include "platform/audio/Synth.h"
 
 #include <algorithm>
-#include <fstream>
 #include <future>
 #include <map>
 #include <mutex>
-#include <sstream>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/audio/SoundRecipe.h"
 
@@ -91,13 +90,11 @@ std::shared_ptr<AudioClip> Synth::Load(std::string_view name) {
         Log::Errorf("Sound clip \"{}\": not a clip name (letters, digits, '_' and '-' only)", name);
     } else {
         std::filesystem::path file = directory / (std::string(name) + ".json");
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
+        std::string text;
+        if (!ReadTextFile(file.string(), text)) {
             Log::Errorf("Sound clip \"{}\" not found: no recipe {}", name, file.string());
         } else {
-            std::stringstream text;
-            text << in.rdbuf();
-            clip = FromText(text.str(), name, file.string());
+            clip = FromText(text, name, file.string());
         }
     }
     if (clip) {

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+
+#include "platform/Files.h"
 
 namespace tv::gfx {
 
@@ -286,15 +286,13 @@ ModelResult ParseModel(const std::string& text, const std::string& source) {
 }
 
 ModelResult LoadModelFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
         ModelResult r;
         r.error = fmt::format("{}: cannot open the model file", path);
         return r;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseModel(ss.str(), path);
+    return ParseModel(text, path);
 }
 
 }  // namespace tv::gfx
