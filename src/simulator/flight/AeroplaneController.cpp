@@ -1,8 +1,8 @@
 #include "simulator/flight/AeroplaneController.h"
 
 #include <cmath>
-#include <exception>
 
+#include "platform/CatchAll.h"
 #include "platform/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,15 +18,6 @@ Ref<AeroplaneController> AeroplaneController::Instance;
 namespace {
 constexpr float kWheelMotorTorque = 0.18f;
 constexpr float kAeroSpeedThreshold = 50.0f;
-
-// A guarded step: a failure inside skips the rest of that step only.
-template <class F>
-void Guarded(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
 }  // namespace
 
 AeroplaneController* AeroplaneController::instance() {
@@ -113,13 +104,14 @@ void AeroplaneController::Move(float rollInput, float pitchInput, float yawInput
     ClampInputs();
     CalculateRollAndPitchAngles();
     AutoLevel();
-    Guarded([&] { CalculateForwardSpeed(); });
+    // A guarded step: a failure inside skips the rest of that step only.
+    CatchAll([&] { CalculateForwardSpeed(); });
     ControlThrottle();
     CalculateDrag();
-    Guarded([&] { CaluclateAerodynamicEffect(); });
+    CatchAll([&] { CaluclateAerodynamicEffect(); });
     CalculateLinearForces();
     CalculateTorque();
-    Guarded([&] { CalculateAltitude(); });
+    CatchAll([&] { CalculateAltitude(); });
 }
 
 void AeroplaneController::ClampInputs() {
@@ -250,17 +242,10 @@ Coroutine AeroplaneController::resetPlane() {
         body->drag = m_OriginalDrag;
         body->angularDrag = m_OriginalAngularDrag;
         if (SceneObject* vertical = Find("TiltSteerInputV")) {
-            try {
-                TiltInput* upDown = vertical->GetComponent<TiltInput>();
-                if (!upDown) throw MissingReference("TiltSteerInputV has no TiltInput");
-                upDown->isUpDownEnable = false;
-                SceneObject* horizontal = Find("TiltSteerInputH");
-                if (!horizontal) throw MissingReference("no object named TiltSteerInputH");
-                TiltInput* tilt = horizontal->GetComponent<TiltInput>();
-                if (!tilt) throw MissingReference("TiltSteerInputH has no TiltInput");
-                tilt->isLeftRightEnable = false;
-            } catch (const std::exception&) {
-            }
+            CatchAll([&] {
+                Deref(vertical->GetComponent<TiltInput>()).isUpDownEnable = false;
+                Deref(Deref(Find("TiltSteerInputH")).GetComponent<TiltInput>()).isLeftRightEnable = false;
+            });
         }
     }
     enginePower_ = 0.0f;
