@@ -13,9 +13,15 @@ Engine* g_current = nullptr;
 }
 
 namespace CoroutineClock {
-double Scaled() { return g_current ? g_current->time() : 0.0; }
-double Real() { return g_current ? g_current->unscaledTime() : 0.0; }
-long long Frame() { return g_current ? g_current->frameCount() : 0; }
+double Scaled() {
+    return g_current ? g_current->time() : 0.0;
+}
+double Real() {
+    return g_current ? g_current->unscaledTime() : 0.0;
+}
+long long Frame() {
+    return g_current ? g_current->frameCount() : 0;
+}
 }  // namespace CoroutineClock
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), rng_(config_.seed) {
@@ -29,8 +35,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), rng_(config_.s
 Engine::~Engine() {
     // Objects go first (their OnDisable/OnDestroy may still talk to subsystems).
     destroying_ = true;
-    for (auto& o : objects_)
-        if (o && !o->transform().parent() && o->alive()) DestroyNow(*o);
+    // Over a copy of the roots: OnDestroy may still make objects.
+    for (SceneObject* o : RootObjects())
+        if (o->alive()) DestroyNow(*o);
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
@@ -46,14 +53,16 @@ Engine& Engine::Current() {
     if (!g_current) throw MissingReference("No engine is running.");
     return *g_current;
 }
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 void Engine::Guard(Component& where, const char* callback, const std::function<void()>& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Errorf("{} in {}.{} on \"{}\": {}", dynamic_cast<MissingReference const*>(&e) ? "MissingReference"
-                                                                                          : "Error",
+        Log::Errorf("{} in {}.{} on \"{}\": {}",
+                    dynamic_cast<MissingReference const*>(&e) ? "MissingReference" : "Error",
                     where.TypeName(), callback, where.object().name, e.what());
     }
 }
@@ -108,7 +117,8 @@ SceneObject* Engine::CloneTree(const SceneObject& src, Transform* parent, CopyCo
         auto copy = info->create();
         Component* raw = copy.get();
         dst->Attach(std::move(copy));
-        if (auto* sb = dynamic_cast<Behaviour*>(c.get())) static_cast<Behaviour*>(raw)->enabled_ = sb->enabled_;
+        if (auto* sb = dynamic_cast<Behaviour*>(c.get()))
+            static_cast<Behaviour*>(raw)->enabled_ = sb->enabled_;
         ctx.map[c.get()] = raw;
     }
     for (Transform* child : st.children_) CloneTree(child->object(), &dt, ctx, staging);
@@ -156,20 +166,25 @@ void Engine::Adopt(std::vector<std::unique_ptr<SceneObject>>& staging) {
 }
 
 SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent) {
-    std::vector<std::unique_ptr<SceneObject>> staging;
-    SceneObject* root = StageCopy(original, parent, staging);
-    root->name = original.name + " (Clone)";
-    Adopt(staging);
-    return root;
+    return Copy(original, parent, nullptr);
 }
 
 SceneObject* Engine::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                                  Transform* parent) {
+    std::pair<Vector3, Quaternion> pose{position, rotation};
+    return Copy(original, parent, &pose);
+}
+
+SceneObject* Engine::Copy(const SceneObject& original, Transform* parent,
+                          const std::pair<Vector3, Quaternion>* pose) {
     std::vector<std::unique_ptr<SceneObject>> staging;
     SceneObject* root = StageCopy(original, parent, staging);
     root->name = original.name + " (Clone)";
-    root->transform().setPosition(position);
-    root->transform().setRotation(rotation);
+    if (pose) {
+        // Placed before its creation steps run, so Awake sees where it is.
+        root->transform().setPosition(pose->first);
+        root->transform().setRotation(pose->second);
+    }
     Adopt(staging);
     return root;
 }
@@ -209,9 +224,8 @@ void Engine::OnActiveChanged(SceneObject& o, bool before) {
             if (!b) continue;
             if (after) {
                 if (s->activeInHierarchy()) AwakenBehaviour(*b);
-            } else if (b->onEnableCalled_) {
-                b->onEnableCalled_ = false;
-                Guard(*b, "OnDisable", [&] { b->OnDisable(); });
+            } else {
+                Disable(*b);
             }
         }
     }
@@ -224,9 +238,8 @@ void Engine::OnBehaviourEnabledChanged(Behaviour& b, bool wasOn) {
     if (on == wasOn) return;
     if (on) {
         AwakenBehaviour(b);
-    } else if (b.onEnableCalled_) {
-        b.onEnableCalled_ = false;
-        Guard(b, "OnDisable", [&] { b.OnDisable(); });
+    } else {
+        Disable(b);
     }
 }
 
@@ -259,26 +272,29 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
     object->transform().root()->object().survivesSceneChange_ = true;
 }
 
+void Engine::Disable(Behaviour& b) {
+    if (!b.onEnableCalled_) return;
+    b.onEnableCalled_ = false;
+    Guard(b, "OnDisable", [&] { b.OnDisable(); });
+}
+
+void Engine::Retire(Behaviour& b) {
+    Disable(b);
+    if (b.awoken_) Guard(b, "OnDestroy", [&] { b.OnDestroy(); });
+    StopRoutines(b);
+}
+
 void Engine::DestroyNow(SceneObject& root) {
     std::vector<SceneObject*> tree;
     CollectTree(root, tree);
     for (SceneObject* s : tree) {
         for (size_t i = 0; i < s->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(s->components_[i].get());
-            if (!b) continue;
-            if (b->onEnableCalled_) {
-                b->onEnableCalled_ = false;
-                Guard(*b, "OnDisable", [&] { b->OnDisable(); });
-            }
-            if (b->awoken_) Guard(*b, "OnDestroy", [&] { b->OnDestroy(); });
-            StopRoutines(*b);
+            if (auto* b = dynamic_cast<Behaviour*>(s->components_[i].get())) Retire(*b);
         }
     }
     root.transform().SetParent(nullptr, false);
+    // Marked dead here; CompactLists drops them from the lists before they are freed.
     for (SceneObject* s : tree) {
-        for (auto& c : s->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-        }
         s->MarkDead();
         for (auto& c : s->components_) static_cast<Object*>(c.get())->life()->alive = false;
     }
@@ -287,16 +303,13 @@ void Engine::DestroyNow(SceneObject& root) {
 void Engine::DestroyComponentNow(Component& c) {
     if (!c.alive()) return;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        if (b->onEnableCalled_) {
-            b->onEnableCalled_ = false;
-            Guard(*b, "OnDisable", [&] { b->OnDisable(); });
-        }
-        if (b->awoken_) Guard(*b, "OnDestroy", [&] { b->OnDestroy(); });
-        StopRoutines(*b);
+        Retire(*b);
+        // Freed below, at once: take it off the list now.
         std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
     }
     SceneObject& o = c.object();
-    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    auto it =
+        std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
 }
 
@@ -332,7 +345,7 @@ void Engine::FinishDestroy() {
 }
 
 void Engine::CompactLists() {
-    std::erase(behaviours_, nullptr);
+    std::erase_if(behaviours_, [](Behaviour* b) { return !b || !b->alive(); });
     std::erase_if(objects_, [](auto& o) { return !o->alive(); });
     std::erase_if(invokes_, [](auto& i) { return !i.owner; });
     std::erase_if(routines_, [](auto& r) { return !r.handle; });
@@ -340,7 +353,9 @@ void Engine::CompactLists() {
 
 // ---- finding ----
 
-static std::string_view StripSlash(std::string_view p) { return !p.empty() && p[0] == '/' ? p.substr(1) : p; }
+static std::string_view StripSlash(std::string_view p) {
+    return !p.empty() && p[0] == '/' ? p.substr(1) : p;
+}
 
 SceneObject* Engine::FindByPath(std::string_view rawPath, bool includeInactive) const {
     std::string_view path = StripSlash(rawPath);
@@ -355,7 +370,8 @@ SceneObject* Engine::FindByPath(std::string_view rawPath, bool includeInactive) 
     }
     if (slash == std::string_view::npos)
         for (auto& o : objects_)
-            if (o->alive() && !o->destroyRequested_ && o->name == path && (includeInactive || o->activeInHierarchy()))
+            if (o->alive() && !o->destroyRequested_ && o->name == path &&
+                (includeInactive || o->activeInHierarchy()))
                 return o.get();
     return nullptr;
 }
@@ -398,11 +414,15 @@ std::vector<SceneObject*> Engine::RootObjects() const {
     return out;
 }
 
-size_t Engine::objectCount() const { return objects_.size(); }
+size_t Engine::objectCount() const {
+    return objects_.size();
+}
 
 // ---- random ----
 
-void Engine::Seed(unsigned seed) { rng_.seed(seed); }
+void Engine::Seed(unsigned seed) {
+    rng_.seed(seed);
+}
 
 int Engine::RandomRange(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -411,7 +431,9 @@ int Engine::RandomRange(int minInclusive, int maxExclusive) {
     return minInclusive + static_cast<int>(r);
 }
 
-float Engine::RandomValue() { return static_cast<float>(static_cast<double>(rng_()) / 4294967295.0); }
+float Engine::RandomValue() {
+    return static_cast<float>(static_cast<double>(rng_()) / 4294967295.0);
+}
 
 float Engine::RandomRange(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * RandomValue();
@@ -443,7 +465,7 @@ void Engine::RunInvokes() {
         return invokes_[a].order < invokes_[b].order;
     });
     for (size_t idx : due) {
-        Invocation inv = invokes_[idx];  // the list may grow while calls run
+        Invocation inv = invokes_[idx];      // the list may grow while calls run
         if (!invokes_[idx].owner) continue;  // cancelled by an earlier call
         if (inv.repeat > 0)
             invokes_[idx].due += inv.repeat;
@@ -454,7 +476,8 @@ void Engine::RunInvokes() {
         const TypeInfo* info = TypeRegistry::Of(*b);
         const MethodEntry* m = info ? info->meta().FindMethod(inv.method) : nullptr;
         if (!m || m->arity != 0) {
-            Log::Warningf("Trying to invoke {}.{}: no such operation without arguments.", b->TypeName(), inv.method);
+            Log::Warningf("Trying to invoke {}.{}: no such operation without arguments.", b->TypeName(),
+                          inv.method);
             continue;
         }
         LoadContext ctx;
@@ -543,11 +566,15 @@ static bool WaitOver(const WaitState& w, long long frame, double time, double re
     if (frame <= w.frame) return false;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
+        case WaitKind::NextFrame:
+            return true;
         // Waits are given in float seconds; allow for their rounding.
-        case WaitKind::Seconds: return time + 1e-6 >= w.until;
-        case WaitKind::Realtime: return real + 1e-6 >= w.until;
-        case WaitKind::Until: return !w.predicate || w.predicate();
+        case WaitKind::Seconds:
+            return time + 1e-6 >= w.until;
+        case WaitKind::Realtime:
+            return real + 1e-6 >= w.until;
+        case WaitKind::Until:
+            return !w.predicate || w.predicate();
     }
     return true;
 }
@@ -585,7 +612,8 @@ void Engine::RunFixedSteps() {
         size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->isActiveAndEnabled()) Guard(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
+            if (b && b->started_ && b->isActiveAndEnabled())
+                Guard(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
         }
         for (auto& s : systems_) s->FixedStep(fixedDeltaTime_);
         fixedTime_ += fixedDeltaTime_;
@@ -648,7 +676,8 @@ void Engine::Step(double realDt) {
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
     systems_.push_back(std::move(system));
-    std::stable_sort(systems_.begin(), systems_.end(), [](auto& a, auto& b) { return a->Order() < b->Order(); });
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](auto& a, auto& b) { return a->Order() < b->Order(); });
 }
 
 void Engine::SetApplicationPaused(bool paused) {
@@ -662,7 +691,9 @@ void Engine::SetApplicationPaused(bool paused) {
 
 // ---- scenes ----
 
-static std::string ScenePath(const std::string& name) { return Assets::Folder() + "/scenes/" + name + ".json"; }
+static std::string ScenePath(const std::string& name) {
+    return Assets::Folder() + "/scenes/" + name + ".json";
+}
 
 using SceneJob = std::shared_future<std::shared_ptr<SceneFile>>;
 
@@ -670,15 +701,19 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
     auto op = std::make_shared<AsyncOperation>();
     op->scene_ = name;
     std::string path = ScenePath(name);
-    auto job = std::make_shared<SceneJob>(std::async(std::launch::async, [path, name] { return ReadSceneFile(path, name); }).share());
+    auto job = std::make_shared<SceneJob>(
+        std::async(std::launch::async, [path, name] { return ReadSceneFile(path, name); }).share());
     op->job_ = job;
     if (pendingLoad_ && !pendingLoad_->done_)
-        Log::Warningf("Scene \"{}\" is loaded in place of \"{}\", which was still loading.", name, pendingLoad_->scene_);
+        Log::Warningf("Scene \"{}\" is loaded in place of \"{}\", which was still loading.", name,
+                      pendingLoad_->scene_);
     pendingLoad_ = op;
     return op;
 }
 
-bool Engine::sceneLoadPending() const { return pendingLoad_ && !pendingLoad_->done_; }
+bool Engine::sceneLoadPending() const {
+    return pendingLoad_ && !pendingLoad_->done_;
+}
 
 void Engine::ProcessSceneLoad() {
     auto op = pendingLoad_;
@@ -713,13 +748,14 @@ bool Engine::ActivateScene(const std::string& name, const std::shared_ptr<SceneF
     std::vector<std::string> errors;
     bool ok = loader_->Build(*file, false, staging, roots, errors);
     if (!ok) {
-        Log::Errorf("Scene \"{}\" was not loaded ({} error{}):", name, errors.size(), errors.size() == 1 ? "" : "s");
+        Log::Errorf("Scene \"{}\" was not loaded ({} error{}):", name, errors.size(),
+                    errors.size() == 1 ? "" : "s");
         for (auto& e : errors) Log::Error(e);
         return false;
     }
     // The old scene goes, except what survives scene changes.
-    for (auto& o : objects_)
-        if (o->alive() && !o->transform().parent() && !o->survivesSceneChange_) DestroyNow(*o);
+    for (SceneObject* o : RootObjects())
+        if (o->alive() && !o->survivesSceneChange_) DestroyNow(*o);
     CompactLists();
     activeScene_ = name;
     Adopt(staging);

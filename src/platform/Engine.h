@@ -28,7 +28,7 @@ struct SceneFile;
 
 // Subsystems (physics, animation, drawing, sound, interface) hook into the frame here.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void BeforeFixedUpdate() {}
     virtual void FixedStep(float /*dt*/) {}  // after every FixedUpdate pass: step and report contacts
@@ -41,14 +41,14 @@ public:
 };
 
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }
     bool allowSceneActivation = true;
     const std::string& sceneName() const { return scene_; }
 
-private:
+  private:
     friend class Engine;
     std::string scene_;
     float progress_ = 0.0f;
@@ -67,7 +67,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -184,7 +184,8 @@ public:
     void SendToBehaviours(SceneObject& o, F&& f) {
         for (size_t i = 0; i < o.components_.size(); ++i) {
             auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
-            if (b && b->enabled() && b->awoken_ && o.activeInHierarchy()) Guard(*b, "contact", [&] { f(*b); });
+            if (b && b->enabled() && b->awoken_ && o.activeInHierarchy())
+                Guard(*b, "contact", [&] { f(*b); });
         }
     }
 
@@ -196,7 +197,8 @@ public:
 
     // ---- internals used by objects and the scene loader ----
     // Objects that run no callbacks until adopted into the live scene.
-    SceneObject* StageObject(std::string name, Transform* parent, std::vector<std::unique_ptr<SceneObject>>& staging);
+    SceneObject* StageObject(std::string name, Transform* parent,
+                             std::vector<std::unique_ptr<SceneObject>>& staging);
     SceneObject* StageCopy(const SceneObject& original, Transform* parent,
                            std::vector<std::unique_ptr<SceneObject>>& staging);
     // Moves staged objects into the live scene and gives them their creation steps.
@@ -212,7 +214,7 @@ public:
     void StopRoutines(const Behaviour& b);
     void StopRoutinesUnder(SceneObject& o);
 
-private:
+  private:
     friend class SceneLoader;
     struct Invocation {
         Ref<Behaviour> owner;
@@ -235,8 +237,12 @@ private:
     };
 
     void Register(SceneObject& o);
+    SceneObject* Copy(const SceneObject& original, Transform* parent,
+                      const std::pair<Vector3, Quaternion>* pose);
     void AwakenTree(SceneObject& root);
     void AwakenBehaviour(Behaviour& b);
+    void Disable(Behaviour& b);  // OnDisable, if OnEnable ran
+    void Retire(Behaviour& b);   // OnDisable, OnDestroy and its sequences stopped
     void ApplyActivation(SceneObject& o, bool before, bool after);
     void DestroyNow(SceneObject& o);
     void DestroyComponentNow(Component& c);
@@ -255,8 +261,8 @@ private:
                            std::vector<std::unique_ptr<SceneObject>>& staging);
 
     EngineConfig config_;
-    std::vector<std::unique_ptr<SceneObject>> objects_;   // live scene, creation order
-    std::vector<std::unique_ptr<SceneObject>> templates_; // template files' objects
+    std::vector<std::unique_ptr<SceneObject>> objects_;    // live scene, creation order
+    std::vector<std::unique_ptr<SceneObject>> templates_;  // template files' objects
     std::vector<std::pair<std::string, SceneObject*>> templateIndex_;
     std::vector<Behaviour*> behaviours_;
     // Handles, not pointers: what is queued may be destroyed by other means before its turn.
@@ -284,36 +290,66 @@ private:
 // ---- the game's static view of the engine ----
 
 namespace Time {
-inline float deltaTime() { return Engine::Current().deltaTime(); }
-inline float unscaledDeltaTime() { return Engine::Current().unscaledDeltaTime(); }
-inline float fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
-inline float time() { return static_cast<float>(Engine::Current().time()); }
-inline float unscaledTime() { return static_cast<float>(Engine::Current().unscaledTime()); }
-inline float realtimeSinceStartup() { return static_cast<float>(Engine::Current().unscaledTime()); }
-inline float timeScale() { return Engine::Current().timeScale(); }
-inline void setTimeScale(float s) { Engine::Current().setTimeScale(s); }
-inline long long frameCount() { return Engine::Current().frameCount(); }
+inline float deltaTime() {
+    return Engine::Current().deltaTime();
+}
+inline float unscaledDeltaTime() {
+    return Engine::Current().unscaledDeltaTime();
+}
+inline float fixedDeltaTime() {
+    return Engine::Current().fixedDeltaTime();
+}
+inline float time() {
+    return static_cast<float>(Engine::Current().time());
+}
+inline float unscaledTime() {
+    return static_cast<float>(Engine::Current().unscaledTime());
+}
+inline float realtimeSinceStartup() {
+    return static_cast<float>(Engine::Current().unscaledTime());
+}
+inline float timeScale() {
+    return Engine::Current().timeScale();
+}
+inline void setTimeScale(float s) {
+    Engine::Current().setTimeScale(s);
+}
+inline long long frameCount() {
+    return Engine::Current().frameCount();
+}
 }  // namespace Time
 
 namespace Random {
 // Integers: max exclusive. Floats: both ends inclusive.
-inline int Range(int minInclusive, int maxExclusive) { return Engine::Current().RandomRange(minInclusive, maxExclusive); }
+inline int Range(int minInclusive, int maxExclusive) {
+    return Engine::Current().RandomRange(minInclusive, maxExclusive);
+}
 inline float Range(float minInclusive, float maxInclusive) {
     return Engine::Current().RandomRange(minInclusive, maxInclusive);
 }
-inline float value() { return Engine::Current().RandomValue(); }
+inline float value() {
+    return Engine::Current().RandomValue();
+}
 }  // namespace Random
 
 namespace SceneManager {
 inline std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name) {
     return Engine::Current().LoadSceneAsync(name);
 }
-inline bool LoadScene(const std::string& name) { return Engine::Current().LoadScene(name); }
-inline const std::string& ActiveSceneName() { return Engine::Current().activeSceneName(); }
+inline bool LoadScene(const std::string& name) {
+    return Engine::Current().LoadScene(name);
+}
+inline const std::string& ActiveSceneName() {
+    return Engine::Current().activeSceneName();
+}
 }  // namespace SceneManager
 
-inline SceneObject* Find(std::string_view nameOrPath) { return Engine::Current().Find(nameOrPath); }
-inline SceneObject* FindWithTag(std::string_view tag) { return Engine::Current().FindWithTag(tag); }
+inline SceneObject* Find(std::string_view nameOrPath) {
+    return Engine::Current().Find(nameOrPath);
+}
+inline SceneObject* FindWithTag(std::string_view tag) {
+    return Engine::Current().FindWithTag(tag);
+}
 inline std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) {
     return Engine::Current().FindObjectsWithTag(tag);
 }
@@ -328,9 +364,17 @@ inline SceneObject* Instantiate(const SceneObject& original, Vector3 position, Q
                                 Transform* parent = nullptr) {
     return Engine::Current().Instantiate(original, position, rotation, parent);
 }
-inline void Destroy(SceneObject* object, float delay = 0.0f) { Engine::Current().Destroy(object, delay); }
-inline void Destroy(Component* component, float delay = 0.0f) { Engine::Current().Destroy(component, delay); }
-inline void DontDestroyOnLoad(SceneObject* object) { Engine::Current().DontDestroyOnLoad(object); }
-inline SceneObject* NewObject(std::string name) { return Engine::Current().CreateObject(std::move(name)); }
+inline void Destroy(SceneObject* object, float delay = 0.0f) {
+    Engine::Current().Destroy(object, delay);
+}
+inline void Destroy(Component* component, float delay = 0.0f) {
+    Engine::Current().Destroy(component, delay);
+}
+inline void DontDestroyOnLoad(SceneObject* object) {
+    Engine::Current().DontDestroyOnLoad(object);
+}
+inline SceneObject* NewObject(std::string name) {
+    return Engine::Current().CreateObject(std::move(name));
+}
 
 }  // namespace tv
