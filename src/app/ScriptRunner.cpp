@@ -13,10 +13,10 @@
 namespace tv {
 
 namespace {
-const std::set<std::string> kVerbs = {"set_int",     "set_float",  "set_string", "delete_all", "load",
-                                      "wait",        "frames",     "call",       "click",      "pointer_down",
-                                      "pointer_up",  "key_down",   "key_up",     "accelerometer",
-                                      "clock",       "report",     "screenshot"};
+const std::set<std::string> kVerbs = {
+    "set_int", "set_float",     "set_string", "delete_all",   "load",       "wait",
+    "frames",  "call",          "click",      "pointer_down", "pointer_up", "key_down",
+    "key_up",  "accelerometer", "clock",      "report",       "screenshot"};
 
 std::string Verb(const Json& step) {
     for (auto& [k, v] : step.items())
@@ -25,8 +25,12 @@ std::string Verb(const Json& step) {
 }
 }  // namespace
 
-ScriptRunner::ScriptRunner(Engine& engine, Json script, std::string scriptName, std::function<void(double)> advance)
-    : engine_(engine), script_(std::move(script)), name_(std::move(scriptName)), advance_(std::move(advance)) {}
+ScriptRunner::ScriptRunner(Engine& engine, Json script, std::string scriptName,
+                           std::function<void(double)> advance)
+    : engine_(engine),
+      script_(std::move(script)),
+      name_(std::move(scriptName)),
+      advance_(std::move(advance)) {}
 
 void ScriptRunner::StepHeadless(Engine& engine, double dt) {
     engine.Step(dt);
@@ -48,7 +52,8 @@ bool ScriptRunner::Validate() {
         return false;
     }
     if (script_.contains("frame")) {
-        if (!script_["frame"].is_number() || script_["frame"].get<double>() <= 0 || script_["frame"].get<double>() > 1) {
+        if (!script_["frame"].is_number() || script_["frame"].get<double>() <= 0 ||
+            script_["frame"].get<double>() > 1) {
             error_ = name_ + ": \"frame\" must be a frame time in seconds, above 0 and at most 1";
             return false;
         }
@@ -238,6 +243,12 @@ static LoadContext ScriptContext(std::vector<std::string>& errors) {
     return ctx;
 }
 
+Component* ScriptRunner::FindLive(const std::string& type) const {
+    // Active objects first; a script may also reach a behaviour on a hidden panel.
+    Component* c = engine_.FindComponentByTypeName(type, true);
+    return c ? c : engine_.FindComponentByTypeName(type, false);
+}
+
 bool ScriptRunner::Call(const std::string& what, const Json& args, std::string& err) {
     std::string type, op;
     if (!SplitTypeMember(what, type, op)) {
@@ -252,8 +263,7 @@ bool ScriptRunner::Call(const std::string& what, const Json& args, std::string& 
     std::vector<std::string> errors;
     LoadContext ctx = ScriptContext(errors);
     if (const MethodEntry* m = info->meta().FindMethod(op)) {
-        Component* c = engine_.FindComponentByTypeName(type, true);
-        if (!c) c = engine_.FindComponentByTypeName(type, false);
+        Component* c = FindLive(type);
         if (!c) {
             err = "no live " + type + " in the scene";
             return false;
@@ -284,8 +294,7 @@ bool ScriptRunner::Click(const std::string& what, std::string& err) {
             err = "unknown type \"" + type + "\"";
             return false;
         }
-        Component* c = engine_.FindComponentByTypeName(type, true);
-        if (!c) c = engine_.FindComponentByTypeName(type, false);
+        Component* c = FindLive(type);
         if (!c) {
             err = "no live " + type + " in the scene";
             return false;
@@ -334,8 +343,7 @@ Json ScriptRunner::GetValue(const std::string& what, std::string& err) {
         err = "unknown type \"" + type + "\"";
         return nullptr;
     }
-    Component* c = engine_.FindComponentByTypeName(type, true);
-    if (!c) c = engine_.FindComponentByTypeName(type, false);
+    Component* c = FindLive(type);
     if (c) {
         for (auto& f : FieldsOf(*c))
             if (member == f.name) return f.ops->save(f.ptr);
@@ -382,7 +390,8 @@ Json ScriptRunner::Report() const {
     r["script"] = name_;
     r["snapshots"] = snapshots_;
     Json log = Json::array();
-    for (auto& l : Log::Lines()) log.push_back({{"time", l.time}, {"level", ToString(l.level)}, {"text", l.text}});
+    for (auto& l : Log::Lines())
+        log.push_back({{"time", l.time}, {"level", ToString(l.level)}, {"text", l.text}});
     r["log"] = log;
     r["analytics"] = Json::array();
     r["ads"] = Json::array();
@@ -394,7 +403,8 @@ Json ScriptRunner::Report() const {
         double sum = 0;
         for (float c : costs) sum += c;
         std::sort(costs.begin(), costs.end());
-        size_t p99 = std::min(costs.size() - 1, static_cast<size_t>(std::ceil(0.99 * static_cast<double>(costs.size()))) - 1);
+        size_t p99 = std::min(costs.size() - 1,
+                              static_cast<size_t>(std::ceil(0.99 * static_cast<double>(costs.size()))) - 1);
         frames["mean_ms"] = sum / static_cast<double>(costs.size()) * 1000.0;
         frames["p99_ms"] = costs[p99] * 1000.0;
     }

@@ -10,9 +10,10 @@
 namespace tv {
 
 class Engine;
+class Component;
 
 class ScriptRunner {
-public:
+  public:
     // `advance` runs one frame of the script's frame time (headless or windowed).
     ScriptRunner(Engine& engine, Json script, std::string scriptName, std::function<void(double)> advance);
 
@@ -28,7 +29,7 @@ public:
     const std::string& error() const { return error_; }
     double frameTime() const { return frame_; }
 
-private:
+  private:
     bool Perform(size_t index, const Json& step);
     bool Fail(size_t index, const Json& step, const std::string& why);
     void Frames(long long n);
@@ -37,6 +38,7 @@ private:
     bool Call(const std::string& what, const Json& args, std::string& err);
     bool Click(const std::string& what, std::string& err);
     bool LoadScene(const std::string& name, std::string& err);
+    Component* FindLive(const std::string& type) const;
 
     Engine& engine_;
     Json script_;
