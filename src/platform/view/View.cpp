@@ -1,9 +1,8 @@
 #include "platform/view/View.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
-
-#include <algorithm>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -17,10 +16,18 @@
 namespace tv {
 
 namespace {
-glm::vec3 G(Vector3 v) { return {v.x, v.y, v.z}; }
-glm::vec4 G(Color c) { return {c.r, c.g, c.b, c.a}; }
-glm::quat G(Quaternion q) { return glm::quat(q.w, q.x, q.y, q.z); }
-glm::mat4 G(const Matrix4x4& m) { return glm::make_mat4(m.m); }
+glm::vec3 G(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec4 G(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
+glm::quat G(Quaternion q) {
+    return glm::quat(q.w, q.x, q.y, q.z);
+}
+glm::mat4 G(const Matrix4x4& m) {
+    return glm::make_mat4(m.m);
+}
 Matrix4x4 M(const glm::mat4& g) {
     Matrix4x4 m;
     std::copy(glm::value_ptr(g), glm::value_ptr(g) + 16, m.m);
@@ -28,12 +35,17 @@ Matrix4x4 M(const glm::mat4& g) {
 }
 gfx::Blend ToBlend(BlendKind b) {
     switch (b) {
-        case BlendKind::Alpha: return gfx::Blend::Alpha;
-        case BlendKind::Additive: return gfx::Blend::Additive;
-        default: return gfx::Blend::Opaque;
+        case BlendKind::Alpha:
+            return gfx::Blend::Alpha;
+        case BlendKind::Additive:
+            return gfx::Blend::Additive;
+        default:
+            return gfx::Blend::Opaque;
     }
 }
-RenderSystem& Sys(Engine& e) { return e.System<RenderSystem>(); }
+RenderSystem& Sys(Engine& e) {
+    return e.System<RenderSystem>();
+}
 }  // namespace
 
 // ---- Camera ----
@@ -49,7 +61,9 @@ void Camera::Describe(Describer& d) {
     d.Field("depth", depth);
     d.Field("rect", rect);
 }
-void Camera::OnEnable() { Sys(engine()).cameras.push_back(this); }
+void Camera::OnEnable() {
+    Sys(engine()).cameras.push_back(this);
+}
 void Camera::OnDisable() {
     if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->cameras, this);
 }
@@ -67,12 +81,14 @@ Camera* Camera::main() {
 }
 
 float Camera::aspect() const {
-    float w = static_cast<float>(Screen::width()) * rect.width, h = static_cast<float>(Screen::height()) * rect.height;
+    float w = static_cast<float>(Screen::width()) * rect.width,
+          h = static_cast<float>(Screen::height()) * rect.height;
     return h > 0 ? w / h : 16.0f / 9.0f;
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
-    if (orthographic) return M(gfx::OrthographicProjection(orthographicSize, aspect(), nearClipPlane, farClipPlane));
+    if (orthographic)
+        return M(gfx::OrthographicProjection(orthographicSize, aspect(), nearClipPlane, farClipPlane));
     return M(gfx::PerspectiveProjection(fieldOfView, aspect(), nearClipPlane, farClipPlane));
 }
 
@@ -106,7 +122,9 @@ void Light::Describe(Describer& d) {
     d.Field("color", color);
     d.Field("intensity", intensity);
 }
-void Light::OnEnable() { Sys(engine()).lights.push_back(this); }
+void Light::OnEnable() {
+    Sys(engine()).lights.push_back(this);
+}
 void Light::OnDisable() {
     if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->lights, this);
 }
@@ -123,7 +141,9 @@ void RenderSettings::Describe(Describer& d) {
     d.Field("skyTop", skyTop);
     d.Field("skyHorizon", skyHorizon);
 }
-void RenderSettings::OnEnable() { Sys(engine()).settings.push_back(this); }
+void RenderSettings::OnEnable() {
+    Sys(engine()).settings.push_back(this);
+}
 void RenderSettings::OnDisable() {
     if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->settings, this);
 }
@@ -150,9 +170,13 @@ void MeshRenderer::Describe(Describer& d) {
 
 void MeshRenderer::Awake() {
     gfx::Primitive p;
-    if (!gfx::ParsePrimitive(mesh, p)) Log::Errorf("\"{}\": unknown mesh \"{}\" (box, cylinder, cone, sphere, torus, plane).", object().name, mesh);
+    if (!gfx::ParsePrimitive(mesh, p))
+        Log::Errorf("\"{}\": unknown mesh \"{}\" (box, cylinder, cone, sphere, torus, plane).", object().name,
+                    mesh);
 }
-void MeshRenderer::OnEnable() { Sys(engine()).meshes.push_back(this); }
+void MeshRenderer::OnEnable() {
+    Sys(engine()).meshes.push_back(this);
+}
 void MeshRenderer::OnDisable() {
     if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->meshes, this);
 }
@@ -192,7 +216,8 @@ bool ModelRenderer::Build(std::string& error) {
         r->segments = part.mesh.segments;
         r->rings = part.mesh.rings;
         r->flat = part.mesh.flat;
-        r->color = {part.color.r * tint.r, part.color.g * tint.g, part.color.b * tint.b, part.color.a * tint.a};
+        r->color = {part.color.r * tint.r, part.color.g * tint.g, part.color.b * tint.b,
+                    part.color.a * tint.a};
         r->texture = part.texture;
         r->textureScale = {part.textureScale.x, part.textureScale.y};
         if (part.transparent || part.color.a < 1.0f) r->blend = BlendKind::Alpha;
@@ -244,18 +269,12 @@ void ParticleSystem::ApplySettings() {
     auto& s = emitter_->Settings();
     s.duration = duration;
     s.looping = looping;
-    s.rateOverTime = emissionRate;
     s.bursts.clear();
     for (auto& b : bursts) s.bursts.push_back({b.time, b.count});
     s.maxParticles = maxParticles;
-    s.startLifetimeMin = startLifetime;
-    s.startLifetimeMax = startLifetimeMax >= 0 ? startLifetimeMax : startLifetime;
+    ApplyLiveSettings();
     s.startSpeedMin = startSpeed;
     s.startSpeedMax = startSpeedMax >= 0 ? startSpeedMax : startSpeed;
-    s.startSizeMin = startSize;
-    s.startSizeMax = startSizeMax >= 0 ? startSizeMax : startSize;
-    s.startColorA = G(startColor);
-    s.startColorB = startColor2.r >= 0 ? G(startColor2) : G(startColor);
     s.endColor = G(endColor);
     s.endSizeScale = endSizeScale;
     s.gravity = G(gravity);
@@ -265,17 +284,43 @@ void ParticleSystem::ApplySettings() {
     s.worldSpace = worldSpace;
 }
 
-gfx::ParticleEmitter& ParticleSystem::emitter() { return *emitter_; }
-void ParticleSystem::Awake() { ApplySettings(); }
+// What game code changes while an effect plays (emission rate, lifetime, size, colour).
+void ParticleSystem::ApplyLiveSettings() {
+    auto& s = emitter_->Settings();
+    s.rateOverTime = emissionRate;
+    s.startLifetimeMin = startLifetime;
+    s.startLifetimeMax = startLifetimeMax >= 0 ? startLifetimeMax : startLifetime;
+    s.startSizeMin = startSize;
+    s.startSizeMax = startSizeMax >= 0 ? startSizeMax : startSize;
+    s.startColorA = G(startColor);
+    s.startColorB = startColor2.r >= 0 ? G(startColor2) : G(startColor);
+}
+
+gfx::ParticleEmitter& ParticleSystem::emitter() {
+    return *emitter_;
+}
+void ParticleSystem::Awake() {
+    ApplySettings();
+}
 void ParticleSystem::Play() {
     ApplySettings();
     emitter_->Play();
 }
-void ParticleSystem::Stop() { emitter_->Stop(false); }
-void ParticleSystem::Clear() { emitter_->Clear(); }
-void ParticleSystem::Emit(int count) { emitter_->Emit(count); }
-bool ParticleSystem::isPlaying() const { return emitter_->IsPlaying(); }
-int ParticleSystem::particleCount() const { return emitter_->Count(); }
+void ParticleSystem::Stop() {
+    emitter_->Stop(false);
+}
+void ParticleSystem::Clear() {
+    emitter_->Clear();
+}
+void ParticleSystem::Emit(int count) {
+    emitter_->Emit(count);
+}
+bool ParticleSystem::isPlaying() const {
+    return emitter_->IsPlaying();
+}
+int ParticleSystem::particleCount() const {
+    return emitter_->Count();
+}
 
 void ParticleSystem::OnEnable() {
     Sys(engine()).particles.push_back(this);
@@ -286,15 +331,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::LateUpdate() {
-    // Settings written by game code (emission rate, size, colour) take effect at once.
-    auto& s = emitter_->Settings();
-    s.rateOverTime = emissionRate;
-    s.startLifetimeMin = startLifetime;
-    s.startLifetimeMax = startLifetimeMax >= 0 ? startLifetimeMax : startLifetime;
-    s.startSizeMin = startSize;
-    s.startSizeMax = startSizeMax >= 0 ? startSizeMax : startSize;
-    s.startColorA = G(startColor);
-    s.startColorB = startColor2.r >= 0 ? G(startColor2) : G(startColor);
+    ApplyLiveSettings();
     float detail = 1.0f;
     if (auto* sys = engine().FindSystem<RenderSystem>()) detail = sys->particleDetail;
     emitter_->SetRateMultiplier(detail);
@@ -357,7 +394,9 @@ void Terrain::Awake() {
     tc->SetHeights(f.cells + 1, f.cells + 1, std::move(heights));
     o->SetActive(true);
 }
-void Terrain::OnEnable() { Sys(engine()).terrains.push_back(this); }
+void Terrain::OnEnable() {
+    Sys(engine()).terrains.push_back(this);
+}
 void Terrain::OnDisable() {
     if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->terrains, this);
 }
@@ -419,9 +458,10 @@ void RenderSystem::Present(float) {
         view.view = G(c->worldToCameraMatrix());
         float aspect = r.Aspect({c->rect.x, c->rect.y, c->rect.width, c->rect.height});
         float farPlane = std::max(c->nearClipPlane * 2.0f, c->farClipPlane * quality.drawDistance);
-        view.projection = c->orthographic
-                              ? gfx::OrthographicProjection(c->orthographicSize, aspect, c->nearClipPlane, farPlane)
-                              : gfx::PerspectiveProjection(c->fieldOfView, aspect, c->nearClipPlane, farPlane);
+        view.projection =
+            c->orthographic
+                ? gfx::OrthographicProjection(c->orthographicSize, aspect, c->nearClipPlane, farPlane)
+                : gfx::PerspectiveProjection(c->fieldOfView, aspect, c->nearClipPlane, farPlane);
         view.orthographic = c->orthographic;
         view.clear = static_cast<gfx::ClearMode>(static_cast<int>(c->clearFlags));
         view.background = G(c->backgroundColor);
@@ -429,7 +469,8 @@ void RenderSystem::Present(float) {
         r.BeginView(view, env);
         for (Terrain* t : terrains) {
             if (!t->isActiveAndEnabled()) continue;
-            if (t->meshId == 0) t->meshId = r.CreateMesh(gfx::MakeHeightFieldMesh(t->field(), gfx::DefaultTerrainRamp()));
+            if (t->meshId == 0)
+                t->meshId = r.CreateMesh(gfx::MakeHeightFieldMesh(t->field(), gfx::DefaultTerrainRamp()));
             gfx::Material m;
             r.DrawMesh(t->meshId, G(t->transform().localToWorldMatrix()), m);
         }

@@ -24,7 +24,7 @@ enum class CameraClear { Skybox, SolidColor, Depth, Nothing };
 TV_ENUM_NAMES(CameraClear, "Skybox", "SolidColor", "Depth", "Nothing");
 
 class Camera : public Behaviour {
-public:
+  public:
     float fieldOfView = 60.0f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
@@ -50,7 +50,7 @@ public:
 
 // The sun: a directional light along the object's forward.
 class Light : public Behaviour {
-public:
+  public:
     Color color{1, 0.96f, 0.88f, 1};
     float intensity = 1.0f;
     void Describe(Describer& d) override;
@@ -63,7 +63,7 @@ TV_ENUM_NAMES(FogKind, "Off", "Linear", "Exponential", "ExponentialSquared");
 
 // Ambient light, fog and sky of the scene (one per scene).
 class RenderSettings : public Behaviour {
-public:
+  public:
     Color ambientSky{0.62f, 0.71f, 0.84f, 1};
     Color ambientGround{0.42f, 0.38f, 0.32f, 1};
     float ambientIntensity = 0.55f;
@@ -82,7 +82,7 @@ TV_ENUM_NAMES(BlendKind, "Opaque", "Alpha", "Additive");
 
 // A primitive mesh: box, cylinder, cone, sphere, torus or plane.
 class MeshRenderer : public Behaviour {
-public:
+  public:
     std::string mesh = "box";
     Vector3 size{1, 1, 1};
     float radius = 0.5f, height = 1.0f, tube = 0.15f;
@@ -105,7 +105,7 @@ public:
 // A model file (assets/models/NAME.json) built into child objects, one per part, so code
 // can turn a propeller or a flap by the part's name.
 class ModelRenderer : public Behaviour {
-public:
+  public:
     std::string model;
     Color tint = Color::white();
     bool built = false;
@@ -116,7 +116,7 @@ public:
 
 // A particle effect: emission rate, start lifetime, size and colour, bursts, play/stop.
 class ParticleSystem : public Behaviour {
-public:
+  public:
     struct Burst {
         float time = 0;
         int count = 10;
@@ -157,14 +157,15 @@ public:
     void OnDisable() override;
     void LateUpdate() override;
 
-private:
+  private:
     void ApplySettings();
+    void ApplyLiveSettings();
     std::unique_ptr<gfx::ParticleEmitter> emitter_;
 };
 
 // Terrain from seeded noise: a coloured mesh, and the same heights for a collider.
 class Terrain : public Behaviour {
-public:
+  public:
     int cells = 96;
     float size = 2000.0f;
     float height = 120.0f;
@@ -187,13 +188,13 @@ public:
     void OnDisable() override;
     unsigned meshId = 0;
 
-private:
+  private:
     std::unique_ptr<gfx::HeightField> field_;
 };
 
 // Draws every camera's view and the interface overlay into the window each frame.
 class RenderSystem : public EngineSystem {
-public:
+  public:
     explicit RenderSystem(Engine& engine) : engine_(engine) {}
     ~RenderSystem() override;
     // Draws into the window, or into `target` (benchmarks, offscreen pictures) when given.
@@ -215,7 +216,7 @@ public:
     std::vector<ParticleSystem*> particles;
     std::vector<Terrain*> terrains;
 
-private:
+  private:
     Engine& engine_;
     gfx::Renderer* renderer_ = nullptr;
     const gfx::RenderTarget* target_ = nullptr;
