@@ -303,7 +303,7 @@ Json SaveObjectRef(const SceneObject* o) {
 
 Component* FindComponentOn(SceneObject& o, std::type_index t) {
     for (auto& c : o.components())
-        if (std::type_index(typeid(*c)) == t) return c.get();
+        if (Component& comp = *c; std::type_index(typeid(comp)) == t) return c.get();
     return nullptr;
 }
 

@@ -423,36 +423,29 @@ struct Codec<std::vector<T>> {
     }
 };
 
-template <Record T>
-struct Codec<T> {
-    static bool Load(const Json& j, T& v, LoadContext& c);
-    static Json Save(const T& v);
-    static void Copy(const T& s, T& d, const CopyContext& c);
-};
-
 bool LoadRecordFields(const Json& j, std::vector<FieldEntry>& fields, LoadContext& c);
 Json SaveFields(const std::vector<FieldEntry>& fields);
 
 template <Record T>
-bool Codec<T>::Load(const Json& j, T& v, LoadContext& c) {
-    Describer d(Describer::Mode::Fields);
-    v.Describe(d);
-    return LoadRecordFields(j, d.fields(), c);
-}
-template <Record T>
-Json Codec<T>::Save(const T& v) {
-    Describer d(Describer::Mode::Fields);
-    const_cast<T&>(v).Describe(d);
-    return SaveFields(d.fields());
-}
-template <Record T>
-void Codec<T>::Copy(const T& s, T& dst, const CopyContext& c) {
-    Describer ds(Describer::Mode::Fields), dd(Describer::Mode::Fields);
-    const_cast<T&>(s).Describe(ds);
-    dst.Describe(dd);
-    for (size_t i = 0; i < ds.fields().size() && i < dd.fields().size(); ++i)
-        ds.fields()[i].ops->copy(ds.fields()[i].ptr, dd.fields()[i].ptr, c);
-}
+struct Codec<T> {
+    static bool Load(const Json& j, T& v, LoadContext& c) {
+        Describer d(Describer::Mode::Fields);
+        v.Describe(d);
+        return LoadRecordFields(j, d.fields(), c);
+    }
+    static Json Save(const T& v) {
+        Describer d(Describer::Mode::Fields);
+        const_cast<T&>(v).Describe(d);
+        return SaveFields(d.fields());
+    }
+    static void Copy(const T& s, T& dst, const CopyContext& c) {
+        Describer ds(Describer::Mode::Fields), dd(Describer::Mode::Fields);
+        const_cast<T&>(s).Describe(ds);
+        dst.Describe(dd);
+        for (size_t i = 0; i < ds.fields().size() && i < dd.fields().size(); ++i)
+            ds.fields()[i].ops->copy(ds.fields()[i].ptr, dd.fields()[i].ptr, c);
+    }
+};
 
 // References: a path of object names (or {"template": "Name"} for a template file).
 SceneObject* LoadObjectRef(const Json& j, LoadContext& c, bool& ok);

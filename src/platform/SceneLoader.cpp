@@ -212,7 +212,7 @@ SceneObject* SceneLoader::BuildObject(const Json& entry, Transform* parent, cons
                 // A template instance may set fields of a component it already has.
                 if (entry.contains("template"))
                     for (auto& existing : o->components())
-                        if (std::type_index(typeid(*existing)) == info->type) comp = existing.get();
+                        if (Component& e = *existing; std::type_index(typeid(e)) == info->type) comp = existing.get();
                 if (!comp) comp = o->AddComponent(type);
                 pending_.push_back({comp, &c, path});
             }

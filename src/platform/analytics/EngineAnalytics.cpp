@@ -7,7 +7,10 @@ namespace tv {
 void EngineAnalytics::CustomEvent(const std::string& name,
                                   const std::map<std::string, AnalyticsValue>& data) {
     nlohmann::ordered_json p = nlohmann::ordered_json::object();
-    for (auto& [key, value] : data) std::visit([&](const auto& v) { p[key] = v; }, value);
+    for (const auto& entry : data) {
+        const std::string& key = entry.first;
+        std::visit([&](const auto& v) { p[key] = v; }, entry.second);
+    }
     Analytics::Deliver(kServiceName, name, std::move(p));
 }
 

@@ -195,7 +195,7 @@ class Terrain : public Behaviour {
 // Draws every camera's view and the interface overlay into the window each frame.
 class RenderSystem : public EngineSystem {
   public:
-    explicit RenderSystem(Engine& engine) : engine_(engine) {}
+    explicit RenderSystem(Engine&) {}
     ~RenderSystem() override;
     // Draws into the window, or into `target` (benchmarks, offscreen pictures) when given.
     void SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize,
@@ -217,7 +217,6 @@ class RenderSystem : public EngineSystem {
     std::vector<Terrain*> terrains;
 
   private:
-    Engine& engine_;
     gfx::Renderer* renderer_ = nullptr;
     const gfx::RenderTarget* target_ = nullptr;
     std::function<void(int&, int&)> frameSize_;
