@@ -646,17 +646,20 @@ namespace {
 
 // Turns every bench object as the bare loop does: one behaviour, many transforms.
 class BenchSpinner : public Behaviour {
-public:
+  public:
     std::vector<Transform*> objects;
     std::vector<float> spins;
     void Update() override {
         float t = static_cast<float>(engine().frameCount()) / 60.0f;
         for (size_t i = 0; i < objects.size(); ++i)
-            objects[i]->setLocalRotation(Quaternion::AngleAxis((spins[i] + t) * Mathf::Rad2Deg, Vector3::up()));
+            objects[i]->setLocalRotation(
+                Quaternion::AngleAxis((spins[i] + t) * Mathf::Rad2Deg, Vector3::up()));
     }
 };
 
-const char* MeshName(const gfx::MeshDesc& d) { return gfx::ToString(d.primitive); }
+const char* MeshName(const gfx::MeshDesc& d) {
+    return gfx::ToString(d.primitive);
+}
 
 SceneObject* UiObject(Engine& e, const std::string& name, Transform* parent, Rect r) {
     SceneObject* o = e.CreateObject(name, parent);
@@ -734,7 +737,8 @@ void BM_FrameThroughEngine(benchmark::State& state) {
     SceneObject* canvas = engine.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     for (const gfx::Panel& p : scene.panels) {
-        SceneObject* panel = UiObject(engine, "Panel", &canvas->transform(), {p.rect.x, p.rect.y, p.rect.width, p.rect.height});
+        SceneObject* panel = UiObject(engine, "Panel", &canvas->transform(),
+                                      {p.rect.x, p.rect.y, p.rect.width, p.rect.height});
         auto* img = panel->AddComponent<Image>();
         img->color = {0.08f, 0.12f, 0.2f, 0.75f};
         img->rounded = 27;
@@ -747,7 +751,8 @@ void BM_FrameThroughEngine(benchmark::State& state) {
         auto* body = b->AddComponent<Text>();
         body->text = p.body;
         body->fontSize = 27;
-        SceneObject* bar = UiObject(engine, "Bar", &panel->transform(), {16, p.rect.height - 30, p.rect.width - 32, 14});
+        SceneObject* bar =
+            UiObject(engine, "Bar", &panel->transform(), {16, p.rect.height - 30, p.rect.width - 32, 14});
         auto* fill = bar->AddComponent<Image>();
         fill->color = {0.35f, 0.82f, 0.48f, 1};
         fill->rounded = 10;

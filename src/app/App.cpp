@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,14 +8,14 @@
 #include "app/ScriptRunner.h"
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
-#include "platform/Scripting.h"
-#include "platform/device/Application.h"
 #include "monetisation/Services.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/Scripting.h"
+#include "platform/device/Application.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/store/SqliteSettingsStore.h"
 
@@ -155,11 +154,15 @@ int RunApp(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/tolvara)");
     app.add_option("--seed", o.seed, "Seed of the random numbers");
     app.add_option("--scene", o.scene, "First scene to load");
-    app.add_option("--seconds", o.seconds, "How long to run before quitting (default: until closed; headless 10)")
+    app.add_option("--seconds", o.seconds,
+                   "How long to run before quitting (default: until closed; headless 10)")
         ->check(CLI::PositiveNumber);
-    app.add_option("--screenshot", o.screenshot, "Run in a window, save the frame as PNG after --after seconds, quit");
-    app.add_option("--after", o.after, "Seconds before the --screenshot is taken")->check(CLI::NonNegativeNumber);
-    app.add_option("--plane", o.plane, "Plane to fly, 0 to 4 (stored as the chosen plane)")->check(CLI::Range(0, 4));
+    app.add_option("--screenshot", o.screenshot,
+                   "Run in a window, save the frame as PNG after --after seconds, quit");
+    app.add_option("--after", o.after, "Seconds before the --screenshot is taken")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--plane", o.plane, "Plane to fly, 0 to 4 (stored as the chosen plane)")
+        ->check(CLI::Range(0, 4));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

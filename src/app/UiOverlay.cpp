@@ -14,7 +14,9 @@
 namespace tv {
 
 namespace {
-gfx::Rgba G(Color c) { return {c.r, c.g, c.b, c.a}; }
+gfx::Rgba G(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 // Interface rectangles have their origin at the bottom-left; the renderer's overlay at the top-left.
 gfx::Rect Flip(const Rect& r, int screenHeight) {
@@ -47,8 +49,9 @@ void DrawUi(const UiDrawList& list, gfx::Renderer& r) {
                     if (c.radialAmount < 1.0f) {
                         q.fill = gfx::FillMethod::Radial360;
                         q.fillAmount = c.radialAmount;
-                        static const gfx::FillOrigin origins[] = {gfx::FillOrigin::Bottom, gfx::FillOrigin::Right,
-                                                                  gfx::FillOrigin::Top, gfx::FillOrigin::Left};
+                        static const gfx::FillOrigin origins[] = {
+                            gfx::FillOrigin::Bottom, gfx::FillOrigin::Right, gfx::FillOrigin::Top,
+                            gfx::FillOrigin::Left};
                         q.fillOrigin = origins[std::clamp(c.radialOrigin, 0, 3)];
                         q.fillClockwise = c.radialClockwise;
                     }
@@ -58,7 +61,8 @@ void DrawUi(const UiDrawList& list, gfx::Renderer& r) {
             }
             case UiDrawKind::Text: {
                 gfx::TextStyle s;
-                s.face = c.font.find("Bold") != std::string::npos ? gfx::FontFace::Bold : gfx::FontFace::Regular;
+                s.face =
+                    c.font.find("Bold") != std::string::npos ? gfx::FontFace::Bold : gfx::FontFace::Regular;
                 s.size = c.fontSize;
                 s.color = G(c.color);
                 Align(c.alignment, s);
@@ -67,7 +71,8 @@ void DrawUi(const UiDrawList& list, gfx::Renderer& r) {
                 if (c.outlineColor.a > 0) {
                     s.effect = gfx::TextEffect::Outline;
                     s.effectColor = G(c.outlineColor);
-                    s.outlineWidth = std::max(1.0f, std::max(std::fabs(c.outlineOffset.x), std::fabs(c.outlineOffset.y)));
+                    s.outlineWidth =
+                        std::max(1.0f, std::max(std::fabs(c.outlineOffset.x), std::fabs(c.outlineOffset.y)));
                 } else if (c.shadowColor.a > 0) {
                     s.effect = gfx::TextEffect::Shadow;
                     s.effectColor = G(c.shadowColor);
@@ -76,8 +81,12 @@ void DrawUi(const UiDrawList& list, gfx::Renderer& r) {
                 r.DrawText(c.text, Flip(c.rect, h), s);
                 break;
             }
-            case UiDrawKind::PushClip: r.PushClip(Flip(c.rect, h)); break;
-            case UiDrawKind::PopClip: r.PopClip(); break;
+            case UiDrawKind::PushClip:
+                r.PushClip(Flip(c.rect, h));
+                break;
+            case UiDrawKind::PopClip:
+                r.PopClip();
+                break;
         }
     }
 }
@@ -94,7 +103,8 @@ static void DrawNotice(gfx::Renderer& r) {
     float w = static_cast<float>(r.FrameWidth()), h = static_cast<float>(r.FrameHeight());
     glm::vec2 size = r.MeasureText(text, s, w * 0.8f);
     gfx::Quad q;
-    q.rect = {(w - size.x) * 0.5f - s.size, h * 0.86f - size.y * 0.5f - s.size * 0.5f, size.x + 2 * s.size, size.y + s.size};
+    q.rect = {(w - size.x) * 0.5f - s.size, h * 0.86f - size.y * 0.5f - s.size * 0.5f, size.x + 2 * s.size,
+              size.y + s.size};
     q.color = {0.05f, 0.07f, 0.12f, 0.85f};
     q.cornerRadius = q.rect.height * 0.5f;
     r.DrawQuad(q);

@@ -87,13 +87,18 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
                 input_->ReleaseAll(engine_->input());
                 AppStateNotifier::Get().SetWindowFocused(false);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: AppStateNotifier::Get().SetWindowFocused(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                AppStateNotifier::Get().SetWindowFocused(true);
+                break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 input_->ReleaseAll(engine_->input());
                 AppStateNotifier::Get().SetWindowMinimised(true);
                 break;
-            case SDL_WINDOWEVENT_RESTORED: AppStateNotifier::Get().SetWindowMinimised(false); break;
-            default: break;
+            case SDL_WINDOWEVENT_RESTORED:
+                AppStateNotifier::Get().SetWindowMinimised(false);
+                break;
+            default:
+                break;
         }
     }
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {

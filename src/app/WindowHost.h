@@ -17,7 +17,7 @@ class Renderer;
 }
 
 class WindowHost {
-public:
+  public:
     // Opens the window and the renderer; false with one clear line in `error` when it cannot.
     bool Open(Engine& engine, std::string& error, bool hidden = false);
     WindowHost();
@@ -38,7 +38,7 @@ public:
     // Turns raw SDL events into the engine's input (set by the input layer).
     static void SetEventHandler(std::function<void(const SDL_Event&, Engine&)> handler);
 
-private:
+  private:
     void HandleEvent(const SDL_Event& e);
     Engine* engine_ = nullptr;
     std::unique_ptr<Window> window_;

@@ -20,7 +20,7 @@ struct Listener {
 };
 
 class EventManager : public Behaviour {
-public:
+  public:
     static Ref<EventManager> eventManager;
     std::map<std::string, std::vector<Listener>> eventDictionary;
 

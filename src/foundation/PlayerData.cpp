@@ -17,7 +17,9 @@ void PlayerData::LoadCurrency() {
     currency = Prefs::GetInt(Keys::Cash, currency);
 }
 
-void PlayerData::SaveCurrency() { Prefs::SetInt(Keys::Cash, currency); }
+void PlayerData::SaveCurrency() {
+    Prefs::SetInt(Keys::Cash, currency);
+}
 
 void PlayerData::AddCurrency(int amount) {
     // The stored balance is the base, not the in-memory one, which may be stale.

@@ -7,7 +7,7 @@
 namespace tv {
 
 class PlayerData : public Behaviour {
-public:
+  public:
     static int currency;
 
     static void LoadCurrency();

@@ -58,8 +58,8 @@ SceneObject* PoolManager::Spawn(const std::string& objectType, bool onlyPooled) 
     return Instantiate(*objectPrefabs[static_cast<size_t>(i)]);
 }
 
-SceneObject* PoolManager::Spawn(const std::string& objectType, Vector3 objectPosition, Quaternion objectRotation,
-                                bool onlyPooled) {
+SceneObject* PoolManager::Spawn(const std::string& objectType, Vector3 objectPosition,
+                                Quaternion objectRotation, bool onlyPooled) {
     int i = IndexOf(objectType);
     if (i < 0) return nullptr;
     bool fromList = !pooledObjects[static_cast<size_t>(i)].empty();

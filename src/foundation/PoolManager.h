@@ -9,7 +9,7 @@
 namespace tv {
 
 class PoolManager : public Singleton<PoolManager> {
-public:
+  public:
     std::vector<Ref<SceneObject>> objectPrefabs;
     std::vector<int> amountToBuffer;
     int defaultBufferAmount = 3;
@@ -25,7 +25,7 @@ public:
 
     void Describe(Describer& d) override;
 
-private:
+  private:
     int IndexOf(const std::string& name) const;
 };
 

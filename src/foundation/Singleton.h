@@ -10,7 +10,7 @@ namespace tv {
 
 template <class T>
 class Singleton : public Behaviour {
-public:
+  public:
     static inline Ref<T> instance;
     bool isPersistant = false;
 

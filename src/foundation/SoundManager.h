@@ -34,7 +34,7 @@ TV_ENUM_NAMES(PlayMode, "Order", "Random");
 TV_ENUM_NAMES(MusicStart, "Immediate", "BeforeCountdown", "AfterCountdown");
 
 class SoundManager : public Behaviour {
-public:
+  public:
     static Ref<SoundManager> instance;
     Ref<AudioSource> audioSource;
     DefaultSounds defaultSounds;
@@ -59,7 +59,7 @@ public:
     AudioSource* music() const { return bgmAudio.get(); }
     int currentTrack() const { return lastIndex; }
 
-private:
+  private:
     void PlayMusicTrack(int i);
     void PlayRandomTrack();
     Ref<AudioSource> bgmAudio;

@@ -24,7 +24,9 @@ inline constexpr const char* PlayDate = "PlayDate";
 inline constexpr const char* ClaimRewardDB = "ClaimRewardDB";
 
 // Ownership of a garage plane: its catalogue name followed by "Unlocked".
-inline std::string PlaneUnlocked(std::string_view planeName) { return std::string(planeName) + "Unlocked"; }
+inline std::string PlaneUnlocked(std::string_view planeName) {
+    return std::string(planeName) + "Unlocked";
+}
 
 // The simulator grants planes 2 to 5 by these literal names.
 inline constexpr const char* Aeroplane2Unlocked = "Aeroplane 2Unlocked";

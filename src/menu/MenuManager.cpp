@@ -1,7 +1,5 @@
 #include "menu/MenuManager.h"
 
-#include "platform/CatchAll.h"
-
 #include <algorithm>
 
 #include "foundation/PlayerData.h"
@@ -10,6 +8,7 @@
 #include "menu/NumberText.h"
 #include "menu/SmoothOrbitCam.h"
 #include "monetisation/AdsManager.h"
+#include "platform/CatchAll.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"

@@ -4,8 +4,8 @@
 
 #include "foundation/StoredKeys.h"
 #include "menu/MenuManager.h"
-#include "platform/CatchAll.h"
 #include "monetisation/AnalyticsCatalogue.h"
+#include "platform/CatchAll.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/ui/Button.h"

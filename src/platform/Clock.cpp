@@ -17,7 +17,9 @@ ClockState& S() {
     static ClockState s;
     return s;
 }
-double EngineRealTime() { return Engine::HasCurrent() ? Engine::Current().unscaledTime() : 0.0; }
+double EngineRealTime() {
+    return Engine::HasCurrent() ? Engine::Current().unscaledTime() : 0.0;
+}
 }  // namespace
 
 LocalTime Now() {
@@ -42,8 +44,12 @@ void SetScripted(LocalTime t) {
     s.baseEngineTime = EngineRealTime();
 }
 
-void UseSystem() { S().scripted = false; }
-bool scripted() { return S().scripted; }
+void UseSystem() {
+    S().scripted = false;
+}
+bool scripted() {
+    return S().scripted;
+}
 
 std::optional<LocalTime> ParseIso(const std::string& text) {
     std::istringstream in(text);
@@ -55,6 +61,8 @@ std::optional<LocalTime> ParseIso(const std::string& text) {
     return t;
 }
 
-std::string FormatIso(LocalTime t) { return date::format("%Y-%m-%d %H:%M:%S", t); }
+std::string FormatIso(LocalTime t) {
+    return date::format("%Y-%m-%d %H:%M:%S", t);
+}
 
 }  // namespace tv::Clock

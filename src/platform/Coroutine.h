@@ -22,13 +22,13 @@ enum class WaitKind { None, NextFrame, Seconds, Realtime, Until };
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0.0;      // game time (scaled or real) at which the wait ends
-    long long frame = 0;     // frame at which the wait was made
+    double until = 0.0;   // game time (scaled or real) at which the wait ends
+    long long frame = 0;  // frame at which the wait was made
     std::function<bool()> predicate;
 };
 
 class Coroutine {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         std::exception_ptr error;
@@ -60,7 +60,7 @@ public:
     Handle release() { return std::exchange(handle_, {}); }
     explicit operator bool() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -76,7 +76,8 @@ struct WaitForSeconds {
     float seconds = 0.0f;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Coroutine::Handle h) const {
-        h.promise().wait = {WaitKind::Seconds, CoroutineClock::Scaled() + seconds, CoroutineClock::Frame(), {}};
+        h.promise().wait = {
+            WaitKind::Seconds, CoroutineClock::Scaled() + seconds, CoroutineClock::Frame(), {}};
     }
     void await_resume() const noexcept {}
 };
@@ -85,7 +86,8 @@ struct WaitForSecondsRealtime {
     float seconds = 0.0f;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Coroutine::Handle h) const {
-        h.promise().wait = {WaitKind::Realtime, CoroutineClock::Real() + seconds, CoroutineClock::Frame(), {}};
+        h.promise().wait = {
+            WaitKind::Realtime, CoroutineClock::Real() + seconds, CoroutineClock::Frame(), {}};
     }
     void await_resume() const noexcept {}
 };

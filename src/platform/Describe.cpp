@@ -28,7 +28,9 @@ static std::vector<Hook>& List() {
     static std::vector<Hook> hooks;
     return hooks;
 }
-void Add(Hook hook) { List().push_back(std::move(hook)); }
+void Add(Hook hook) {
+    List().push_back(std::move(hook));
+}
 void Apply(const SceneObject& object, Json& out) {
     for (auto& h : List()) h(object, out);
 }
@@ -63,8 +65,12 @@ std::shared_ptr<void> Load(std::type_index type, const std::string& name, std::s
     }
     return loader(name, error);
 }
-const std::string& Folder() { return State().folder; }
-void SetFolder(std::string folder) { State().folder = std::move(folder); }
+const std::string& Folder() {
+    return State().folder;
+}
+void SetFolder(std::string folder) {
+    State().folder = std::move(folder);
+}
 }  // namespace Assets
 
 // ---- meta ----
@@ -75,7 +81,9 @@ static const E* FindByName(const std::vector<E>& list, std::string_view name) {
         if (e.name == name) return &e;
     return nullptr;
 }
-const MethodEntry* TypeMeta::FindMethod(std::string_view name) const { return FindByName(methods, name); }
+const MethodEntry* TypeMeta::FindMethod(std::string_view name) const {
+    return FindByName(methods, name);
+}
 const StaticMethodEntry* TypeMeta::FindStaticMethod(std::string_view name) const {
     return FindByName(staticMethods, name);
 }
@@ -84,7 +92,9 @@ const FieldEntry* TypeMeta::FindStatic(std::string_view name) const {
         if (name == e.name) return &e;
     return nullptr;
 }
-const PropertyEntry* TypeMeta::FindProperty(std::string_view name) const { return FindByName(properties, name); }
+const PropertyEntry* TypeMeta::FindProperty(std::string_view name) const {
+    return FindByName(properties, name);
+}
 
 const TypeMeta& TypeInfo::meta() const {
     if (!metaCache) {
@@ -125,7 +135,9 @@ const TypeInfo* TypeRegistry::Of(std::type_index t) {
     auto it = Reg().byType.find(t);
     return it == Reg().byType.end() ? nullptr : it->second;
 }
-const TypeInfo* TypeRegistry::Of(const Component& c) { return Of(std::type_index(typeid(c))); }
+const TypeInfo* TypeRegistry::Of(const Component& c) {
+    return Of(std::type_index(typeid(c)));
+}
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;
     for (auto& t : Reg().types) out.push_back(t.get());
@@ -191,7 +203,9 @@ bool Codec<Vector2>::Load(const Json& j, Vector2& v, LoadContext& c) {
     v = {f[0], f[1]};
     return true;
 }
-Json Codec<Vector2>::Save(const Vector2& v) { return Json::array({v.x, v.y}); }
+Json Codec<Vector2>::Save(const Vector2& v) {
+    return Json::array({v.x, v.y});
+}
 
 bool Codec<Vector3>::Load(const Json& j, Vector3& v, LoadContext& c) {
     float f[3] = {0, 0, 0};
@@ -199,7 +213,9 @@ bool Codec<Vector3>::Load(const Json& j, Vector3& v, LoadContext& c) {
     v = {f[0], f[1], f[2]};
     return true;
 }
-Json Codec<Vector3>::Save(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+Json Codec<Vector3>::Save(const Vector3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 bool Codec<Quaternion>::Load(const Json& j, Quaternion& v, LoadContext& c) {
     float f[3] = {0, 0, 0};
@@ -207,7 +223,9 @@ bool Codec<Quaternion>::Load(const Json& j, Quaternion& v, LoadContext& c) {
     v = Quaternion::Euler(f[0], f[1], f[2]);
     return true;
 }
-Json Codec<Quaternion>::Save(const Quaternion& v) { return Codec<Vector3>::Save(v.eulerAngles()); }
+Json Codec<Quaternion>::Save(const Quaternion& v) {
+    return Codec<Vector3>::Save(v.eulerAngles());
+}
 
 bool Codec<Color>::Load(const Json& j, Color& v, LoadContext& c) {
     if (j.is_string()) {
@@ -220,7 +238,9 @@ bool Codec<Color>::Load(const Json& j, Color& v, LoadContext& c) {
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
-Json Codec<Color>::Save(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+Json Codec<Color>::Save(const Color& v) {
+    return Json::array({v.r, v.g, v.b, v.a});
+}
 
 bool Codec<Rect>::Load(const Json& j, Rect& v, LoadContext& c) {
     float f[4];
@@ -228,13 +248,17 @@ bool Codec<Rect>::Load(const Json& j, Rect& v, LoadContext& c) {
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
-Json Codec<Rect>::Save(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
+Json Codec<Rect>::Save(const Rect& v) {
+    return Json::array({v.x, v.y, v.width, v.height});
+}
 
 bool Codec<Json>::Load(const Json& j, Json& v, LoadContext&) {
     v = j;
     return true;
 }
-Json Codec<Json>::Save(const Json& v) { return v; }
+Json Codec<Json>::Save(const Json& v) {
+    return v;
+}
 
 bool LoadRecordFields(const Json& j, std::vector<FieldEntry>& fields, LoadContext& c) {
     if (!j.is_object()) {

@@ -11,11 +11,10 @@
 // values, with references remapped), delayed calls and interface bindings (operations by
 // name) and the scripted-run reports (fields, statics and properties as JSON).
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -86,16 +85,19 @@ template <class E>
 struct EnumNames {
     static constexpr std::array<const char*, 0> names{};
 };
-#define TV_ENUM_NAMES(E, ...)                                          \
-    template <>                                                        \
-    struct EnumNames<E> {                                              \
+#define TV_ENUM_NAMES(E, ...)                                                    \
+    template <>                                                                  \
+    struct EnumNames<E> {                                                        \
         static constexpr auto names = std::to_array<const char*>({__VA_ARGS__}); \
     }
 
 class Describer;
 
 template <class T>
-concept Record = requires(T& t, Describer& d) { t.Describe(d); } && !std::is_base_of_v<Component, T>;
+concept Record = requires(T& t, Describer& d) {
+    t.Describe(d);
+}
+&&!std::is_base_of_v<Component, T>;
 
 template <class T>
 struct IsRef : std::false_type {};
@@ -189,7 +191,7 @@ bool DecodeArg(const Json& args, size_t i, A& out, LoadContext& ctx) {
 }
 
 class Describer {
-public:
+  public:
     enum class Mode { Fields, Meta };
     explicit Describer(Mode mode) : mode_(mode) {}
 
@@ -201,19 +203,20 @@ public:
     template <class C, class R, class... A>
     void Method(const char* name, R (C::*fn)(A...)) {
         if (mode_ != Mode::Meta) return;
-        meta_.methods.push_back({name, static_cast<int>(sizeof...(A)),
-                                 [fn](Component& self, const Json& args, LoadContext& ctx) {
-                                     C& obj = dynamic_cast<C&>(self);
-                                     CallWith<A...>(ctx, args, [&](auto&&... a) { (obj.*fn)(a...); });
-                                 }});
+        meta_.methods.push_back(
+            {name, static_cast<int>(sizeof...(A)), [fn](Component& self, const Json& args, LoadContext& ctx) {
+                 C& obj = dynamic_cast<C&>(self);
+                 CallWith<A...>(ctx, args, [&](auto&&... a) { (obj.*fn)(a...); });
+             }});
     }
 
     template <class R, class... A>
     void StaticMethod(const char* name, R (*fn)(A...)) {
         if (mode_ != Mode::Meta) return;
-        meta_.staticMethods.push_back({name, static_cast<int>(sizeof...(A)), [fn](const Json& args, LoadContext& ctx) {
-                                           CallWith<A...>(ctx, args, [&](auto&&... a) { fn(a...); });
-                                       }});
+        meta_.staticMethods.push_back(
+            {name, static_cast<int>(sizeof...(A)), [fn](const Json& args, LoadContext& ctx) {
+                 CallWith<A...>(ctx, args, [&](auto&&... a) { fn(a...); });
+             }});
     }
 
     template <class T>
@@ -234,19 +237,21 @@ public:
     std::vector<FieldEntry>& fields() { return fields_; }
     TypeMeta& meta() { return meta_; }
 
-private:
+  private:
     template <class... A, class F>
     static void CallWith(LoadContext& ctx, const Json& args, F&& f) {
         std::tuple<std::decay_t<A>...> values{};
         size_t given = args.is_array() ? args.size() : 0;
         if (given != sizeof...(A)) {
-            ctx.Fail("takes " + std::to_string(sizeof...(A)) + " argument(s), " + std::to_string(given) + " given");
+            ctx.Fail("takes " + std::to_string(sizeof...(A)) + " argument(s), " + std::to_string(given) +
+                     " given");
             return;
         }
         bool ok = true;
         [&]<size_t... I>(std::index_sequence<I...>) {
             ((ok = ok && DecodeArg(args, I, std::get<I>(values), ctx)), ...);
-        }(std::index_sequence_for<A...>{});
+        }
+        (std::index_sequence_for<A...>{});
         if (ok) std::apply(f, values);
     }
 
@@ -267,12 +272,15 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     template <class T>
     static bool Add(const char* name) {
         static_assert(std::is_base_of_v<Component, T>);
-        Insert(TypeInfo{name, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); },
-                        [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, {}});
+        Insert(TypeInfo{name,
+                        std::type_index(typeid(T)),
+                        [] { return std::unique_ptr<Component>(new T()); },
+                        [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+                        {}});
         return true;
     }
     static const TypeInfo* Find(std::string_view name);
@@ -280,7 +288,7 @@ public:
     static const TypeInfo* Of(std::type_index t);
     static std::vector<const TypeInfo*> All();
 
-private:
+  private:
     static void Insert(TypeInfo info);
 };
 
@@ -299,7 +307,7 @@ bool CallMethod(Component& c, std::string_view method, const Json& args, LoadCon
 bool LoadNumber(const Json& j, double& out, LoadContext& c);
 
 template <class T>
-    requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 struct Codec<T> {
     static bool Load(const Json& j, T& v, LoadContext& c) {
         if constexpr (std::is_same_v<T, bool>) {
@@ -333,12 +341,12 @@ struct Codec<std::string> {
     static void Copy(const std::string& s, std::string& d, const CopyContext&) { d = s; }
 };
 
-#define TV_PLAIN_CODEC(T)                                                       \
-    template <>                                                                 \
-    struct Codec<T> {                                                           \
-        static bool Load(const Json& j, T& v, LoadContext& c);                  \
-        static Json Save(const T& v);                                           \
-        static void Copy(const T& s, T& d, const CopyContext&) { d = s; }       \
+#define TV_PLAIN_CODEC(T)                                                 \
+    template <>                                                           \
+    struct Codec<T> {                                                     \
+        static bool Load(const Json& j, T& v, LoadContext& c);            \
+        static Json Save(const T& v);                                     \
+        static void Copy(const T& s, T& d, const CopyContext&) { d = s; } \
     }
 TV_PLAIN_CODEC(Vector2);
 TV_PLAIN_CODEC(Vector3);
@@ -349,7 +357,7 @@ TV_PLAIN_CODEC(Json);
 #undef TV_PLAIN_CODEC
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> {
     static bool Load(const Json& j, E& v, LoadContext& c) {
         constexpr auto& names = EnumNames<E>::names;

@@ -28,7 +28,8 @@ void RunBinding(const CallBinding& b, const Json& eventArgs) {
                 break;
             }
     if (!comp) {
-        Log::Errorf("A bound call to {}.{}: object \"{}\" has no {}.", b.type, b.method, target->name, b.type);
+        Log::Errorf("A bound call to {}.{}: object \"{}\" has no {}.", b.type, b.method, target->name,
+                    b.type);
         return;
     }
     std::vector<std::string> errors;

@@ -34,7 +34,7 @@ struct Codec<CallBinding> {
 
 template <class... A>
 class Event {
-public:
+  public:
     std::vector<CallBinding> calls;
 
     int AddListener(std::function<void(A...)> f) {
@@ -55,7 +55,7 @@ public:
         for (auto& l : copy) Guard([&] { l.second(a...); });
     }
 
-private:
+  private:
     static void Guard(const std::function<void()>& f);
     std::vector<std::pair<int, std::function<void(A...)>>> listeners_;
     int nextId_ = 0;

@@ -10,9 +10,12 @@ namespace tv {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -43,9 +46,15 @@ void Write(LogLevel level, std::string_view text) {
             s.logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         }
         switch (level) {
-            case LogLevel::Info: s.logger->info("{}", text); break;
-            case LogLevel::Warning: s.logger->warn("{}", text); break;
-            case LogLevel::Error: s.logger->error("{}", text); break;
+            case LogLevel::Info:
+                s.logger->info("{}", text);
+                break;
+            case LogLevel::Warning:
+                s.logger->warn("{}", text);
+                break;
+            case LogLevel::Error:
+                s.logger->error("{}", text);
+                break;
         }
     }
     s.lines.push_back(std::move(line));
@@ -53,11 +62,19 @@ void Write(LogLevel level, std::string_view text) {
 }  // namespace
 
 namespace Log {
-void Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
-const std::vector<LogLine>& Lines() { return State().lines; }
+const std::vector<LogLine>& Lines() {
+    return State().lines;
+}
 void Clear() {
     std::lock_guard lock(State().mutex);
     State().lines.clear();
@@ -69,13 +86,19 @@ int Count(std::string_view text) {
         if (l.text.find(text) != std::string::npos) ++n;
     return n;
 }
-bool Contains(std::string_view text) { return Count(text) > 0; }
+bool Contains(std::string_view text) {
+    return Count(text) > 0;
+}
 void SetClock(std::function<double()> clock) {
     std::lock_guard lock(State().mutex);
     State().clock = std::move(clock);
 }
-void SetEcho(bool echo) { State().echo = echo; }
-void SetMaxLines(size_t n) { State().maxLines = n < 10 ? 10 : n; }
+void SetEcho(bool echo) {
+    State().echo = echo;
+}
+void SetMaxLines(size_t n) {
+    State().maxLines = n < 10 ? 10 : n;
+}
 }  // namespace Log
 
 }  // namespace tv

@@ -27,11 +27,21 @@ const char* MissingReferenceTypeName(const std::type_info& t) {
 
 // ---- Component ----
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
-const std::string& Component::name() const { return object_->name; }
-const std::string& Component::tag() const { return object_->tag; }
-bool Component::CompareTag(std::string_view t) const { return object_->tag == t; }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Engine& Component::engine() const {
+    return object_->engine();
+}
+const std::string& Component::name() const {
+    return object_->name;
+}
+const std::string& Component::tag() const {
+    return object_->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+    return object_->tag == t;
+}
 const char* Component::TypeName() const {
     const TypeInfo* info = TypeRegistry::Of(*this);
     return info ? info->name.c_str() : MissingReferenceTypeName(typeid(*this));
@@ -215,19 +225,37 @@ void Behaviour::setEnabled(bool on) {
     engine().OnBehaviourEnabledChanged(*this, was);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && object().activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && object().activeInHierarchy();
+}
 
-void Behaviour::Invoke(const std::string& method, float delay) { engine().ScheduleInvoke(*this, method, delay, -1.0f); }
+void Behaviour::Invoke(const std::string& method, float delay) {
+    engine().ScheduleInvoke(*this, method, delay, -1.0f);
+}
 void Behaviour::InvokeRepeating(const std::string& method, float delay, float repeatRate) {
     engine().ScheduleInvoke(*this, method, delay, repeatRate);
 }
-void Behaviour::CancelInvoke() { engine().CancelInvokes(*this, nullptr); }
-void Behaviour::CancelInvoke(const std::string& method) { engine().CancelInvokes(*this, &method); }
-bool Behaviour::IsInvoking() const { return engine().HasInvoke(*this, nullptr); }
-bool Behaviour::IsInvoking(const std::string& method) const { return engine().HasInvoke(*this, &method); }
-CoroutineId Behaviour::StartCoroutine(Coroutine routine) { return engine().StartRoutine(*this, std::move(routine)); }
-void Behaviour::StopCoroutine(CoroutineId id) { engine().StopRoutine(*this, id); }
-void Behaviour::StopAllCoroutines() { engine().StopRoutines(*this); }
+void Behaviour::CancelInvoke() {
+    engine().CancelInvokes(*this, nullptr);
+}
+void Behaviour::CancelInvoke(const std::string& method) {
+    engine().CancelInvokes(*this, &method);
+}
+bool Behaviour::IsInvoking() const {
+    return engine().HasInvoke(*this, nullptr);
+}
+bool Behaviour::IsInvoking(const std::string& method) const {
+    return engine().HasInvoke(*this, &method);
+}
+CoroutineId Behaviour::StartCoroutine(Coroutine routine) {
+    return engine().StartRoutine(*this, std::move(routine));
+}
+void Behaviour::StopCoroutine(CoroutineId id) {
+    engine().StopRoutine(*this, id);
+}
+void Behaviour::StopAllCoroutines() {
+    engine().StopRoutines(*this);
+}
 
 // ---- SceneObject ----
 

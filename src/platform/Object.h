@@ -24,7 +24,7 @@ class Collider2D;
 class Collision2D;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override = default;
     SceneObject& object() const { return *object_; }
     Transform& transform() const;
@@ -48,10 +48,10 @@ public:
     // Behaviours (and a few built-ins) can be switched off; plain components are always on.
     virtual bool IsBehaviour() const { return false; }
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     SceneObject* object_ = nullptr;
@@ -60,7 +60,7 @@ private:
 enum class Space { Self, World };
 
 class Transform final : public Component {
-public:
+  public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
@@ -97,7 +97,9 @@ public:
     void Rotate(Vector3 axis, float degrees, Space space = Space::Self);
     void RotateAround(Vector3 point, Vector3 axis, float degrees);
     void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up());
-    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) {
+        LookAt(target.position(), worldUp);
+    }
 
     Transform* parent() const { return parent_; }
     // Keeps the world position, rotation and scale unless told otherwise.
@@ -117,7 +119,7 @@ public:
     // "Root/Child/Grandchild".
     std::string Path() const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     Vector3 localPosition_;
@@ -128,7 +130,7 @@ private:
 };
 
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Enabled and its object active in the hierarchy.
@@ -171,10 +173,10 @@ public:
     bool started() const { return started_; }
     bool awoken() const { return awoken_; }
 
-protected:
+  protected:
     Behaviour() = default;
 
-private:
+  private:
     friend class Engine;
     friend class SceneObject;
     bool enabled_ = true;
@@ -184,7 +186,7 @@ private:
 };
 
 class SceneObject final : public Object {
-public:
+  public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
@@ -235,7 +237,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class Component;

@@ -16,12 +16,12 @@ struct Life {
 // Thrown when code reaches through a handle whose target is absent. The engine catches
 // it around every callback: the handler that met it is aborted and the game goes on.
 class MissingReference : public std::runtime_error {
-public:
+  public:
     explicit MissingReference(const std::string& what) : std::runtime_error(what) {}
 };
 
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<Life>()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -29,10 +29,10 @@ public:
     const std::shared_ptr<Life>& life() const { return life_; }
     bool alive() const { return life_->alive; }
 
-protected:
+  protected:
     void MarkDead() { life_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<Life> life_;
 };
 
@@ -40,7 +40,7 @@ const char* MissingReferenceTypeName(const std::type_info& t);
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), life_(p ? p->life() : nullptr) {}
@@ -63,13 +63,13 @@ public:
     T* raw() const { return ptr_; }
     const std::shared_ptr<Life>& token() const { return life_; }
 
-private:
+  private:
     T* Checked() const {
         T* p = get();
         if (!p) {
-            throw MissingReference(std::string("The ") + MissingReferenceTypeName(typeid(T)) +
-                                   (ptr_ ? " has been destroyed but is still being accessed."
-                                         : " is not assigned."));
+            throw MissingReference(
+                std::string("The ") + MissingReferenceTypeName(typeid(T)) +
+                (ptr_ ? " has been destroyed but is still being accessed." : " is not assigned."));
         }
         return p;
     }

@@ -1,6 +1,5 @@
 #include "platform/SceneLoader.h"
 
-
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -15,8 +14,8 @@ std::shared_ptr<SceneFile> ReadSceneFile(const std::string& path, const std::str
     return f;
 }
 
-static const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                    "components", "children", "template", "set", "comment"};
+static const char* kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
+                                    "scale", "components", "children", "template", "set",      "comment"};
 
 static bool KnownObjectKey(const std::string& k) {
     for (const char* key : kObjectKeys)
@@ -24,8 +23,9 @@ static bool KnownObjectKey(const std::string& k) {
     return false;
 }
 
-bool SceneLoader::Build(const SceneFile& file, bool isTemplateFile, std::vector<std::unique_ptr<SceneObject>>& staging,
-                        std::vector<SceneObject*>& roots, std::vector<std::string>& errors) {
+bool SceneLoader::Build(const SceneFile& file, bool isTemplateFile,
+                        std::vector<std::unique_ptr<SceneObject>>& staging, std::vector<SceneObject*>& roots,
+                        std::vector<std::string>& errors) {
     file_ = &file;
     templateFile_ = isTemplateFile;
     staging_ = &staging;
@@ -161,16 +161,19 @@ SceneObject* SceneLoader::BuildObject(const Json& entry, Transform* parent, cons
                            ": expected an object {\"name\": ...}, got " + entry.dump());
         return nullptr;
     }
-    std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "";
+    std::string name =
+        entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "";
     for (auto& [k, v] : entry.items())
         if (!KnownObjectKey(k))
-            errors_->push_back(file_->path + ": object \"" + (parentPath.empty() ? name : parentPath + "/" + name) +
-                               "\": unknown key \"" + k + "\"");
+            errors_->push_back(file_->path + ": object \"" +
+                               (parentPath.empty() ? name : parentPath + "/" + name) + "\": unknown key \"" +
+                               k + "\"");
 
     SceneObject* o = nullptr;
     if (entry.contains("template")) {
         if (!entry["template"].is_string()) {
-            errors_->push_back(file_->path + ": object \"" + name + "\": \"template\" must be a template name");
+            errors_->push_back(file_->path + ": object \"" + name +
+                               "\": \"template\" must be a template name");
             return nullptr;
         }
         std::string err;
@@ -180,11 +183,14 @@ SceneObject* SceneLoader::BuildObject(const Json& entry, Transform* parent, cons
             return nullptr;
         }
         o = engine_.StageCopy(*tmpl, parent, *staging_);
-        if (!name.empty()) o->name = name;
-        else o->name = tmpl->name;
+        if (!name.empty())
+            o->name = name;
+        else
+            o->name = tmpl->name;
     } else {
         if (name.empty()) {
-            errors_->push_back(file_->path + ": " + (parentPath.empty() ? "a root object" : "a child of \"" + parentPath + "\"") +
+            errors_->push_back(file_->path + ": " +
+                               (parentPath.empty() ? "a root object" : "a child of \"" + parentPath + "\"") +
                                " has no \"name\"");
             return nullptr;
         }
@@ -199,20 +205,23 @@ SceneObject* SceneLoader::BuildObject(const Json& entry, Transform* parent, cons
         } else {
             for (auto& c : entry["components"]) {
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                    errors_->push_back(file_->path + ": object \"" + path + "\": a component needs a \"type\"");
+                    errors_->push_back(file_->path + ": object \"" + path +
+                                       "\": a component needs a \"type\"");
                     continue;
                 }
                 std::string type = c["type"].get<std::string>();
                 const TypeInfo* info = TypeRegistry::Find(type);
                 if (!info) {
-                    errors_->push_back(file_->path + ": object \"" + path + "\": unknown component type \"" + type + "\"");
+                    errors_->push_back(file_->path + ": object \"" + path + "\": unknown component type \"" +
+                                       type + "\"");
                     continue;
                 }
                 Component* comp = nullptr;
                 // A template instance may set fields of a component it already has.
                 if (entry.contains("template"))
                     for (auto& existing : o->components())
-                        if (Component& e = *existing; std::type_index(typeid(e)) == info->type) comp = existing.get();
+                        if (Component& e = *existing; std::type_index(typeid(e)) == info->type)
+                            comp = existing.get();
                 if (!comp) comp = o->AddComponent(type);
                 pending_.push_back({comp, &c, path});
             }
@@ -227,7 +236,8 @@ SceneObject* SceneLoader::BuildObject(const Json& entry, Transform* parent, cons
     }
     if (entry.contains("set")) {
         if (!entry["set"].is_object()) {
-            errors_->push_back(file_->path + ": object \"" + path + "\": \"set\" must be {\"Type.field\": value}");
+            errors_->push_back(file_->path + ": object \"" + path +
+                               "\": \"set\" must be {\"Type.field\": value}");
         } else {
             for (auto& [k, v] : entry["set"].items()) overrides_.push_back({o, k, &v, path});
         }
@@ -265,10 +275,14 @@ void SceneLoader::ApplyOverride(const Override& ov) {
     }
     std::string type = key.substr(0, dot), field = key.substr(dot + 1);
     if (type == "SceneObject") {
-        if (field == "active" && ov.value->is_boolean()) target->SetActive(ov.value->get<bool>());
-        else if (field == "name" && ov.value->is_string()) target->name = ov.value->get<std::string>();
-        else if (field == "tag" && ov.value->is_string()) target->tag = ov.value->get<std::string>();
-        else ctx.Fail("SceneObject settings are active, name and tag");
+        if (field == "active" && ov.value->is_boolean())
+            target->SetActive(ov.value->get<bool>());
+        else if (field == "name" && ov.value->is_string())
+            target->name = ov.value->get<std::string>();
+        else if (field == "tag" && ov.value->is_string())
+            target->tag = ov.value->get<std::string>();
+        else
+            ctx.Fail("SceneObject settings are active, name and tag");
         return;
     }
     if (type == "Transform") {
@@ -295,8 +309,10 @@ void SceneLoader::ApplyOverride(const Override& ov) {
     }
     if (field == "enabled") {
         auto* b = dynamic_cast<Behaviour*>(comp);
-        if (b && ov.value->is_boolean()) b->setEnabled(ov.value->get<bool>());
-        else ctx.Fail("expected true or false on a behaviour");
+        if (b && ov.value->is_boolean())
+            b->setEnabled(ov.value->get<bool>());
+        else
+            ctx.Fail("expected true or false on a behaviour");
         return;
     }
     for (auto& f : FieldsOf(*comp))

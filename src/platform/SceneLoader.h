@@ -32,7 +32,7 @@ struct SceneFile {
 std::shared_ptr<SceneFile> ReadSceneFile(const std::string& path, const std::string& name);
 
 class SceneLoader {
-public:
+  public:
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
     // Builds the objects of a scene (or template) file as staged objects that run no
@@ -40,7 +40,7 @@ public:
     bool Build(const SceneFile& file, bool isTemplateFile, std::vector<std::unique_ptr<SceneObject>>& staging,
                std::vector<SceneObject*>& roots, std::vector<std::string>& errors);
 
-private:
+  private:
     struct Pending {
         Component* component;
         const Json* entry;  // the component's own entry

@@ -13,7 +13,7 @@ namespace tv {
 
 // Counts the frames that saw the back key go down and the pointer press.
 class PressWatcher : public Behaviour {
-public:
+  public:
     static int escapes, presses;
     void Update() override {
         escapes += Input::GetKeyDown(KeyCode::Escape);
@@ -26,7 +26,7 @@ TV_COMPONENT(PressWatcher);
 namespace {
 
 class ScriptRunnerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::Clear();
         Prefs::Use(std::make_unique<MemorySettingsStore>());
@@ -38,7 +38,8 @@ protected:
         Prefs::Use(std::make_unique<MemorySettingsStore>());
         InitServices({});
         Engine engine;
-        ScriptRunner runner(engine, script, "test.json", [&engine](double dt) { ScriptRunner::StepHeadless(engine, dt); });
+        ScriptRunner runner(engine, script, "test.json",
+                            [&engine](double dt) { ScriptRunner::StepHeadless(engine, dt); });
         EXPECT_TRUE(runner.Validate()) << runner.error();
         bool ok = runner.Run();
         EXPECT_EQ(ok, expectOk) << runner.error();
@@ -99,7 +100,8 @@ TEST_F(ScriptRunnerTest, BadStepsStopTheRunNamingIndexAndText) {
 
 TEST_F(ScriptRunnerTest, APressMadeBetweenFramesIsSeenByTheNextFrameOnce) {
     Engine engine;
-    engine.LoadSceneFromJson("Watch", {{"objects", {{{"name", "W"}, {"components", {{{"type", "PressWatcher"}}}}}}}});
+    engine.LoadSceneFromJson("Watch",
+                             {{"objects", {{{"name", "W"}, {"components", {{{"type", "PressWatcher"}}}}}}}});
     PressWatcher::escapes = PressWatcher::presses = 0;
     ScriptRunner::StepHeadless(engine, 1.0 / 60.0);
     engine.input().SetKey(KeyCode::Escape, true);  // what {"key_down": "Escape"} does
@@ -121,7 +123,11 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefused) {
 }
 
 TEST_F(ScriptRunnerTest, SameScriptSameSeedSameReport) {
-    Json script = {{"steps", {{{"set_float", {{"Music", 0.5}}}}, {{"wait", 0.5}}, {{"set_string", {{"PlayDate", "x"}}}}, {{"report", "a"}}}}};
+    Json script = {{"steps",
+                    {{{"set_float", {{"Music", 0.5}}}},
+                     {{"wait", 0.5}},
+                     {{"set_string", {{"PlayDate", "x"}}}},
+                     {{"report", "a"}}}}};
     Json a = Run(script), b = Run(script);
     a.erase("frames");
     b.erase("frames");

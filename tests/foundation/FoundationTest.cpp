@@ -16,7 +16,7 @@ TV_COMPONENT(Keeper);
 namespace {
 
 class FoundationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::Clear();
         Prefs::Use(std::make_unique<MemorySettingsStore>());
@@ -64,7 +64,10 @@ TEST_F(FoundationTest, LastPlainSingletonWins) {
 
 TEST_F(FoundationTest, PersistentSingletonKeepsTheFirstAcrossScenes) {
     Keeper::instance = nullptr;
-    Json scene = {{"objects", Json::array({{{"name", "Keep"}, {"components", Json::array({{{"type", "Keeper"}, {"isPersistant", true}}})}}})}};
+    Json scene = {
+        {"objects",
+         Json::array({{{"name", "Keep"},
+                       {"components", Json::array({{{"type", "Keeper"}, {"isPersistant", true}}})}}})}};
     ASSERT_TRUE(engine.LoadSceneFromJson("One", scene));
     Keeper* first = Keeper::instance.get();
     ASSERT_NE(first, nullptr);
@@ -93,7 +96,7 @@ TEST_F(FoundationTest, EventBusCallsListenersInOrderAndLogsWithoutABus) {
 }
 
 class PoolTest : public FoundationTest {
-protected:
+  protected:
     PoolManager* MakePool(std::vector<int> amounts, int templates) {
         std::vector<Ref<SceneObject>> prefabs;
         for (int i = 0; i < templates; ++i) prefabs.push_back(engine.CreateObject("T" + std::to_string(i)));

@@ -12,11 +12,12 @@ namespace tv {
 namespace {
 
 Clip Tone(const std::string& name, float seconds) {
-    return std::make_shared<AudioClip>(name, 1000, std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f));
+    return std::make_shared<AudioClip>(name, 1000,
+                                       std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f));
 }
 
 class SoundManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Prefs::Use(std::make_unique<MemorySettingsStore>()); }
     Engine engine;
     HeadlessAudioDevice& Device() { return dynamic_cast<HeadlessAudioDevice&>(AudioSystem::Get().device()); }
@@ -82,7 +83,8 @@ TEST_F(SoundManagerTest, ListenerVolumeDefaultsToHalfWithoutAStoredMasterVolume)
 
 TEST_F(SoundManagerTest, NamedSoundsPlayEveryMatchAndSetTheBlend) {
     auto* m = Make(PlayMode::Order, {});
-    m->additionalGameSounds = {{"Button", Tone("click", 0.1f)}, {"Other", Tone("x", 0.1f)}, {"Button", Tone("click2", 0.1f)}};
+    m->additionalGameSounds = {
+        {"Button", Tone("click", 0.1f)}, {"Other", Tone("x", 0.1f)}, {"Button", Tone("click2", 0.1f)}};
     int before = Device().OneShotsStarted();
     m->PlaySound("Button", true);
     EXPECT_EQ(Device().OneShotsStarted() - before, 2);

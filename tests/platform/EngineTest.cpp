@@ -7,7 +7,7 @@ namespace tv::test {
 namespace {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Journal().clear();
         Log::Clear();
@@ -299,10 +299,12 @@ TEST_F(EngineTest, CopiesRemapInternalReferencesAndKeepOuterOnes) {
     ASSERT_NE(cp, nullptr);
     EXPECT_EQ(cp->count, 7);
     EXPECT_EQ(cp->numbers, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(cp->other.get(), &copy->transform().GetChild(0)->object()) << "inside reference follows the copy";
+    EXPECT_EQ(cp->other.get(), &copy->transform().GetChild(0)->object())
+        << "inside reference follows the copy";
     EXPECT_EQ(cp->partner.get(), copy->transform().GetChild(0)->object().GetComponent<Probe>());
     EXPECT_EQ(cp->partner->other.get(), outside) << "outside reference stays";
-    EXPECT_EQ(Take(), (std::vector<std::string>{"probe.Awake", "probe.OnEnable", "probe.Awake", "probe.OnEnable"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"probe.Awake", "probe.OnEnable", "probe.Awake", "probe.OnEnable"}));
 
     tmpl->SetActive(false);
     Take();

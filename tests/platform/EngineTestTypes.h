@@ -13,7 +13,7 @@ namespace tv::test {
 std::vector<std::string>& Journal();
 
 class Probe : public Behaviour {
-public:
+  public:
     std::string label = "probe";
     int count = 0;
     float speed = 1.5f;

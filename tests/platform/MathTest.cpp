@@ -21,9 +21,9 @@ struct EulerCase {
 TEST(MathTest, EulerAnglesTurnAxesAsTheConventionSays) {
     const EulerCase cases[] = {
         {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},     // yaw right: forward turns to +x
-        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},    // pitch down: nose goes to -y
-        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},    // roll: up turns to -x (clockwise seen along +z)
+        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},   // yaw right: forward turns to +x
+        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},  // pitch down: nose goes to -y
+        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},  // roll: up turns to -x (clockwise seen along +z)
         {{0, 180, 0}, {0, 0, -1}, {0, 1, 0}},
         {{30, 90, 0}, {0.866025f, -0.5f, 0}, {0.5f, 0.866025f, 0}},
     };
@@ -35,7 +35,8 @@ TEST(MathTest, EulerAnglesTurnAxesAsTheConventionSays) {
 }
 
 TEST(MathTest, EulerAnglesReadBackInZeroTo360) {
-    const Vector3 cases[] = {{10, 20, 30}, {-10, 0, 0}, {0, -90, 0}, {350, 10, 315}, {0, 0, 40}, {45, 270, 180}};
+    const Vector3 cases[] = {{10, 20, 30},   {-10, 0, 0}, {0, -90, 0},
+                             {350, 10, 315}, {0, 0, 40},  {45, 270, 180}};
     for (Vector3 e : cases) {
         Vector3 back = Quaternion::Euler(e).eulerAngles();
         for (float v : {back.x, back.y, back.z}) {
@@ -91,7 +92,8 @@ TEST(MathTest, InverseTransformDirectionUndoesTheRotation) {
 TEST(MathTest, DeltaAngleTable) {
     struct Case {
         float a, b, d;
-    } cases[] = {{0, 10, 10}, {10, 0, -10}, {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {0, 190, -170}, {720, 0, 0}, {-90, 90, 180}};
+    } cases[] = {{0, 10, 10},   {10, 0, -10},   {350, 10, 20}, {10, 350, -20},
+                 {0, 180, 180}, {0, 190, -170}, {720, 0, 0},   {-90, 90, 180}};
     for (auto& c : cases) EXPECT_NEAR(Mathf::DeltaAngle(c.a, c.b), c.d, 1e-4f) << c.a << " -> " << c.b;
 }
 

@@ -11,7 +11,7 @@ namespace tv::test {
 
 // Asks for a component's destruction while its own object is being torn down.
 class DestroysOnDisable : public Behaviour {
-public:
+  public:
     void OnDisable() override {
         if (auto* p = GetComponent<Probe>()) Destroy(p);
         Destroy(&object(), 0.5f);
@@ -22,7 +22,7 @@ TV_COMPONENT(DestroysOnDisable);
 namespace {
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::Clear();
         Journal().clear();
@@ -33,9 +33,7 @@ protected:
         Assets::SetFolder(folder.string());
     }
     void TearDown() override { Assets::SetFolder(previous); }
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(folder / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(folder / rel) << text; }
     void Frame() {
         engine.input().BeginFrame();
         engine.Step(1.0 / 60.0);
@@ -76,7 +74,8 @@ TEST_F(SceneTest, LoadsObjectsFieldsReferencesAndTemplateInstances) {
     auto* bp = bomb->GetComponent<Probe>();
     EXPECT_EQ(bp->count, 11);
     EXPECT_EQ(bp->label, "bomb");
-    EXPECT_EQ(bp->other.get(), &bomb->transform().Find("Fuse")->object()) << "template reference follows the copy";
+    EXPECT_EQ(bp->other.get(), &bomb->transform().Find("Fuse")->object())
+        << "template reference follows the copy";
     EXPECT_EQ(bp->other->GetComponent<Probe>()->label, "fuse A");
     // Creation steps in file order; the inactive child waits.
     auto& j = Journal();
@@ -96,14 +95,21 @@ struct BadCase {
 TEST_F(SceneTest, BadFilesAreRefusedWithFileObjectAndFieldNamed) {
     Write("templates/Bomb.json", kBomb);
     const BadCase cases[] = {
-        {"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "unknown component type \"Nope\""},
-        {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speeed": 2}]}]})", "object \"A\": field \"speeed\""},
-        {"WrongKind", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "count": "four"}]}]}]})", "object \"A/B\": field \"count\": expected a number"},
-        {"DanglingRef", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "A/Missing"}]}]})", "names no object: \"A/Missing\""},
+        {"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "unknown component type \"Nope\""},
+        {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speeed": 2}]}]})",
+         "object \"A\": field \"speeed\""},
+        {"WrongKind",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "count": "four"}]}]}]})",
+         "object \"A/B\": field \"count\": expected a number"},
+        {"DanglingRef",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "A/Missing"}]}]})",
+         "names no object: \"A/Missing\""},
         {"NoTemplate", R"({"objects": [{"template": "Nothing", "name": "X"}]})", "template \"Nothing\""},
         {"BadJson", R"({"objects": [)", "not valid JSON"},
         {"NoName", R"({"objects": [{"components": []}]})", "has no \"name\""},
-        {"BadOverride", R"({"objects": [{"template": "Bomb", "set": {"Probe.nothing": 1}}]})", "Probe has no field \"nothing\""},
+        {"BadOverride", R"({"objects": [{"template": "Bomb", "set": {"Probe.nothing": 1}}]})",
+         "Probe has no field \"nothing\""},
     };
     for (auto& c : cases) {
         Log::Clear();
@@ -119,7 +125,8 @@ TEST_F(SceneTest, BadFilesAreRefusedWithFileObjectAndFieldNamed) {
 
 TEST_F(SceneTest, AFailedLoadKeepsTheCurrentScene) {
     Write("scenes/Good.json", R"({"objects": [{"name": "Keep", "components": [{"type": "Probe"}]}]})");
-    Write("scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 1.5}]}]})");
+    Write("scenes/Bad.json",
+          R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 1.5}]}]})");
     ASSERT_TRUE(engine.LoadScene("Good"));
     EXPECT_FALSE(engine.LoadScene("Bad"));
     EXPECT_NE(engine.Find("Keep"), nullptr);
@@ -154,12 +161,15 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndHoldsBackActivation) {
 }
 
 TEST_F(SceneTest, DestructionsAskedForDuringTeardownAreDroppedSafely) {
-    Write("scenes/A.json", R"({"objects": [{"name": "Old", "components": [{"type": "Probe"}, {"type": "DestroysOnDisable"}]}]})");
+    Write(
+        "scenes/A.json",
+        R"({"objects": [{"name": "Old", "components": [{"type": "Probe"}, {"type": "DestroysOnDisable"}]}]})");
     Write("scenes/B.json", R"({"objects": [{"name": "New"}]})");
     ASSERT_TRUE(engine.LoadScene("A"));
     Frame();
     ASSERT_TRUE(engine.LoadScene("B"));  // the old object asks for destructions as it goes
-    for (int i = 0; i < 40; ++i) Frame();  // the queued requests must find nothing (and touch no freed memory)
+    for (int i = 0; i < 40; ++i)
+        Frame();  // the queued requests must find nothing (and touch no freed memory)
     EXPECT_NE(engine.Find("New"), nullptr);
     EXPECT_EQ(engine.Find("Old"), nullptr);
 }

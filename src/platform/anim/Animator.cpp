@@ -176,7 +176,8 @@ void Animator::FireEvents(const AnimationClipSpec& clip, float from, float to) {
             for (auto& err : errors) Log::Error(err);
             called = true;
         }
-        if (!called) Log::Warningf("Animation event \"{}\" on \"{}\" has no receiver.", e.function, object().name);
+        if (!called)
+            Log::Warningf("Animation event \"{}\" on \"{}\" has no receiver.", e.function, object().name);
     }
 }
 

@@ -13,8 +13,8 @@
 namespace tv {
 
 struct AnimationCurve3 {
-    std::string path;      // child path below the animator's object ("" = the object itself)
-    std::string property;  // "position", "rotation" (Euler), "scale" or "active"
+    std::string path;                      // child path below the animator's object ("" = the object itself)
+    std::string property;                  // "position", "rotation" (Euler), "scale" or "active"
     std::vector<std::vector<float>> keys;  // [time, x, y, z] (or [time, on] for "active")
     void Describe(Describer& d);
 };
@@ -61,7 +61,7 @@ struct AnimatorState {
 };
 
 class Animator : public Behaviour {
-public:
+  public:
     std::vector<AnimationClipSpec> clips;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
@@ -88,7 +88,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     float Param(const std::string& name) const {
         auto it = params_.find(name);
         return it == params_.end() ? 0.0f : it->second;
@@ -104,13 +104,13 @@ private:
 };
 
 class AnimationSystem : public EngineSystem {
-public:
+  public:
     explicit AnimationSystem(Engine&) {}
     void Add(Animator* a) { animators_.push_back(a); }
     void Remove(Animator* a) { std::erase(animators_, a); }
     void Animate(float dt) override;
 
-private:
+  private:
     std::vector<Animator*> animators_;
 };
 

@@ -11,15 +11,19 @@ namespace tv {
 namespace {
 float g_listenerVolume = 1.0f;
 
-glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 ToGlm(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
 
 // Clips named in scene files come from the synthesiser's recipes.
 const bool g_clipLoader [[maybe_unused]] = [] {
-    Assets::SetLoader(typeid(AudioClip), [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
-        auto clip = Synth::Load(name);
-        if (!clip) error = "no sound named \"" + name + "\" (assets/sounds/" + name + ".json)";
-        return clip;
-    });
+    Assets::SetLoader(typeid(AudioClip),
+                      [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
+                          auto clip = Synth::Load(name);
+                          if (!clip)
+                              error = "no sound named \"" + name + "\" (assets/sounds/" + name + ".json)";
+                          return clip;
+                      });
     return true;
 }();
 }  // namespace
@@ -41,11 +45,14 @@ void AudioSystem::Present(float realDt) {
     device_->Update(realDt);
 }
 
-AudioSystem& AudioSystem::Get() { return Engine::Current().System<AudioSystem>(); }
+AudioSystem& AudioSystem::Get() {
+    return Engine::Current().System<AudioSystem>();
+}
 
 AudioSource::~AudioSource() {
     if (voice_ != 0 && Engine::HasCurrent())
-        if (auto* sys = Engine::Current().FindSystem<AudioSystem>()) sys->device().DestroyVoice(static_cast<VoiceHandle>(voice_));
+        if (auto* sys = Engine::Current().FindSystem<AudioSystem>())
+            sys->device().DestroyVoice(static_cast<VoiceHandle>(voice_));
 }
 
 void AudioSource::EnsureVoice() {
@@ -113,20 +120,26 @@ void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& c, Vector3 p
     AudioSystem::Get().device().PlayClipAtPoint(c, ToGlm(position), vol);
 }
 
-void AudioSource::Awake() { AudioSystem::Get(); }
+void AudioSource::Awake() {
+    AudioSystem::Get();
+}
 
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     if (voice_ != 0) AudioSystem::Get().device().DestroyVoice(static_cast<VoiceHandle>(voice_));
     voice_ = 0;
 }
 
-void AudioSource::LateUpdate() { Sync(); }
+void AudioSource::LateUpdate() {
+    Sync();
+}
 
 void AudioSource::Describe(Describer& d) {
     d.Field("clip", clip);
@@ -144,7 +157,9 @@ void AudioSource::Describe(Describer& d) {
     d.Method("Stop", &AudioSource::Stop);
 }
 
-float AudioListener::volume() { return g_listenerVolume; }
+float AudioListener::volume() {
+    return g_listenerVolume;
+}
 
 void AudioListener::setVolume(float v) {
     g_listenerVolume = Mathf::Clamp01(v);

@@ -13,7 +13,7 @@ namespace tv {
 struct AudioClip;
 
 class AudioSource : public Behaviour {
-public:
+  public:
     std::shared_ptr<AudioClip> clip;
     float volume = 1.0f;
     float pitch = 1.0f;
@@ -45,7 +45,7 @@ public:
 
     ~AudioSource() override;
 
-private:
+  private:
     void EnsureVoice();
     void Sync();
     int voice_ = 0;
@@ -55,7 +55,7 @@ private:
 
 // The one listener: its volume is the global volume; it sits on the active camera.
 class AudioListener : public Behaviour {
-public:
+  public:
     static float volume();
     static void setVolume(float v);
     void Describe(Describer&) override {}

@@ -10,7 +10,7 @@
 namespace tv {
 
 class AudioSystem : public EngineSystem {
-public:
+  public:
     explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
     AudioDevice& device() { return *device_; }
@@ -22,7 +22,7 @@ public:
     // Set by an AudioListener each frame; without one the listener follows the main camera.
     bool listenerPlaced = false;
 
-private:
+  private:
     std::unique_ptr<AudioDevice> device_;
 };
 

@@ -50,12 +50,11 @@ void TerrainCollider::AppendShapeKey(std::vector<float>& key) const {
                 static_cast<float>(heights_.size()), size.x, size.y, size.z});
 }
 
-
 namespace {
 // Splits each grid square along the diagonal from its (x, z) corner to (x+1, z+1), as the
 // drawn terrain mesh does, so the collider lies exactly on the triangles the player sees.
 class MatchingHeightfield : public btHeightfieldTerrainShape {
-public:
+  public:
     MatchingHeightfield(int samplesX, int samplesZ, const float* data, float low, float high)
         : btHeightfieldTerrainShape(samplesX, samplesZ, data, low, high, 1, false) {
         m_flipQuadEdges = true;

@@ -10,7 +10,7 @@ namespace tv {
 namespace {
 
 class ViewComponentsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Log::Clear(); }
     Engine engine;
     void Frames(int n) {
