@@ -12,7 +12,9 @@
 // name) and the scripted-run reports (fields, statics and properties as JSON).
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -305,6 +307,8 @@ bool CallMethod(Component& c, std::string_view method, const Json& args, LoadCon
 // ---- codecs ----
 
 bool LoadNumber(const Json& j, double& out, LoadContext& c);
+// The objects a {"childrenOf": path, "path": below} entry names; false (with errors) if any is missing.
+bool ExpandChildrenOf(const Json& j, LoadContext& c, std::vector<SceneObject*>& out);
 
 template <class T>
 requires std::is_arithmetic_v<T>
@@ -320,11 +324,19 @@ struct Codec<T> {
         } else {
             double d;
             if (!LoadNumber(j, d, c)) return false;
+            constexpr double lo = static_cast<double>(std::numeric_limits<T>::lowest());
+            constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
             if constexpr (std::is_integral_v<T>) {
-                if (d != static_cast<double>(static_cast<long long>(d))) {
+                if (d != std::trunc(d)) {
                     c.Fail("expected a whole number, got " + j.dump());
                     return false;
                 }
+            }
+            if (d < lo || d > hi) {
+                c.Fail("out of range: " + j.dump() + " (from " +
+                       Codec<T>::Save(std::numeric_limits<T>::lowest()).dump() + " to " +
+                       Codec<T>::Save(std::numeric_limits<T>::max()).dump() + ")");
+                return false;
             }
             v = static_cast<T>(d);
             return true;
@@ -389,6 +401,7 @@ struct Codec<E> {
 template <class T>
 struct Codec<std::vector<T>> {
     static bool Load(const Json& j, std::vector<T>& v, LoadContext& c) {
+        if (j.is_object() && j.contains("childrenOf")) return LoadChildrenOf(j, v, c);
         if (!j.is_array()) {
             c.Fail("expected a list, got " + j.dump());
             return false;
@@ -409,6 +422,28 @@ struct Codec<std::vector<T>> {
         c.field = field;
         if (ok) v = std::move(out);
         return ok;
+    }
+    // {"childrenOf": "Path/To/Row", "path": "Lock"}: the row's children in order (or the
+    // object at `path` below each of them), for lists of references.
+    static bool LoadChildrenOf(const Json& j, std::vector<T>& v, LoadContext& c) {
+        if constexpr (IsRef<T>::value) {
+            std::vector<SceneObject*> objects;
+            if (!ExpandChildrenOf(j, c, objects)) return false;
+            std::vector<T> out(objects.size());
+            std::string field = c.field;
+            bool ok = true;
+            for (size_t i = 0; i < objects.size(); ++i) {
+                c.field = field + "[" + std::to_string(i) + "]";
+                ok = Codec<T>::Bind(objects[i], out[i], c) && ok;
+            }
+            c.field = field;
+            if (ok) v = std::move(out);
+            return ok;
+        } else {
+            (void)v;
+            c.Fail("\"childrenOf\" fills a list of references, not this list");
+            return false;
+        }
     }
     static Json Save(const std::vector<T>& v) {
         Json a = Json::array();
@@ -466,6 +501,10 @@ struct Codec<Ref<T>> {
         bool ok = true;
         SceneObject* o = LoadObjectRef(j, c, ok);
         if (!ok) return false;
+        return Bind(o, v, c);
+    }
+    // Points `v` at `o` (or the component of type T on it).
+    static bool Bind(SceneObject* o, Ref<T>& v, LoadContext& c) {
         if (!o) {
             v = nullptr;
             return true;

@@ -33,6 +33,9 @@ std::shared_ptr<SceneFile> ReadSceneFile(const std::string& path, const std::str
 
 class SceneLoader {
   public:
+    // Objects nested deeper than this are refused (far beyond any hand-written file).
+    static constexpr int kMaxDepth = 256;
+
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
     // Builds the objects of a scene (or template) file as staged objects that run no
@@ -52,7 +55,7 @@ class SceneLoader {
         const Json* value;
         std::string objectPath;
     };
-    SceneObject* BuildObject(const Json& entry, Transform* parent, const std::string& parentPath);
+    SceneObject* BuildObject(const Json& entry, Transform* parent, const std::string& parentPath, int depth);
     void ApplyObjectKeys(const Json& entry, SceneObject& o, const std::string& path);
     void ApplyOverride(const Override& ov);
     SceneObject* Resolve(const std::string& path) const;

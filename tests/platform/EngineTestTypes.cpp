@@ -16,6 +16,8 @@ void Probe::Describe(Describer& d) {
     d.Field("other", other);
     d.Field("partner", partner);
     d.Field("numbers", numbers);
+    d.Field("row", row);
+    d.Field("probes", probes);
     d.Method("Ping", &Probe::Ping);
     d.Method("Add", &Probe::Add);
     d.Static("total", total);
