@@ -784,9 +784,10 @@ SceneObject* Engine::LoadTemplate(const std::string& name, std::string& error) {
     for (auto& [n, o] : templateIndex_)
         if (n == name) return o;
     std::string path = Assets::Folder() + "/templates/" + name + ".json";
-    if (std::find(templatesLoading_.begin(), templatesLoading_.end(), path) != templatesLoading_.end()) {
+    // A template that includes itself, directly or through others, names the chain.
+    if (auto from = std::find(templatesLoading_.begin(), templatesLoading_.end(), path);
+        from != templatesLoading_.end()) {
         error = "template cycle: ";
-        auto from = std::find(templatesLoading_.begin(), templatesLoading_.end(), path);
         for (auto it = from; it != templatesLoading_.end(); ++it) error += *it + " -> ";
         error += path;
         return nullptr;
