@@ -41,6 +41,10 @@ class SceneDocTest : public ::testing::Test {
         previous = Assets::Folder();
         Assets::SetFolder(folder.string());
         for (auto& b : DocBlocks()) {
+            if (b.file == "defaults") {
+                defaults = Json::parse(b.text);
+                continue;
+            }
             std::filesystem::create_directories((folder / b.file).parent_path());
             std::ofstream(folder / b.file) << b.text;
             if (b.file.rfind("scenes/", 0) == 0) scenes.push_back(b.file);
@@ -69,6 +73,7 @@ class SceneDocTest : public ::testing::Test {
     std::filesystem::path folder;
     std::string previous;
     std::vector<std::string> scenes;
+    Json defaults;  // the doc's table of component defaults
     std::vector<std::unique_ptr<SceneObject>> staging;
     Engine engine;
 };
@@ -78,6 +83,37 @@ TEST_F(SceneDocTest, EveryExampleLoads) {
     for (auto& s : scenes) {
         SCOPED_TRACE(s);
         EXPECT_FALSE(Build(s).empty());
+    }
+}
+
+// Each listed value, read as a scene file would read it, equals the field of a new component.
+TEST_F(SceneDocTest, TheDefaultsTableMatchesNewComponents) {
+    ASSERT_TRUE(defaults.is_object() && !defaults.empty()) << "the doc's defaults block was not found";
+    for (auto& [type, fields] : defaults.items()) {
+        const TypeInfo* info = TypeRegistry::Find(type);
+        ASSERT_NE(info, nullptr) << type;
+        auto fresh = info->create(), read = info->create();
+        auto freshFields = FieldsOf(*fresh), readFields = FieldsOf(*read);
+        for (auto& [field, value] : fields.items()) {
+            size_t i = 0;
+            while (i < freshFields.size() && field != freshFields[i].name) ++i;
+            ASSERT_LT(i, freshFields.size()) << type << " has no field " << field;
+            LoadContext ctx;
+            std::vector<std::string> errors;
+            ctx.errors = &errors;
+            ASSERT_TRUE(readFields[i].ops->load(value, readFields[i].ptr, ctx)) << type << "." << field;
+            Json want = freshFields[i].ops->save(freshFields[i].ptr),
+                 got = readFields[i].ops->save(readFields[i].ptr);
+            // Floats written with two decimals in the doc: compare to within a rounding.
+            if (want.is_array() && got.is_array() && want.size() == got.size()) {
+                for (size_t k = 0; k < want.size(); ++k)
+                    EXPECT_NEAR(want[k].get<double>(), got[k].get<double>(), 0.005) << type << "." << field;
+            } else if (want.is_number()) {
+                EXPECT_NEAR(want.get<double>(), got.get<double>(), 0.005) << type << "." << field;
+            } else {
+                EXPECT_EQ(want, got) << type << "." << field;
+            }
+        }
     }
 }
 
