@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "monetisation/AnalyticsCatalogue.h"
-#include "monetisation/Services.h"
+#include "app/Services.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/analytics/Analytics.h"
