@@ -18,7 +18,10 @@ add_library(tolvara_engine_api INTERFACE)
 target_include_directories(tolvara_engine_api INTERFACE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tolvara_engine_api INTERFACE
   glm::glm nlohmann_json::nlohmann_json fmt::fmt spdlog::spdlog date::date Threads::Threads tolvara_warnings)
-target_compile_definitions(tolvara_engine_api INTERFACE $<TARGET_PROPERTY:tolvara_deps,INTERFACE_COMPILE_DEFINITIONS>)
+# The settings are tolvara_deps' own definitions (read here, not through a generator
+# expression, which would carry those of every library it names).
+get_target_property(TOLVARA_SETTINGS tolvara_deps INTERFACE_COMPILE_DEFINITIONS)
+target_compile_definitions(tolvara_engine_api INTERFACE ${TOLVARA_SETTINGS})
 
 # Headers game code must not include: "header|layer it belongs to". Our own headers here
 # are the ones that name a backend's types or stand for one concrete backend; the app and
@@ -42,11 +45,11 @@ set(TOLVARA_BACKEND_HEADERS
   "platform/input/DesktopInput.h|the window and input backend (SDL)"
   "platform/physics/PhysicsInternal.h|the physics backend (Bullet)"
   "platform/audio/OpenALAudioDevice.h|the sound backend (OpenAL)"
-  "platform/store/SqliteSettingsStore.h|the store backend (SQLite); the app opens the store"
-  "platform/ads/HouseAdNetwork.h|the house ad network; the game uses the ad front classes"
-  "platform/ads/HouseAdScreen.h|the house ad network; the game uses the ad front classes"
-  "platform/ads/HouseConsentService.h|the house ad network; the game uses the ConsentInformation front"
-  "platform/analytics/JsonLinesSink.h|the analytics sink; the app chooses it, the game uses Analytics")
+  "platform/store/SqliteSettingsStore.h|the store backend (SQLite), the app opens the store"
+  "platform/ads/HouseAdNetwork.h|the house ad network, the game uses the ad front classes"
+  "platform/ads/HouseAdScreen.h|the house ad network, the game uses the ad front classes"
+  "platform/ads/HouseConsentService.h|the house ad network, the game uses the ConsentInformation front"
+  "platform/analytics/JsonLinesSink.h|the analytics sink (the app chooses it), the game uses Analytics")
 
 set(TOLVARA_LAYER_GUARD_DIR ${CMAKE_BINARY_DIR}/layer-guard)
 set(TOLVARA_BACKEND_HEADERS_OURS "")
