@@ -6,10 +6,10 @@
 #include <iostream>
 
 #include "app/ScriptRunner.h"
+#include "app/Services.h"
 #include "app/TypeLists.h"
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
-#include "app/Services.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "monetisation/AnalyticsCatalogue.h"
 #include "app/Services.h"
+#include "monetisation/AnalyticsCatalogue.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/analytics/Analytics.h"
