@@ -264,6 +264,10 @@ class Describer {
 
 // ---- the type registry ----
 
+// What a component type needs so that scene files can name it.
+template <class T>
+concept RegistrableComponent = std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>;
+
 struct TypeInfo {
     std::string name;
     std::type_index type;
@@ -275,9 +279,8 @@ struct TypeInfo {
 
 class TypeRegistry {
   public:
-    template <class T>
+    template <RegistrableComponent T>
     static bool Add(const char* name) {
-        static_assert(std::is_base_of_v<Component, T>);
         Insert(TypeInfo{name,
                         std::type_index(typeid(T)),
                         [] { return std::unique_ptr<Component>(new T()); },
@@ -294,9 +297,16 @@ class TypeRegistry {
     static void Insert(TypeInfo info);
 };
 
-// Registers a component type under its class name. Use once, in the class's .cpp file.
-#define TV_COMPONENT(Type) \
-    static const bool tv_component_registered_##Type [[maybe_unused]] = ::tv::TypeRegistry::Add<Type>(#Type)
+// Adds a component type under its class name. Each module lists its types once, in one
+// function the app calls at start (RegisterPlatformTypes, RegisterMenuTypes, ...; the
+// lists are gathered in src/app/TypeLists.cpp). Nothing registers itself, so the
+// modules link as ordinary static libraries.
+#define TV_REGISTER_TYPE(Type) ::tv::TypeRegistry::Add<Type>(#Type)
+
+// Marks a component type in its .cpp file. It registers nothing: it checks at compile
+// time that the type can be registered, and the registry test finds every marked type
+// in src/ and fails, naming it, when its module's list leaves it out.
+#define TV_COMPONENT(Type) static_assert(::tv::RegistrableComponent<Type>, #Type " cannot be registered")
 
 // Every described field of one component, in declaration order.
 std::vector<FieldEntry> FieldsOf(Component& c);

@@ -1,5 +1,7 @@
 #include "EngineTestTypes.h"
 
+#include "TestComponent.h"
+
 namespace tv::test {
 
 std::vector<std::string>& Journal() {
@@ -24,6 +26,6 @@ void Probe::Describe(Describer& d) {
     d.StaticMethod("AddTotal", &Probe::AddTotal);
 }
 
-TV_COMPONENT(Probe);
+TV_TEST_COMPONENT(Probe);
 
 }  // namespace tv::test
