@@ -9,7 +9,8 @@ namespace tv {
 
 namespace {
 
-// Where the view's plane sits and which way it flies: the starting point, or just before ring k.
+// Where the view's plane sits and which way it flies: the starting point, just before ring k,
+// or just before the goal.
 bool ViewPoint(Engine& engine, const std::string& world, int view, Vector3& at, Vector3& dir,
                std::string& error) {
     SceneObject* start = engine.Find(world + "/StartPoint");
@@ -24,12 +25,17 @@ bool ViewPoint(Engine& engine, const std::string& world, int view, Vector3& at, 
         dir = start->transform().forward();
         return true;
     }
-    if (view > rings.childCount()) {
-        error = fmt::format("{} has {} rings; --view goes from 0 (the start) to {}", world,
-                            rings.childCount(), rings.childCount());
+    // One view past the last ring looks at the goal.
+    SceneObject* goal = engine.FindWithTag("Completed");
+    if (!goal) goal = engine.FindWithTag("CompletedParking");
+    int views = rings.childCount() + (goal ? 1 : 0);
+    if (view > views) {
+        error = fmt::format("{} has {} rings; --view goes from 0 (the start) to {}{}", world,
+                            rings.childCount(), views, goal ? " (the goal)" : "");
         return false;
     }
-    Vector3 ring = rings.GetChild(view - 1)->position();
+    Vector3 ring =
+        view <= rings.childCount() ? rings.GetChild(view - 1)->position() : goal->transform().position();
     Vector3 before = view == 1 ? start->transform().position() : rings.GetChild(view - 2)->position();
     dir = (ring - before).normalized();
     at = ring - dir * 70.0f;

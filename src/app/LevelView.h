@@ -9,8 +9,8 @@ namespace tv {
 class Engine;
 
 // Loads the scene "LevelView" holding level `level`'s world. `view` 0 looks from behind the
-// starting point; k looks at the route from behind its ring k. False with `error` (naming the
-// file) when the world does not load or has no such view.
+// starting point; k looks at the route from behind its ring k, and one more at the goal. False with `error`
+// (naming the file) when the world does not load or has no such view.
 bool LoadLevelView(Engine& engine, int level, int view, std::string& error);
 
 }  // namespace tv

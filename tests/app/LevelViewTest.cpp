@@ -23,8 +23,14 @@ TEST(LevelView, ViewKStandsBehindRingKLookingAtIt) {
     EXPECT_GT(toRing.magnitude(), 70.0f) << "the plane is between the camera and the ring";
     EXPECT_LT(toRing.magnitude(), 100.0f);
     EXPECT_GT(Vector3::Dot(camera.forward(), toRing.normalized()), 0.95f) << "the ring is ahead";
-    EXPECT_FALSE(LoadLevelView(engine, 1, 99, error));
-    EXPECT_NE(error.find("Level01 has 6 rings"), std::string::npos) << error;
+    ASSERT_TRUE(LoadLevelView(engine, 1, 7, error)) << "the view after the last ring shows the goal";
+    Transform& goalCamera = engine.Find("ViewCamera")->transform();  // the reload made a new one
+    Vector3 toGoal = engine.FindWithTag("Completed")->transform().position() - goalCamera.position();
+    EXPECT_GT(Vector3::Dot(goalCamera.forward(), toGoal.normalized()), 0.95f);
+    EXPECT_FALSE(LoadLevelView(engine, 1, 8, error));
+    EXPECT_NE(error.find("Level01 has 6 rings; --view goes from 0 (the start) to 7 (the goal)"),
+              std::string::npos)
+        << error;
 }
 
 // A broken world is refused naming its file, and the loader's own lines say where inside it.
