@@ -94,6 +94,10 @@ TEST_P(LevelWorldsTest, RunwayAndStartFitTheLevelsStart) {
         ASSERT_TRUE(GroundBelow(s.position(), hit));
         EXPECT_GE(hit.distance, 60.0f) << "an airborne start has room to fall into flight";
         EXPECT_TRUE(SolidsAround(s.position(), 30.0f).empty()) << "the start is inside something";
+        Vector3 toFirst =
+            engine.Find(world->name + "/Route")->transform().GetChild(0)->position() - s.position();
+        EXPECT_GT(Vector3::Dot(s.forward(), toFirst.normalized()), 0.9f)
+            << "the plane starts facing the first ring";
     } else {
         Vector3 local = runway->transform().InverseTransformPoint(s.position());
         EXPECT_LT(std::abs(local.x), 12.0f) << "take-off starts on the runway's centre line";
@@ -126,6 +130,10 @@ TEST_P(LevelWorldsTest, RouteOfPassableRingsEndsInTheLastCheckpoint) {
         ASSERT_TRUE(GroundBelow(p, hit)) << "no ground under the ring: it lies inside the ground";
         EXPECT_GE(hit.distance, 30.0f) << "the ring hangs too low over " << hit.collider->object().name;
         EXPECT_EQ(hit.collider->object().tag, "hurdleCollision") << "the ground under the route crashes";
+        Vector3 next = i + 1 < r.childCount() ? r.GetChild(i + 1)->position() : p + (p - previous);
+        Vector3 through = Vector3(next.x - previous.x, 0, next.z - previous.z).normalized();
+        EXPECT_GT(Vector3::Dot(ring.transform().forward(), through), 0.8f)
+            << "the ring turns its side to the route";
         float leg = Vector3::Distance(previous, p);
         EXPECT_GT(leg, 150.0f) << "rings too close to steer between";
         // The first leg of a take-off level also holds the take-off run and the climb.
@@ -189,6 +197,9 @@ TEST_P(LevelWorldsTest, GoalMatchesTheWayTheLevelEnds) {
     }
     if (goal == Goal::Camera) {
         EXPECT_TRUE(SolidsAround(p, kRingClearance).empty()) << "the goal is blocked";
+        Vector3 in = p - Tagged("LastCheckPoints")[0]->transform().position();
+        EXPECT_GT(Vector3::Dot(g.transform().forward(), Vector3(in.x, 0, in.z).normalized()), 0.8f)
+            << "the goal hoop faces the way the plane comes in";
     }
     // The last checkpoint is the ring nearest the goal: the route leads there.
     float last = Vector3::Distance(Tagged("LastCheckPoints")[0]->transform().position(), p);
