@@ -30,7 +30,7 @@ bool Airborne(int level) {
     return airborne.count(level) > 0;
 }
 Goal GoalOf(int level) {
-    static const std::set<int> parking = {4};
+    static const std::set<int> parking = {4, 20};
     static const std::set<int> water = {10, 12, 14, 19, 21, 28, 29};
     static const std::set<int> landing = {6, 7, 11, 15, 17, 20, 24, 25};
     if (parking.count(level)) return Goal::Parking;
@@ -233,10 +233,11 @@ TEST(LevelWorlds, NeighbouringLevelsLookDifferent) {
         auto* look = engine.FindObjectOfType<RenderSettings>();
         return look ? std::make_pair(look->skyTop, look->fogColor) : std::make_pair(Color{}, Color{});
     };
+    std::vector<std::pair<Color, Color>> skies;
+    for (int level : levels) skies.push_back(skyOf(level));
     for (size_t i = 0; i + 1 < levels.size(); ++i) {
         if (levels[i + 1] != levels[i] + 1) continue;
-        auto a = skyOf(levels[i]), b = skyOf(levels[i + 1]);
-        EXPECT_FALSE(a.first == b.first && a.second == b.second)
+        EXPECT_FALSE(skies[i] == skies[i + 1])
             << "levels " << levels[i] << " and " << levels[i + 1] << " share a sky";
     }
 }
