@@ -632,6 +632,7 @@ BENCHMARK(BM_FrameBareLoop)->Iterations(kFrames)->UseManualTime()->Unit(benchmar
 
 // ---- the same picture through the engine: scene objects, components, the frame loop ----
 
+#include "app/LevelView.h"
 #include "app/UiOverlay.h"
 #include "platform/Engine.h"
 #include "platform/ui/Canvas.h"
@@ -772,6 +773,48 @@ void BM_FrameThroughEngine(benchmark::State& state) {
     engine.System<RenderSystem>().SetRenderer(nullptr, {});
 }
 BENCHMARK(BM_FrameThroughEngine)->Iterations(gfx::kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A career world as the player sees it, through the engine: the town at dusk and the city at
+// night carry the most props, the wildfire the most particles.
+void BM_FrameOfAWorld(benchmark::State& state) {
+    gfx::Context& ctx = gfx::Shared();
+    if (!ctx.target) {
+        state.SkipWithError(ctx.error.c_str());
+        return;
+    }
+    std::string error;
+    auto renderer = gfx::Renderer::Create(&error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    EngineConfig cfg;
+    cfg.headless = false;
+    Engine engine(cfg);
+    engine.input().screenWidth = gfx::kW;
+    engine.input().screenHeight = gfx::kH;
+    engine.System<RenderSystem>().SetRenderer(
+        renderer.get(), [](int& w, int& h) { w = gfx::kW, h = gfx::kH; }, ctx.target.get());
+    const int level = static_cast<int>(state.range(0)), view = static_cast<int>(state.range(1));
+    if (!LoadLevelView(engine, level, view, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto frame = [&](int) { engine.Step(1.0 / 60.0); };
+    std::vector<double> ms;
+    gfx::TimeFrames(state, frame, ms);
+    gfx::MaybeSave(*ctx.target, ("bench_level" + std::to_string(level) + ".png").c_str());
+    gfx::Report(state, ms);
+    state.counters["draw_calls"] = renderer->Stats().drawCalls;
+    engine.System<RenderSystem>().SetRenderer(nullptr, {});
+}
+BENCHMARK(BM_FrameOfAWorld)
+    ->Args({4, 3})
+    ->Args({20, 2})
+    ->Args({10, 6})
+    ->Iterations(gfx::kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tv

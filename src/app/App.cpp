@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/LevelView.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
 #include "app/TypeLists.h"
@@ -30,7 +31,17 @@ struct Options {
     unsigned seed = 1;
     double seconds = 0, after = 3.0;
     int plane = -1;
+    int level = 0, view = 0;  // --level: show one world file alone
 };
+
+// The first scene: a level's world alone (--level), else the named scene, else "Start".
+bool LoadFirstScene(Engine& engine, const Options& o) {
+    if (o.level == 0) return engine.LoadScene(o.scene.empty() ? "Start" : o.scene);
+    std::string error;
+    if (LoadLevelView(engine, o.level, o.view, error)) return true;
+    std::cerr << "tolvara: " << error << "\n";
+    return false;
+}
 
 bool WriteReport(const std::string& path, const Json& report) {
     if (path.empty()) return true;
@@ -122,7 +133,7 @@ int RunWindowed(const Options& o) {
     }
     ConnectInterface(engine);
     Application::SetOpenLinksOutside(true);  // a player's click on "more games" opens the browser
-    if (!engine.LoadScene(o.scene.empty() ? "Start" : o.scene)) return 1;
+    if (!LoadFirstScene(engine, o)) return 1;
     if (!o.screenshot.empty())
         host.Loop(o.after, o.screenshot);
     else
@@ -135,7 +146,7 @@ int RunHeadless(const Options& o) {
     cfg.seed = o.seed;
     Engine engine(cfg);
     ConnectInterface(engine);
-    if (!engine.LoadScene(o.scene.empty() ? "Start" : o.scene)) return 1;
+    if (!LoadFirstScene(engine, o)) return 1;
     double seconds = o.seconds > 0 ? o.seconds : 10.0;
     for (long long i = 0; i < static_cast<long long>(seconds * 60.0); ++i) {
         engine.Step(1.0 / 60.0);
@@ -154,7 +165,12 @@ int RunApp(int argc, char** argv) {
     app.add_option("--report", o.report, "Write the scripted run's report to this JSON file");
     app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/tolvara)");
     app.add_option("--seed", o.seed, "Seed of the random numbers");
-    app.add_option("--scene", o.scene, "First scene to load");
+    auto* scene = app.add_option("--scene", o.scene, "First scene to load");
+    app.add_option("--level", o.level, "Show the world of this level (1 to 30) alone, without the game")
+        ->check(CLI::Range(1, 30))
+        ->excludes(scene);
+    app.add_option("--view", o.view, "With --level: 0 looks from the start, k from behind ring k")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", o.seconds,
                    "How long to run before quitting (default: until closed; headless 10)")
         ->check(CLI::PositiveNumber);

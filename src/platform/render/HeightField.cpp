@@ -88,7 +88,7 @@ HeightField GenerateHeightField(const HeightFieldDesc& d) {
                 float r = std::sqrt(x * x + z * z);
                 // Blend to the centre's level over another radius so the field has no cliff.
                 float t = std::clamp((r - d.flatRadius) / d.flatRadius, 0.0f, 1.0f);
-                h = 0.05f + (h - 0.05f) * Smooth(t);
+                h = d.flatLevel + (h - d.flatLevel) * Smooth(t);
             }
             f.heights[size_t(iz) * size_t(n) + size_t(ix)] = d.baseHeight + h * d.height;
         }

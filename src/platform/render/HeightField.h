@@ -26,6 +26,9 @@ struct HeightFieldDesc {
     float persistence = 0.5f;
     // Flatten a circle around the origin (an airfield), metres; 0 = none.
     float flatRadius = 0.0f;
+    // The flattened circle's level as a fraction of `height` above `baseHeight` (a coastal
+    // airfield sits above the lowland that the sea covers).
+    float flatLevel = 0.05f;
     std::vector<ColorStop> ramp;  // empty: a grass-rock-snow default
 };
 

@@ -33,6 +33,12 @@ Matrix4x4 M(const glm::mat4& g) {
     std::copy(glm::value_ptr(g), glm::value_ptr(g) + 16, m.m);
     return m;
 }
+std::vector<gfx::ColorStop> RampOf(const Terrain& t) {
+    std::vector<gfx::ColorStop> ramp;
+    for (const Terrain::PaletteStop& s : t.palette) ramp.push_back({s.at, G(s.color)});
+    std::stable_sort(ramp.begin(), ramp.end(), [](auto& a, auto& b) { return a.height01 < b.height01; });
+    return ramp;
+}
 gfx::Blend ToBlend(BlendKind b) {
     switch (b) {
         case BlendKind::Alpha:
@@ -353,7 +359,14 @@ void Terrain::Describe(Describer& d) {
     d.Field("octaves", octaves);
     d.Field("persistence", persistence);
     d.Field("flatRadius", flatRadius);
+    d.Field("flatLevel", flatLevel);
     d.Field("collider", collider);
+    d.Field("palette", palette);
+}
+
+void Terrain::PaletteStop::Describe(Describer& d) {
+    d.Field("at", at);
+    d.Field("color", color);
 }
 
 const gfx::HeightField& Terrain::field() {
@@ -368,6 +381,7 @@ const gfx::HeightField& Terrain::field() {
         desc.octaves = octaves;
         desc.persistence = persistence;
         desc.flatRadius = flatRadius;
+        desc.flatLevel = flatLevel;
         field_ = std::make_unique<gfx::HeightField>(gfx::GenerateHeightField(desc));
     }
     return *field_;
@@ -387,6 +401,7 @@ void Terrain::Awake() {
     std::vector<float> heights(f.heights.size());
     for (size_t i = 0; i < heights.size(); ++i) heights[i] = (f.heights[i] - lo) / span;
     SceneObject* o = engine().CreateObject("Terrain Collider", &transform());
+    o->tag = object().tag;
     o->transform().setLocalPosition({-f.size * 0.5f, lo, -f.size * 0.5f});
     o->SetActive(false);
     auto* tc = o->AddComponent<TerrainCollider>();
@@ -469,8 +484,7 @@ void RenderSystem::Present(float) {
         r.BeginView(view, env);
         for (Terrain* t : terrains) {
             if (!t->isActiveAndEnabled()) continue;
-            if (t->meshId == 0)
-                t->meshId = r.CreateMesh(gfx::MakeHeightFieldMesh(t->field(), gfx::DefaultTerrainRamp()));
+            if (t->meshId == 0) t->meshId = r.CreateMesh(gfx::MakeHeightFieldMesh(t->field(), RampOf(*t)));
             gfx::Material m;
             r.DrawMesh(t->meshId, G(t->transform().localToWorldMatrix()), m);
         }

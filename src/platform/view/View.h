@@ -166,6 +166,12 @@ class ParticleSystem : public Behaviour {
 // Terrain from seeded noise: a coloured mesh, and the same heights for a collider.
 class Terrain : public Behaviour {
   public:
+    // One colour of the height palette: `at` 0 is the field's lowest point, 1 its highest.
+    struct PaletteStop {
+        float at = 0;
+        Color color = Color::white();
+        void Describe(Describer& d);
+    };
     int cells = 96;
     float size = 2000.0f;
     float height = 120.0f;
@@ -175,8 +181,12 @@ class Terrain : public Behaviour {
     int octaves = 4;
     float persistence = 0.5f;
     float flatRadius = 0.0f;
+    float flatLevel = 0.05f;  // the airfield's level, a fraction of `height` above `baseHeight`
     // Also make a height-field collider of the same grid, so what the plane hits is what is seen.
+    // It carries the terrain's tag, so contacts with the ground read like contacts with the terrain.
     bool collider = false;
+    // Colours by height, low to high; empty gives the grass-rock-snow default.
+    std::vector<PaletteStop> palette;
 
     Terrain();
     ~Terrain() override;

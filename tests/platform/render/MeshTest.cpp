@@ -171,6 +171,9 @@ TEST(HeightFieldTerrain, FlatRadiusLevelsTheAirfield) {
     float centre = f.Sample(0, 0);
     for (float x : {-50.0f, 0.0f, 50.0f})
         for (float z : {-30.0f, 0.0f, 30.0f}) EXPECT_NEAR(f.Sample(x, z), centre, 1e-3f);
+    EXPECT_NEAR(centre, 0.05f * 50, 1e-3f) << "by default the airfield lies near the lowest ground";
+    d.flatLevel = 0.5f;
+    EXPECT_NEAR(GenerateHeightField(d).Sample(20, -20), 25.0f, 1e-3f) << "a raised airfield above a coast";
 }
 
 TEST(HeightFieldTerrain, RampInterpolatesBetweenStops) {

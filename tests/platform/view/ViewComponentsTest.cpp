@@ -105,6 +105,7 @@ TEST_F(ViewComponentsTest, TerrainHeightsAreSeededAndSampled) {
 TEST_F(ViewComponentsTest, TerrainColliderMatchesTheDrawnHeights) {
     SceneObject* o = engine.CreateObject("Hills");
     o->SetActive(false);
+    o->tag = "hurdleCollision";
     auto* t = o->AddComponent<Terrain>();
     t->seed = 5;
     t->size = 800;
@@ -113,7 +114,9 @@ TEST_F(ViewComponentsTest, TerrainColliderMatchesTheDrawnHeights) {
     t->collider = true;
     o->SetActive(true);
     Frames(2);  // colliders join the physics world at its next step
-    ASSERT_NE(o->transform().Find("Terrain Collider"), nullptr);
+    Transform* ground = o->transform().Find("Terrain Collider");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->object().tag, "hurdleCollision") << "a plane hitting the ground sees the terrain's tag";
     auto* world = engine.FindSystem<PhysicsWorld>();
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(world->colliderCount(), 1);
