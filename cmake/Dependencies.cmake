@@ -42,4 +42,7 @@ target_compile_definitions(tolvara_deps INTERFACE
 # The defaults are the house network's own test identifiers.
 # Empty: config/ads.json of the asset folder the game runs with (so an installed game has it).
 set(TOLVARA_AD_CONFIG "" CACHE FILEPATH "Ad unit and consent settings read at start (empty: the asset folder's)")
+if(TOLVARA_AD_CONFIG STREQUAL "${CMAKE_SOURCE_DIR}/assets/config/ads.json")
+  set_property(CACHE TOLVARA_AD_CONFIG PROPERTY VALUE "")  # a build folder made before the default moved
+endif()
 target_compile_definitions(tolvara_deps INTERFACE TOLVARA_AD_CONFIG="${TOLVARA_AD_CONFIG}")

@@ -99,7 +99,7 @@ std::string SceneList(const std::string& assetsOption) {
     return out;
 }
 
-int RunScript(const Options& o) {
+int RunScript(const Options& o, const std::filesystem::path& dataFolder) {
     Json script;
     std::string error;
     if (!ReadJsonFile(o.script, script, error)) {
@@ -112,6 +112,7 @@ int RunScript(const Options& o) {
     cfg.headless = o.headless;
     Engine engine(cfg);
     WindowHost host;
+    host.shotFolder = dataFolder;
     if (!o.headless) {
         if (!host.Open(engine, error)) {
             std::cerr << "tolvara: " << error << "\n";
@@ -230,7 +231,7 @@ int RunApp(int argc, char** argv) {
     auto dataFolder = OpenStore(o);
     Log::Infof("Assets from {}, fonts from {}", files.assets.string(), files.fonts.string());
     if (o.plane >= 0) Prefs::SetIntForRun("Plane", o.plane);
-    if (!o.script.empty()) return RunScript(o);
+    if (!o.script.empty()) return RunScript(o, dataFolder);
     if (o.headless) return RunHeadless(o);
     return RunWindowed(o, dataFolder);
 }
