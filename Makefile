@@ -3,7 +3,7 @@ PRESET ?= debug
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test asan bench clean
+.PHONY: deps configure build play test asan bench format format-check package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -18,7 +18,7 @@ play: build
 	@bash scripts/play.sh $(BUILD)/tolvara $(ARGS)
 
 test: build
-	@ctest --preset $(PRESET) -j $(JOBS) --repeat until-pass:2
+	@ctest --preset $(PRESET) -j $(JOBS)
 
 asan:
 	@$(MAKE) test PRESET=asan
@@ -26,6 +26,18 @@ asan:
 bench:
 	@$(MAKE) build PRESET=release
 	@build/release/tolvara_bench $(BENCH_ARGS)
+
+# The sources in the repository's .clang-format style: `format` rewrites, `format-check` only looks.
+FORMAT_FILES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
+format:
+	@clang-format -i $(FORMAT_FILES)
+format-check:
+	@clang-format --dry-run --Werror $(FORMAT_FILES)
+
+# A Debian package of the release preset (build/release/tolvara_*.deb).
+package:
+	@$(MAKE) build PRESET=release
+	@cd build/release && cpack
 
 clean:
 	rm -rf build

@@ -86,12 +86,11 @@ static void BM_Load2000ObjectScene(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) {
         Json kids = Json::array();
         for (int k = 0; k < 9; ++k)
-            kids.push_back(
-                {{"name", "c" + std::to_string(k)},
-                 {"position", {k, 0, i}},
-                 {"components",
-                  {{{"type", "BenchBehaviour"}, {"hits", k}, {"other", "r" + std::to_string(i)}}}}});
-        objects.push_back({{"name", "r" + std::to_string(i)}, {"children", kids}});
+            kids.push_back({{"name", fmt::format("c{}", k)},
+                            {"position", {k, 0, i}},
+                            {"components",
+                             {{{"type", "BenchBehaviour"}, {"hits", k}, {"other", fmt::format("r{}", i)}}}}});
+        objects.push_back({{"name", fmt::format("r{}", i)}, {"children", kids}});
     }
     std::ofstream(dir / "scenes" / "Big.json") << Json{{"objects", objects}}.dump();
     std::string previous = Assets::Folder();

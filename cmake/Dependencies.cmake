@@ -40,5 +40,9 @@ target_compile_definitions(tolvara_deps INTERFACE
 
 # Settings of the build: the ad network's unit identifiers and consent test devices.
 # The defaults are the house network's own test identifiers.
-set(TOLVARA_AD_CONFIG "${CMAKE_SOURCE_DIR}/assets/config/ads.json" CACHE FILEPATH "Ad unit and consent settings read at start")
+# Empty: config/ads.json of the asset folder the game runs with (so an installed game has it).
+set(TOLVARA_AD_CONFIG "" CACHE FILEPATH "Ad unit and consent settings read at start (empty: the asset folder's)")
+if(TOLVARA_AD_CONFIG STREQUAL "${CMAKE_SOURCE_DIR}/assets/config/ads.json")
+  set_property(CACHE TOLVARA_AD_CONFIG PROPERTY VALUE "")  # a build folder made before the default moved
+endif()
 target_compile_definitions(tolvara_deps INTERFACE TOLVARA_AD_CONFIG="${TOLVARA_AD_CONFIG}")

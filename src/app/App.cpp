@@ -1,11 +1,14 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "app/LevelView.h"
+#include "app/GameFiles.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
 #include "app/TypeLists.h"
@@ -26,8 +29,8 @@ namespace tv {
 namespace {
 
 struct Options {
-    bool headless = false;
-    std::string script, report, dataDir, scene, screenshot;
+    bool headless = false, verbose = false;
+    std::string script, report, dataDir, scene, screenshot, assets;
     unsigned seed = 1;
     double seconds = 0, after = 3.0;
     int plane = -1;
@@ -64,17 +67,51 @@ bool WriteReport(const std::string& path, const Json& report) {
     return true;
 }
 
-void OpenStore(const Options& o) {
+// The data folder of the run (empty when there is none), with its log file, store and services.
+std::filesystem::path OpenStore(const Options& o) {
     auto dir = DataFolder::Resolve(o.dataDir);
-    if (dir.ok())
+    if (dir.ok()) {
+        std::string error;
+        if (!Log::SetFile((dir.path / "tolvara.log").string(), error)) Log::Warning(error);
         Prefs::Use(SqliteSettingsStore::OpenOrMemory(dir.path));
-    else
+    } else {
         Prefs::Use(std::make_unique<MemorySettingsStore>());
+    }
     // Ads and analytics keep their files (consent answer, events) in the same folder.
     InitServices(dir.ok() ? dir.path : std::filesystem::path());
+    return dir.ok() ? dir.path : std::filesystem::path();
 }
 
-int RunScript(const Options& o) {
+// A number option's check: the whole text is a number of type T, at least `lowest` (above it
+// when `inclusive` is false). CLI11's own checks print the type's limits, which nobody wants to read.
+template <class T>
+CLI::Validator NumberFrom(T lowest, bool inclusive, const std::string& what) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            T v{};
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            bool number = ec == std::errc() && end == text.data() + text.size();
+            if (number && (inclusive ? v >= lowest : v > lowest)) return {};
+            return "\"" + text + "\" is not " + what;
+        },
+        "", "NumberFrom");
+}
+
+// The scenes in the asset folder, for --help.
+std::string SceneList(const std::string& assetsOption) {
+    GameFiles files = GameFiles::Locate(GameFiles::ThisProcess(assetsOption));
+    if (!files.ok()) return "Scenes: none found (" + files.error + ")";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(files.assets / "scenes", ec))
+        if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    std::string out = fmt::format("Scenes (--scene NAME; from {}):\n ", (files.assets / "scenes").string());
+    for (auto& n : names) out += " " + n;
+    return out;
+}
+
+int RunScript(const Options& o, const std::filesystem::path& dataFolder) {
     Json script;
     std::string error;
     if (!ReadJsonFile(o.script, script, error)) {
@@ -87,6 +124,7 @@ int RunScript(const Options& o) {
     cfg.headless = o.headless;
     Engine engine(cfg);
     WindowHost host;
+    host.shotFolder = dataFolder;
     if (!o.headless) {
         if (!host.Open(engine, error)) {
             std::cerr << "tolvara: " << error << "\n";
@@ -120,12 +158,13 @@ int RunScript(const Options& o) {
     return ok ? 0 : 1;
 }
 
-int RunWindowed(const Options& o) {
+int RunWindowed(const Options& o, const std::filesystem::path& dataFolder) {
     EngineConfig cfg;
     cfg.seed = o.seed;
     cfg.headless = false;
     Engine engine(cfg);
     WindowHost host;
+    host.shotFolder = dataFolder;
     std::string error;
     if (!host.Open(engine, error)) {
         std::cerr << "tolvara: " << error << "\n";
@@ -160,12 +199,19 @@ int RunHeadless(const Options& o) {
 int RunApp(int argc, char** argv) {
     CLI::App app{"Tolvara - a flying game"};
     Options o;
+    app.set_version_flag("--version", std::string("tolvara ") + TOLVARA_VERSION,
+                         "Print the version and quit");
     app.add_flag("--headless", o.headless, "Run with no window");
+    app.add_flag("--verbose", o.verbose,
+                 "Show the info lines on the terminal too (the log file has them all)");
     app.add_option("--script", o.script, "Run a scripted run from this JSON file")->check(CLI::ExistingFile);
     app.add_option("--report", o.report, "Write the scripted run's report to this JSON file");
     app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/tolvara)");
-    app.add_option("--seed", o.seed, "Seed of the random numbers");
-    auto* scene = app.add_option("--scene", o.scene, "First scene to load");
+    app.add_option("--assets", o.assets,
+                   "Folder of the game's assets (default $TOLVARA_ASSETS, else the game's own)");
+    app.add_option("--seed", o.seed, "Seed of the random numbers")
+        ->check(NumberFrom(0u, true, "a whole number (0 or more)"));
+    auto* scene = app.add_option("--scene", o.scene, "First scene to load (default Start; the list is below)");
     app.add_option("--level", o.level, "Show the world of this level (1 to 30) alone, without the game")
         ->check(CLI::Range(1, 30))
         ->excludes(scene);
@@ -173,29 +219,39 @@ int RunApp(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", o.seconds,
                    "How long to run before quitting (default: until closed; headless 10)")
-        ->check(CLI::PositiveNumber);
+        ->check(NumberFrom(0.0, false, "a number of seconds above 0"));
     app.add_option("--screenshot", o.screenshot,
                    "Run in a window, save the frame as PNG after --after seconds, quit");
     app.add_option("--after", o.after, "Seconds before the --screenshot is taken")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--plane", o.plane, "Plane to fly, 0 to 4 (stored as the chosen plane)")
-        ->check(CLI::Range(0, 4));
+        ->check(NumberFrom(0.0, true, "a number of seconds (0 or more)"));
+    app.add_option("--plane", o.plane, "Plane to fly this run, 0 to 4 (not stored)")->check(CLI::Range(0, 4));
+    app.footer([&o] { return SceneList(o.assets); });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help and --version end here too, with their text on stdout and exit code 0.
+        if (e.get_exit_code() == 0) return app.exit(e);
+        std::cerr << "tolvara: " << e.what() << " (see tolvara --help)\n";
+        return 2;
     }
-    Log::SetEcho(std::getenv("TOLVARA_QUIET") == nullptr);
     if (!o.screenshot.empty() && o.headless) {
         std::cerr << "tolvara: --screenshot needs a window; drop --headless\n";
         return 2;
     }
     RegisterTypes();
-    OpenStore(o);
-    if (o.plane >= 0) Prefs::SetInt("Plane", o.plane);
-    if (!o.script.empty()) return RunScript(o);
+    GameFiles files = GameFiles::Locate(GameFiles::ThisProcess(o.assets));
+    if (!files.ok()) {
+        std::cerr << "tolvara: " << files.error << "\n";
+        return 2;
+    }
+    files.Use();
+    Log::SetEcho(std::getenv("TOLVARA_QUIET") == nullptr, o.verbose ? LogLevel::Info : LogLevel::Warning);
+    auto dataFolder = OpenStore(o);
+    Log::Infof("Assets from {}, fonts from {}", files.assets.string(), files.fonts.string());
+    if (o.plane >= 0) Prefs::SetIntForRun("Plane", o.plane);
+    if (!o.script.empty()) return RunScript(o, dataFolder);
     if (o.headless) return RunHeadless(o);
-    return RunWindowed(o);
+    return RunWindowed(o, dataFolder);
 }
 
 }  // namespace tv

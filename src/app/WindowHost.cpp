@@ -1,11 +1,12 @@
 #include "app/WindowHost.h"
 
 #include <SDL.h>
+#include <fmt/chrono.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
-#include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scripting.h"
@@ -103,11 +104,8 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
     }
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         if (e.key.keysym.sym == SDLK_F11) window_->ToggleFullscreen();
-        if (e.key.keysym.sym == SDLK_F12) {
-            auto dir = DataFolder::Resolve("");
-            std::string name = "screenshot-" + std::to_string(++shotCount_) + ".png";
-            pendingShot_ = dir.ok() ? (dir.path / name).string() : name;
-        }
+        if (e.key.keysym.sym == SDLK_F12)
+            pendingShot_ = FreeShotPath(shotFolder, std::chrono::system_clock::now()).string();
     }
     input_->Handle(e, engine_->input());
     if (Handler()) Handler()(e, *engine_);
@@ -137,6 +135,19 @@ bool WindowHost::Frame(double dt) {
     }
     window_->Swap();
     return open;
+}
+
+std::filesystem::path WindowHost::FreeShotPath(const std::filesystem::path& folder,
+                                               std::chrono::system_clock::time_point now) {
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    std::string stem = fmt::format("screenshot-{:%Y%m%d-%H%M%S}", local);
+    std::error_code ec;
+    std::filesystem::path path = folder / (stem + ".png");
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, ec)); ++n)
+        path = folder / fmt::format("{}-{}.png", stem, n);
+    return path;
 }
 
 bool WindowHost::ScreenshotNextFrame(const std::string& path, double dt, std::string& error) {

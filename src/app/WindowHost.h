@@ -1,6 +1,8 @@
 #pragma once
 // The game in a real window: SDL events in, frames drawn, screenshots out.
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +36,12 @@ class WindowHost {
     Window& window() { return *window_; }
     // A scripted run sets the tilt itself; the emulated tilt then leaves it alone.
     bool scriptedTilt = false;
+    // Where F12 saves its screenshots (the run's data folder); the working folder when empty.
+    std::filesystem::path shotFolder;
+    // The F12 name at `now` in `folder`: screenshot-YYYYMMDD-HHMMSS.png, with -2, -3, ...
+    // added when a file of that name is there already, so no earlier shot is overwritten.
+    static std::filesystem::path FreeShotPath(const std::filesystem::path& folder,
+                                              std::chrono::system_clock::time_point now);
 
     // Turns raw SDL events into the engine's input (set by the input layer).
     static void SetEventHandler(std::function<void(const SDL_Event&, Engine&)> handler);
@@ -46,7 +54,6 @@ class WindowHost {
     std::unique_ptr<DesktopInput> input_;
     std::string pendingShot_, shotError_;
     bool shotOk_ = false;
-    int shotCount_ = 0;
 };
 
 }  // namespace tv

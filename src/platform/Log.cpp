@@ -1,9 +1,11 @@
 #include "platform/Log.h"
 
+#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 namespace tv {
@@ -26,9 +28,22 @@ struct LogState {
     std::vector<LogLine> lines;
     std::function<double()> clock;
     bool echo = std::getenv("TOLVARA_LOG") != nullptr;
+    LogLevel echoFrom = LogLevel::Info;
     size_t maxLines = 200000;
-    std::shared_ptr<spdlog::logger> logger;
+    std::shared_ptr<spdlog::logger> logger, file;
 };
+
+spdlog::level::level_enum ToSpd(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
 
 LogState& State() {
     static LogState s;
@@ -40,23 +55,14 @@ void Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(s.mutex);
     LogLine line{s.clock ? s.clock() : 0.0, level, std::string(text)};
     if (s.lines.size() >= s.maxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + s.maxLines / 10);
-    if (s.echo) {
+    if (s.echo && level >= s.echoFrom) {
         if (!s.logger) {
             s.logger = spdlog::stderr_color_mt("tolvara");
             s.logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         }
-        switch (level) {
-            case LogLevel::Info:
-                s.logger->info("{}", text);
-                break;
-            case LogLevel::Warning:
-                s.logger->warn("{}", text);
-                break;
-            case LogLevel::Error:
-                s.logger->error("{}", text);
-                break;
-        }
+        s.logger->log(ToSpd(level), "{}", text);
     }
+    if (s.file) s.file->log(ToSpd(level), "[{:.3f}] {}", line.time, text);
     s.lines.push_back(std::move(line));
 }
 }  // namespace
@@ -93,8 +99,32 @@ void SetClock(std::function<double()> clock) {
     std::lock_guard lock(State().mutex);
     State().clock = std::move(clock);
 }
-void SetEcho(bool echo) {
+void SetEcho(bool echo, LogLevel from) {
+    std::lock_guard lock(State().mutex);
     State().echo = echo;
+    State().echoFrom = from;
+}
+bool SetFile(const std::string& path, std::string& error) {
+    std::lock_guard lock(State().mutex);
+    auto& s = State();
+    if (s.file) spdlog::drop("tolvara-file");
+    s.file.reset();
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, path + ".1", ec);
+    try {
+        s.file = spdlog::basic_logger_mt("tolvara-file", path, true);
+    } catch (const spdlog::spdlog_ex& e) {
+        error = path + ": cannot write the log file: " + e.what();
+        return false;
+    }
+    s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e %l %v");
+    s.file->flush_on(spdlog::level::info);
+    return true;
+}
+void CloseFile() {
+    std::lock_guard lock(State().mutex);
+    if (State().file) spdlog::drop("tolvara-file");
+    State().file.reset();
 }
 void SetMaxLines(size_t n) {
     State().maxLines = n < 10 ? 10 : n;

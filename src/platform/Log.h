@@ -1,6 +1,7 @@
 #pragma once
 // The game's log: info, warning and error lines. Every line is kept in memory (the
-// scripted-run report and the tests read them) and echoed through spdlog.
+// scripted-run report and the tests read them), written to the log file when one is open, and
+// echoed to the terminal from a chosen level up (warnings and errors unless asked for more).
 
 #include <fmt/format.h>
 
@@ -47,8 +48,13 @@ bool Contains(std::string_view text);
 
 // The engine installs its clock so each line carries the game time.
 void SetClock(std::function<double()> clock);
-// Echo to the terminal (on by default for the game, off in tests unless TOLVARA_LOG is set).
-void SetEcho(bool echo);
+// Echo to the terminal (on by default for the game, off in tests unless TOLVARA_LOG is set),
+// of the lines at `from` and above.
+void SetEcho(bool echo, LogLevel from = LogLevel::Warning);
+// Writes every line, from now on, to a fresh file at `path`; an earlier file there is kept as
+// PATH.1 (one run back). False with the reason in `error` when the file cannot be opened.
+bool SetFile(const std::string& path, std::string& error);
+void CloseFile();
 // Cap on the kept lines, so a long play session does not grow without bound.
 void SetMaxLines(size_t n);
 }  // namespace Log

@@ -21,6 +21,12 @@ class Prefs {
     static bool HasKey(const std::string& key);
     static void DeleteAll();
 
+    // A value for this run only (a command-line choice such as the plane to fly): reads of the
+    // key see it, nothing stores it, and the game's own write of the key replaces it. Survives
+    // DeleteAll and Use, like the run it belongs to; ClearRunValues drops them.
+    static void SetIntForRun(const std::string& key, int value);
+    static void ClearRunValues();
+
     // Installs the backend; null installs a fresh MemorySettingsStore.
     static void Use(std::unique_ptr<SettingsStore> store);
     // The installed backend, e.g. for the run report's Entries().

@@ -2,9 +2,16 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <fmt/format.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/Log.h"
@@ -30,6 +37,39 @@ bool HasDisplayVariable() {
 
 constexpr double kFrameCap = 1.0 / 60.0;
 
+// SDL only says that X11 is "not available"; the system knows why. Connects to the server that
+// DISPLAY names ("[host]:N[.screen]") the way the X library would, and returns the reason it
+// cannot be reached, or empty when it can (or DISPLAY is not of that form).
+std::string WhyNoXServer(const std::string& display) {
+    auto colon = display.rfind(':');
+    if (colon == std::string::npos) return {};
+    std::string host = display.substr(0, colon);
+    int number = std::atoi(display.c_str() + colon + 1);
+    int fd = -1, err = 0;
+    std::string where;
+    if (host.empty() || host == "unix") {
+        where = fmt::format("/tmp/.X11-unix/X{}", number);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", where.c_str());
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) err = errno;
+    } else {
+        where = fmt::format("{} port {}", host, 6000 + number);
+        addrinfo hints{}, *found = nullptr;
+        hints.ai_socktype = SOCK_STREAM;
+        int rc = ::getaddrinfo(host.c_str(), std::to_string(6000 + number).c_str(), &hints, &found);
+        if (rc != 0) return fmt::format("DISPLAY={}: {}: {}", display, host, gai_strerror(rc));
+        fd = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
+        if (fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0) err = errno;
+        ::freeaddrinfo(found);
+    }
+    if (fd < 0) err = errno;
+    if (fd >= 0) ::close(fd);
+    if (err == 0) return {};
+    return fmt::format("DISPLAY={}: {}: {}", display, where, std::strerror(err));
+}
+
 // SDL keeps a D-Bus connection for the video subsystem until SDL_Quit; shut it when the
 // last subsystem goes so a closed window leaves nothing behind.
 void QuitVideo() {
@@ -54,9 +94,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     if (!(asked && *asked) && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");  // named in newer SDL headers only
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::string why = SDL_GetError();  // read before the shutdown clears it
         QuitVideo();
-        return fail(std::string("No display to open a window on (") + SDL_GetError() +
-                    "); run with --headless to play without one.");
+        const char* display = std::getenv("DISPLAY");
+        if (!(asked && *asked) && !(wayland && *wayland) && display) {
+            std::string x = WhyNoXServer(display);
+            if (!x.empty()) why = x;
+        }
+        return fail("No display to open a window on (" + why + "); run with --headless to play without one.");
     }
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {

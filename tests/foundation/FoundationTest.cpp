@@ -100,7 +100,7 @@ class PoolTest : public FoundationTest {
   protected:
     PoolManager* MakePool(std::vector<int> amounts, int templates) {
         std::vector<Ref<SceneObject>> prefabs;
-        for (int i = 0; i < templates; ++i) prefabs.push_back(engine.CreateObject("T" + std::to_string(i)));
+        for (int i = 0; i < templates; ++i) prefabs.push_back(engine.CreateObject(fmt::format("T{}", i)));
         SceneObject* o = engine.CreateObject("Pool");
         o->SetActive(false);
         auto* pool = o->AddComponent<PoolManager>();

@@ -53,6 +53,9 @@ TEST(Window, ADisplayThatIsNotThereFailsTheSameWay) {
     std::string error;
     EXPECT_EQ(Window::Open(WindowOptions{}, &error), nullptr);
     EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    // The system's reason, not an empty "()": no server listens on that display's socket.
+    EXPECT_NE(error.find("DISPLAY=:987: /tmp/.X11-unix/X987: "), std::string::npos) << error;
+    EXPECT_EQ(error.find("()"), std::string::npos) << error;
 }
 
 TEST(Window, OpensAtTheAskedSizeAndSavesScreenshots) {

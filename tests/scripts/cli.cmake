@@ -16,11 +16,70 @@ add_test(NAME cli.malformed_script_exits_2
     ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scripts/malformed.json.txt
       -DDATA=${TV_DATA}/malformed -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/malformed-report.json
       -DEXPECT_EXIT=2 "-DEXPECT=not valid JSON" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_script.cmake)
-add_test(NAME cli.bad_option_is_refused COMMAND ${TV_BIN} --seed notanumber)
-set_tests_properties(cli.bad_option_is_refused PROPERTIES WILL_FAIL TRUE)
 # A new player's first start of the menu, through the binary: the stored defaults appear.
 add_test(NAME cli.menu_first_start
   COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1
     ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scripts/menu_first_start.json
       -DDATA=${TV_DATA}/menu -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/menu-report.json
       -DEXPECT_EXIT=0 "-DEXPECT=\"UnlockLevelsMiniMode\": {" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_script.cmake)
+
+# How the command line answers a person: usage errors exit 2 with one line naming the option.
+# Each case: name | exit code | what the output must hold | arguments (comma-separated).
+set(TV_CLI_CASES
+  "version|0|^tolvara ${PROJECT_VERSION}|--version"
+  "help_lists_the_scenes|0|Scenes .*FlightTest.*Game_Mini.*Game_Play.*Menu.*Start.*UiGallery|--help"
+  "negative_seconds|2|^tolvara: --seconds: \"-1\" is not a number of seconds above 0|--seconds,-1"
+  "seconds_not_a_number|2|--seconds: \"soon\" is not a number|--seconds,soon"
+  "unknown_option|2|^tolvara: .*--fly-upside-down|--fly-upside-down"
+  "seed_not_a_number|2|^tolvara: --seed: \"notanumber\" is not a whole number|--seed,notanumber"
+  "plane_out_of_range|2|^tolvara: --plane|--plane,7"
+  "screenshot_headless|2|--screenshot needs a window|--headless,--screenshot,x.png"
+  "assets_missing|2|^tolvara: --assets \"${CMAKE_CURRENT_BINARY_DIR}/no-such-folder\": no such folder|--assets,${CMAKE_CURRENT_BINARY_DIR}/no-such-folder"
+  "assets_not_a_folder|2|--assets \"${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake\": not a folder|--assets,${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake"
+  "assets_without_scenes|2|--assets \"${CMAKE_CURRENT_SOURCE_DIR}/scripts\": not an asset folder|--assets,${CMAKE_CURRENT_SOURCE_DIR}/scripts")
+foreach(case ${TV_CLI_CASES})
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 code)
+  list(GET parts 2 expect)
+  list(GET parts 3 args)
+  set(one_line ON)
+  if(code EQUAL 0)
+    set(one_line OFF)
+  endif()
+  add_test(NAME cli.usage.${name}
+    COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=${args}" -DEXPECT_EXIT=${code} "-DEXPECT=${expect}"
+      -DONE_LINE=${one_line} -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+endforeach()
+
+# The environment variable names an asset folder too, and a bad one is refused the same way.
+add_test(NAME cli.usage.assets_environment_checked
+  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_ASSETS=${CMAKE_CURRENT_SOURCE_DIR}/scripts
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DARGS=--headless -DEXPECT_EXIT=2
+      "-DEXPECT=^tolvara: TOLVARA_ASSETS \"${CMAKE_CURRENT_SOURCE_DIR}/scripts\": not an asset folder"
+      -DONE_LINE=ON -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+# ... and a good one is used: a copy of the game's assets whose Start scene is the interface gallery.
+set(TV_OTHER_ASSETS ${CMAKE_CURRENT_BINARY_DIR}/other-assets)
+file(COPY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${TV_OTHER_ASSETS})
+file(COPY_FILE ${CMAKE_SOURCE_DIR}/assets/scenes/UiGallery.json ${TV_OTHER_ASSETS}/scenes/Start.json)
+add_test(NAME cli.assets_environment_used
+  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_ASSETS=${TV_OTHER_ASSETS}
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--headless,--seconds,0.2,--verbose,--data-dir,${TV_DATA}/other-assets"
+      -DEXPECT_EXIT=0 "-DEXPECT=Assets from ${TV_OTHER_ASSETS}" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+
+# The terminal shows warnings and errors; the info lines (the ad service's among them) go to
+# the log file in the data folder, and to the terminal only with --verbose.
+add_test(NAME cli.info_lines_stay_off_the_terminal
+  COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--headless,--seconds,2,--data-dir,${TV_DATA}/quiet"
+    -DEXPECT_EXIT=0 "-DREJECT=\\[info\\]|Loading banner ad" -DFILE=${TV_DATA}/quiet/tolvara.log
+    "-DFILE_EXPECT=info \\[[0-9.]+\\] Loading banner ad." -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+add_test(NAME cli.verbose_shows_info_lines
+  COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--headless,--seconds,2,--verbose,--data-dir,${TV_DATA}/verbose"
+    -DEXPECT_EXIT=0 "-DEXPECT=\\[info\\] Loading banner ad." -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+
+# --plane flies the plane for the run and stores nothing: the store after the run has no "Plane".
+add_test(NAME cli.plane_is_for_the_run_only
+  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--headless,--plane,3,--script,${CMAKE_CURRENT_SOURCE_DIR}/scripts/plane_for_run.json,--data-dir,${TV_DATA}/plane,--report,${CMAKE_CURRENT_BINARY_DIR}/plane-report.json"
+      -DEXPECT_EXIT=0 -DFILE=${CMAKE_CURRENT_BINARY_DIR}/plane-report.json
+      "-DFILE_EXPECT=\"FlightTestGround.chosenPlane\": 3" "-DFILE_REJECT=\"Plane\": {" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # The windowed smoke test: opens the interface gallery, presses the "Tilt" choice through
-# the window's real event queue, and checks two screenshots. Starts a private Xvfb when
-# there is no display.
+# the window's real event queue, and checks two screenshots. Starts a private Xvfb of its
+# own when there is no display.
 set -euo pipefail
 bin="$1"; check="$2"; src="$3"; out="$4"
 if [ -z "${DISPLAY:-}" ]; then
-  if ! command -v xvfb-run >/dev/null; then echo "no display and no xvfb-run" >&2; exit 1; fi
-  exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
+  exec bash "$(dirname "$0")/../with-xvfb.sh" bash "$0" "$@"
 fi
 mkdir -p "$out"
 rm -f "$out"/gallery-*.png

@@ -155,7 +155,9 @@ AdConfig AdConfig::Load(const std::string& path, std::vector<std::string>& error
 }
 
 std::string AdConfig::BuildPath() {
-    return TOLVARA_AD_CONFIG;
+    // A build may name its own file; by default the settings travel with the assets.
+    std::string named = TOLVARA_AD_CONFIG;
+    return named.empty() ? Assets::Folder() + "/config/ads.json" : named;
 }
 
 const AdConfig& AdConfig::Build() {

@@ -39,7 +39,8 @@ struct AdConfig {
     static AdConfig FromJson(const std::string& text, const std::string& where,
                              std::vector<std::string>& errors);
 
-    // The build's settings, read once from TOLVARA_AD_CONFIG (faults are logged).
+    // The build's settings, read once from BuildPath(): TOLVARA_AD_CONFIG when the build names
+    // a file, else config/ads.json in the asset folder (faults are logged).
     static const AdConfig& Build();
     // Tests install their own settings.
     static void SetBuild(AdConfig config);

@@ -9,7 +9,7 @@ namespace tv {
 namespace {
 std::filesystem::path Numbered(const std::filesystem::path& file, int n) {
     auto p = file;
-    p += "." + std::to_string(n);
+    p += fmt::format(".{}", n);  // not "." + to_string: GCC 12 at -O3 warns of an overlap there
     return p;
 }
 }  // namespace

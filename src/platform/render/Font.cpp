@@ -12,9 +12,19 @@ struct Font::Impl {
     stbtt_fontinfo info{};
 };
 
+namespace {
+std::string& Folder() {
+    static std::string folder = TOLVARA_FONT_DIR;
+    return folder;
+}
+}  // namespace
+
 std::string Font::DefaultPath(FontFace face) {
-    return std::string(TOLVARA_FONT_DIR) +
-           (face == FontFace::Bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    return Folder() + (face == FontFace::Bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+}
+
+void Font::SetFolder(std::string folder) {
+    Folder() = std::move(folder);
 }
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {

@@ -28,8 +28,10 @@ class Font {
   public:
     // Reads a .ttf file; on failure returns null and says why (path included) in `error`.
     static std::unique_ptr<Font> Load(const std::string& path, std::string* error = nullptr);
-    // The game's two faces from the font folder the build copies (TOLVARA_FONT_DIR).
+    // The game's two faces from the font folder: the one the build copies (TOLVARA_FONT_DIR)
+    // unless SetFolder named another (an installed game's).
     static std::string DefaultPath(FontFace face);
+    static void SetFolder(std::string folder);
     ~Font();
 
     const std::string& Path() const { return path_; }

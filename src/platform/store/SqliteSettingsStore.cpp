@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Quote(const fs::path& p) {
-    return "\"" + p.string() + "\"";
+    return fmt::format("\"{}\"", p.string());  // GCC 12 at -O3 warns of an overlap in "\"" + ...
 }
 
 // What is wrong with the file, and whether it is the file's content (then it is moved aside

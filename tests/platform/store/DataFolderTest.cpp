@@ -81,14 +81,14 @@ TEST_F(DataFolderPrepareTest, AFileInTheWayIsNamedAndLeftAlone) {
     const Case cases[] = {
         {scratch.path() / "blocker", "it exists and is not a folder"},
         {scratch.path() / "blocker" / "tolvara",
-         "\"" + (scratch.path() / "blocker").string() + "\" is a file"},
+         fmt::format("\"{}\" is a file", (scratch.path() / "blocker").string())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.string());
         Log::Clear();
         DataFolderResult r = DataFolder::Resolve(c.folder.string());
         EXPECT_FALSE(r.ok());
-        EXPECT_NE(r.error.find("\"" + c.folder.string() + "\""), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(fmt::format("\"{}\"", c.folder.string())), std::string::npos) << r.error;
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
         EXPECT_EQ(test::LogLinesAt(LogLevel::Error), std::vector<std::string>{r.error});
         EXPECT_EQ(test::ReadBytes(scratch.path() / "blocker"), "player's file");

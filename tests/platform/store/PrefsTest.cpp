@@ -13,7 +13,10 @@ namespace {
 class PrefsTest : public ::testing::Test {
   protected:
     void SetUp() override { Log::Clear(); }
-    void TearDown() override { Prefs::Use(nullptr); }  // let go of the file before the folder goes
+    void TearDown() override {
+        Prefs::ClearRunValues();
+        Prefs::Use(nullptr);  // let go of the file before the folder goes
+    }
     test::TempFolder folder;
 };
 
@@ -52,6 +55,27 @@ TEST_F(PrefsTest, ReadsAndWritesGoToTheInstalledStore) {
     Prefs::DeleteAll();
     EXPECT_FALSE(Prefs::HasKey("Cash"));
     EXPECT_TRUE(Prefs::Store().Entries().empty());
+}
+
+// A run's own value (the --plane choice): read as if stored, never written to the store, and
+// gone as soon as the game stores the key itself.
+TEST_F(PrefsTest, ARunValueIsReadButNeverStored) {
+    Prefs::Use(SqliteSettingsStore::Open(folder.path()));
+    Prefs::SetInt("Plane", 1);
+    Prefs::SetIntForRun("Plane", 3);
+    EXPECT_EQ(Prefs::GetInt("Plane"), 3);
+    EXPECT_EQ(Prefs::Store().GetInt("Plane"), 1);
+
+    Prefs::DeleteAll();  // the player's data is reset; the run still flies its plane
+    EXPECT_TRUE(Prefs::HasKey("Plane"));
+    EXPECT_EQ(Prefs::GetInt("Plane"), 3);
+    EXPECT_TRUE(Prefs::Store().Entries().empty());
+
+    Prefs::SetInt("Plane", 2);  // the garage's choice is the player's and is kept
+    EXPECT_EQ(Prefs::GetInt("Plane"), 2);
+    auto again = SqliteSettingsStore::Open(folder.path());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInt("Plane"), 2);
 }
 
 }  // namespace

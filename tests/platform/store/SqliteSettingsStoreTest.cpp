@@ -29,7 +29,7 @@ std::chrono::system_clock::time_point FixedNow() {
 constexpr const char* kBrokenName = "settings.db.broken-20261222-221530";
 
 std::string Quoted(const fs::path& p) {
-    return "\"" + p.string() + "\"";
+    return fmt::format("\"{}\"", p.string());
 }
 
 // Runs SQL on the file through a connection of its own, as another program would.
@@ -54,7 +54,8 @@ std::vector<std::string> Rows(const fs::path& file, const std::string& sql) {
         std::string row;
         for (int c = 0; c < sqlite3_column_count(s); ++c) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-            row += (c ? "|" : "") + std::string(text ? text : "NULL");
+            if (c) row += "|";
+            row += text ? text : "NULL";
         }
         rows.push_back(row);
     }

@@ -1,0 +1,90 @@
+// The window host's F12: a screenshot into the run's data folder under a name that no earlier
+// shot has, so a second session never overwrites the first one's pictures.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include "app/WindowHost.h"
+#include "platform/Engine.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowHostShots : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::path(::testing::TempDir()) /
+                 ("tolvara-shots-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+        return names;
+    }
+    fs::path folder;
+};
+
+TEST_F(WindowHostShots, ANameIsNeverOneThatIsTaken) {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 23;
+    t.tm_hour = 21;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    t.tm_isdst = -1;
+    auto now = std::chrono::system_clock::from_time_t(std::mktime(&t));
+    fs::path first = WindowHost::FreeShotPath(folder, now);
+    EXPECT_EQ(first, folder / "screenshot-20261223-210509.png");
+    std::ofstream(first) << "an earlier shot";
+    fs::path second = WindowHost::FreeShotPath(folder, now);
+    EXPECT_EQ(second, folder / "screenshot-20261223-210509-2.png");
+    std::ofstream(second) << "another";
+    EXPECT_EQ(WindowHost::FreeShotPath(folder, now), folder / "screenshot-20261223-210509-3.png");
+}
+
+// Through the window's real event queue: three presses of F12 within a second or so leave
+// three pictures in the folder, none written over.
+TEST_F(WindowHostShots, F12SavesIntoTheShotFolder) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
+    Engine engine;
+    WindowHost host;
+    std::string error;
+    ASSERT_TRUE(host.Open(engine, error, true)) << error;
+    host.shotFolder = folder;
+    for (int i = 0; i < 3; ++i) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = SDLK_F12;
+        e.key.keysym.scancode = SDL_SCANCODE_F12;
+        SDL_PushEvent(&e);
+        host.Frame(1.0 / 60.0);
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        host.Frame(1.0 / 60.0);
+    }
+    auto names = Files();
+    EXPECT_EQ(names.size(), 3u);
+    for (auto& n : names) {
+        EXPECT_EQ(n.rfind("screenshot-", 0), 0u) << n;
+        EXPECT_GT(fs::file_size(folder / n), 1000u) << n;
+    }
+}
+
+}  // namespace
+}  // namespace tv
