@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/LevelView.h"
 #include "app/GameFiles.h"
+#include "app/LevelView.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
 #include "app/TypeLists.h"
@@ -211,7 +211,8 @@ int RunApp(int argc, char** argv) {
                    "Folder of the game's assets (default $TOLVARA_ASSETS, else the game's own)");
     app.add_option("--seed", o.seed, "Seed of the random numbers")
         ->check(NumberFrom(0u, true, "a whole number (0 or more)"));
-    auto* scene = app.add_option("--scene", o.scene, "First scene to load (default Start; the list is below)");
+    auto* scene =
+        app.add_option("--scene", o.scene, "First scene to load (default Start; the list is below)");
     app.add_option("--level", o.level, "Show the world of this level (1 to 30) alone, without the game")
         ->check(CLI::Range(1, 30))
         ->excludes(scene);
