@@ -125,6 +125,24 @@ void GameController::Start() {
     AnalyticsCatalogue::MiniLevelStart(levelno);
 }
 
+void GameController::Update() {
+    if (gameState != state::gameRun) return;
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        if (!paused_)
+            PauseGame();
+        else if (GamePause->activeSelf())  // not during the ad break before the panel
+            ResumeGame();
+        return;
+    }
+    if (paused_) return;
+    if (Input::GetKeyDown(KeyCode::B)) DropBumb();
+    if (Input::GetKeyDown(KeyCode::F)) GunFire();
+}
+
+void GameController::OnApplicationPause(bool pausedNow) {
+    if (pausedNow && gameState == state::gameRun && !paused_) PauseGame();
+}
+
 SceneObject* GameController::CreatePlane(Vector3 at) {
     const Airplane& p = planeList.at(static_cast<size_t>(PlaneIndex));
     SceneObject* copy = Instantiate(*p.GO, at, Quaternion::identity());
@@ -243,6 +261,7 @@ void GameController::PauseGame() {
     // A pause before the run went live keeps what is left of the wait, so resuming goes live.
     if (IsInvoking("Play"))
         playLeft_ = static_cast<float>(std::max(0.0, playDue_ - Engine::Current().time()));
+    paused_ = true;
     Time::setTimeScale(kPauseTimeScale);
     Show(GameUI, false);
     Show(adloadingpanel, true);
@@ -251,6 +270,7 @@ void GameController::PauseGame() {
 }
 
 void GameController::ResumeGame() {
+    paused_ = false;
     Time::setTimeScale(1);
     Show(GamePause, false);
     Show(GameUI, true);

@@ -58,6 +58,10 @@ class GameController final : public Singleton<GameController> {
     void setScore(int amount);
 
     void Start() override;
+    // Keys of a desktop run: B drops a bomb, F fires, Escape pauses and resumes.
+    void Update() override;
+    // Focus lost (the window or the app in the background) pauses a run.
+    void OnApplicationPause(bool paused) override;
     void Describe(Describer& d) override;
 
     // HUD.
@@ -111,6 +115,7 @@ class GameController final : public Singleton<GameController> {
     void Spawn(const std::vector<Ref<SceneObject>>& list, const char* listName, float x, float y);
     // Scaled time still owed to a Play that a pause cancelled; negative when none is owed.
     float playLeft_ = -1;
+    bool paused_ = false;
     double playDue_ = 0;
     std::vector<std::string> reportedEmpty_;
 };

@@ -100,6 +100,51 @@ TEST_F(GameControllerTest, APauseOfALiveRunResumesLive) {
     EXPECT_FALSE(c.IsInvoking("Play"));
 }
 
+TEST_F(GameControllerTest, KeysDropBombsFireAndPauseAndLosingFocusPauses) {
+    GameController& c = Build();
+    Frames(1);
+    auto press = [&](KeyCode k) {
+        engine().input().BeginFrame();
+        engine().input().SetKey(k, true);
+        engine().Step(kFrame);
+        engine().input().BeginFrame();
+        engine().input().SetKey(k, false);
+        engine().Step(kFrame);
+    };
+    press(KeyCode::B);
+    EXPECT_EQ(plane().currentBombs, 3) << "nothing before Play";
+    c.StartToPlayGame();
+    Wait(1.5);
+    press(KeyCode::B);
+    EXPECT_EQ(plane().currentBombs, 2);
+    press(KeyCode::F);
+    EXPECT_EQ(engine().FindObjectsOfType<ProjectileController>().size(), 1u);
+
+    press(KeyCode::Escape);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.00001f);
+    press(KeyCode::Escape);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.00001f) << "the pause panel is not up yet";
+    press(KeyCode::B);
+    EXPECT_EQ(plane().currentBombs, 2) << "no bombs while paused";
+    Wait(1.6);
+    ASSERT_TRUE(c.GamePause->activeSelf());
+    press(KeyCode::Escape);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(c.GamePause->activeSelf());
+
+    engine().SetApplicationPaused(true);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.00001f);
+    EXPECT_TRUE(c.adloadingpanel->activeSelf());
+    engine().SetApplicationPaused(false);
+    Wait(1.6);
+    c.ResumeGame();
+    c.ShowGameOver();
+    Wait(1.6);
+    press(KeyCode::Escape);
+    EXPECT_FALSE(c.GamePause->activeSelf()) << "no pause once the run is over";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+}
+
 TEST_F(GameControllerTest, CompletingPaysTheScoreAndUnlocksOnlyFromTheNewestLevel) {
     struct Case {
         int level, unlocked, score;
