@@ -152,6 +152,9 @@ top = [
     {"name": "Collector", "position": [-900, 0, 1000], "components": [
       {"type": "Rigidbody2D", "bodyType": "Kinematic"}, {"type": "BoxCollider2D", "size": [40, 3000], "isTrigger": True}, {"type": "Collector"}]}]},
   {"name": "EventManager", "components": [{"type": "EventManager"}]},
+  {"name": "Backdrop", "position": [0, -120, 1500], "components": [{"type": "Parallax", "view": "Camera", "span": 5600}, {"type": "LandTheme", "backdrop": "Backdrop"}],
+   "children": [{"name": "Far%d" % i, "position": [i * 1400 - 1400, 0, 0], "components": [
+     {"type": "MeshRenderer", "mesh": "sphere", "radius": 420, "color": "#A7D3A0", "lit": False, "fog": False}]} for i in range(4)]},
   {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False},
     {"type": "AudioController", "shoot": "gun", "dropBomb": "bomb_drop", "explode": "explosion", "duck": "bird", "pickup": "pickup",
      "complete": "complete", "button": "click", "music": "Audio/Music", "soundOn": "Canvas/GameTab/MusicOn", "soundOff": "Canvas/GameTab/MusicOff"}],
@@ -171,4 +174,3 @@ for i, o in enumerate(top):
     if i < len(top) - 1: lines[-1] += ","
 lines.append("]}")
 open("assets/scenes/Game_Mini.json", "w").write("\n".join(lines) + "\n")
-

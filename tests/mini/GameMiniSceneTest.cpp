@@ -3,8 +3,11 @@
 // level unlocked.
 
 #include <cmath>
+#include <map>
 
 #include "MiniFixture.h"
+#include "mini/LandTheme.h"
+#include "platform/view/View.h"
 
 namespace tv {
 namespace {
@@ -65,6 +68,30 @@ TEST_F(GameMiniSceneTest, TheSceneLoadsWithThreePlaneTypesAndTwentyLevels) {
     EXPECT_EQ(c.levelNo->text, "Level : 1");
     EXPECT_EQ(c.CurrentPlane->transform().position(), (Vector3{0, 0, 0}));
     for (auto& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnSkyGroundAndHills) {
+    std::map<int, std::pair<Color, Color>> looks;  // land type: sky, ground
+    for (unsigned seed = 1; seed <= 12 && looks.size() < 4; ++seed) {
+        TearDown();
+        SetUp();
+        engine().Seed(seed);
+        GameController& c = Open(2);
+        auto* theme = engine().FindObjectOfType<LandTheme>();
+        ASSERT_NE(theme, nullptr);
+        EXPECT_EQ(theme->applied, c.LandIndex);
+        SceneObject* tile = engine().FindWithTag("BG");
+        ASSERT_NE(tile, nullptr);
+        Color ground = tile->transform().Find("Ground")->object().GetComponent<MeshRenderer>()->color;
+        looks[c.LandIndex] = {Camera::main()->backgroundColor, ground};
+    }
+    ASSERT_EQ(looks.size(), 4u) << "twelve loads drew every land type";
+    for (auto& [a, lookA] : looks)
+        for (auto& [b, lookB] : looks)
+            if (a < b) {
+                EXPECT_FALSE(lookA.first == lookB.first && lookA.second == lookB.second) << a << " and " << b;
+                EXPECT_FALSE(lookA.second == lookB.second) << "ground of " << a << " and " << b;
+            }
 }
 
 TEST_F(GameMiniSceneTest, LevelOneIsFlownToTheFinishWithEachPlaneType) {
