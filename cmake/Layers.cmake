@@ -44,6 +44,7 @@ set(TOLVARA_BACKEND_HEADERS
   "platform/Window.h|the window and input backend (SDL)"
   "platform/input/DesktopInput.h|the window and input backend (SDL)"
   "platform/physics/PhysicsInternal.h|the physics backend (Bullet)"
+  "platform/physics2d/Physics2DInternal.h|the 2D physics backend (Box2D)"
   "platform/audio/OpenALAudioDevice.h|the sound backend (OpenAL)"
   "platform/store/SqliteSettingsStore.h|the store backend (SQLite), the app opens the store"
   "platform/ads/HouseAdNetwork.h|the house ad network, the game uses the ad front classes"

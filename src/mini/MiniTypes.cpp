@@ -1,10 +1,39 @@
 #include "mini/MiniTypes.h"
 
+#include "mini/AudioController.h"
+#include "mini/AutoDespawn.h"
+#include "mini/BombController.h"
+#include "mini/CameraFollow2D.h"
+#include "mini/Collector.h"
+#include "mini/DuckController.h"
+#include "mini/EventDespawn.h"
+#include "mini/GameController.h"
+#include "mini/GroundUnitController.h"
+#include "mini/LandTheme.h"
+#include "mini/Parallax.h"
+#include "mini/PickupController.h"
+#include "mini/PlayerController.h"
+#include "mini/ProjectileController.h"
+#include "platform/Describe.h"
+
 namespace tv {
 
 // One line a type, grouped by folder.
 void RegisterMiniTypes() {
-    // The list is empty until the mini mode has components.
+    TV_REGISTER_TYPE(AudioController);
+    TV_REGISTER_TYPE(AutoDespawn);
+    TV_REGISTER_TYPE(BombController);
+    TV_REGISTER_TYPE(CameraFollow2D);
+    TV_REGISTER_TYPE(Collector);
+    TV_REGISTER_TYPE(DuckController);
+    TV_REGISTER_TYPE(EventDespawn);
+    TV_REGISTER_TYPE(GameController);
+    TV_REGISTER_TYPE(GroundUnitController);
+    TV_REGISTER_TYPE(LandTheme);
+    TV_REGISTER_TYPE(Parallax);
+    TV_REGISTER_TYPE(PickupController);
+    TV_REGISTER_TYPE(PlayerController);
+    TV_REGISTER_TYPE(ProjectileController);
 }
 
 }  // namespace tv

@@ -11,6 +11,10 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/PolygonCollider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -42,6 +46,10 @@ void RegisterPlatformTypes() {
     TV_REGISTER_TYPE(SphereCollider);
     TV_REGISTER_TYPE(TerrainCollider);
     TV_REGISTER_TYPE(WheelCollider);
+    TV_REGISTER_TYPE(Rigidbody2D);
+    TV_REGISTER_TYPE(BoxCollider2D);
+    TV_REGISTER_TYPE(CircleCollider2D);
+    TV_REGISTER_TYPE(PolygonCollider2D);
     TV_REGISTER_TYPE(Button);
     TV_REGISTER_TYPE(Canvas);
     TV_REGISTER_TYPE(CanvasGroup);

@@ -1,0 +1,27 @@
+#pragma once
+// A far layer that follows the camera across by a share of its movement, so it seems to
+// pass more slowly than the land (0: fixed in the world, 1: fixed on the screen). Its
+// children wrap round within `span` when one is set.
+
+#include "platform/Describe.h"
+#include "platform/Engine.h"
+
+namespace tv {
+
+class Parallax final : public Behaviour {
+  public:
+    Ref<Transform> view;  // the camera
+    float follow = 0.8f;
+    // Children that fall this far behind the camera move ahead by it, so the layer never ends.
+    float span = 0;
+
+    void Start() override;
+    void LateUpdate() override;
+    void Describe(Describer& d) override;
+
+  private:
+    Vector3 start_;
+    float viewStart_ = 0;
+};
+
+}  // namespace tv

@@ -1,0 +1,179 @@
+#pragma once
+// The Box2D side of the 2D physics, for the 2D physics sources only: the scale between
+// world units and metres, conversions, built shapes and the world's records of rigid
+// bodies and colliders. Game code never sees it.
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Collision2D.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+
+namespace tv::physics2d_detail {
+
+// Box2D is tuned for moving shapes of 0.1 to 10 metres; the mini mode's aircraft is about
+// a hundred units long and its land tiles about two thousand, so a hundred units make a metre.
+constexpr float kUnitsPerMetre = 100.0f;
+constexpr float kMetresPerUnit = 1.0f / kUnitsPerMetre;
+
+inline b2Vec2 ToB2(Vector2 v) {
+    return {v.x * kMetresPerUnit, v.y * kMetresPerUnit};
+}
+inline Vector2 FromB2(const b2Vec2& v) {
+    return {v.x * kUnitsPerMetre, v.y * kUnitsPerMetre};
+}
+inline bool IsFinite(float f) {
+    return std::isfinite(f);
+}
+inline bool IsFinite(Vector2 v) {
+    return IsFinite(v.x) && IsFinite(v.y);
+}
+
+// A transform's rotation about the view axis, in degrees (counter-clockwise positive).
+float AngleOf(const Quaternion& q);
+
+// Where a collider's own points go in its body's frame, in metres: scaled by the
+// collider's world scale, then turned and moved by its pose relative to the body.
+struct Frame2D {
+    Vector2 scale{1, 1};
+    float angle = 0;   // radians
+    Vector2 position;  // world units, in the body's frame
+    b2Vec2 Apply(Vector2 local) const;
+    float RadiusScale() const { return std::fmax(std::fabs(scale.x), std::fabs(scale.y)); }
+};
+
+// The shapes one collider is made of (a concave outline gives several).
+struct ShapeSet {
+    std::vector<b2PolygonShape> polygons;
+    std::vector<b2CircleShape> circles;
+};
+
+// Box2D refuses polygons with corners closer than this, or too little area.
+constexpr float kMinCornerGap = 0.5f * b2_linearSlop;
+constexpr float kMinPolygonArea = 1e-5f;  // square metres
+// A convex outline of 3 to 8 corners that Box2D accepts as it is.
+bool UsablePolygon(const std::vector<b2Vec2>& corners);
+// Adds the convex hull of the corners to the set; false (nothing added) when unusable.
+bool AddPolygon(ShapeSet& set, const std::vector<b2Vec2>& corners);
+// (a - o) × (b - o): positive when o, a, b turn counter-clockwise.
+float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b);
+// Twice the signed area of an outline: positive when it runs counter-clockwise.
+float SignedArea2(const std::vector<b2Vec2>& outline);
+
+struct ColEntry;
+
+struct BodyEntry {
+    std::uint64_t id = 0;
+    Rigidbody2D* rb = nullptr;
+    Ref<Rigidbody2D> ref;
+    b2Body* body = nullptr;
+    RigidbodyType2D type = RigidbodyType2D::Dynamic;  // as given to Box2D
+    bool fixedRotation = false;
+    float mass = -1;           // as given to Box2D
+    bool massDirty = true;     // fixtures came or went
+    bool typeChanged = false;  // in this sync: its colliders are built again
+    Vector2 lastPos;           // transform pose after the last step
+    float lastAngle = 0;       // degrees
+    Vector2 preVelocity;       // at the start of the last step
+    Vector2 userVelocity;      // a kinematic body's own velocity, as the game set it
+    float userAngular = 0;     // degrees per second
+    bool moved = false;        // a kinematic MovePosition/MoveRotation ran in the last step
+};
+
+struct ColEntry {
+    std::uint64_t id = 0;
+    Collider2D* collider = nullptr;
+    Ref<Collider2D> ref;
+    BodyEntry* owner = nullptr;           // the rigid body it moves with
+    b2Body* ownBody = nullptr;            // a lone collider's own static body
+    std::vector<b2Fixture*> fixtures;     // on owner->body or ownBody
+    std::vector<const Transform*> chain;  // transform and parents when the owner was found
+    std::vector<float> key;               // numbers the fixtures were built from
+    bool built = false;
+    bool sensor = false;  // as given to Box2D
+    Vector2 lastPos;      // a lone collider's pose after the last step
+    float lastAngle = 0;
+};
+
+struct PairKey {
+    std::uint64_t a, b;  // a < b
+    auto operator<=>(const PairKey&) const = default;
+};
+
+struct ContactRecord {
+    Vector2 point, normal;  // normal points from b towards a
+    float separation;
+};
+
+struct PairRecord {
+    bool trigger = false;
+    Ref<Collider2D> a, b;  // side a is the lower id
+    Ref<Rigidbody2D> ra, rb;
+    Vector2 va, vb;
+    std::vector<ContactRecord> contacts;
+};
+
+struct World2DImpl {
+    explicit World2DImpl(Engine& engine);
+    ~World2DImpl();
+
+    void Step(float dt);
+    void SyncStructure();
+    void Push(float dt);
+    void Pull(float dt);
+    void Report();
+
+    void AddBody(Rigidbody2D& rb);
+    void RemoveBody(Rigidbody2D& rb);
+    void AddCollider(Collider2D& c);
+    void RemoveCollider(Collider2D& c);
+
+    BodyEntry* FindOwner(ColEntry& c);
+    bool ChainChanged(const ColEntry& c) const;
+    Frame2D FrameOf(const ColEntry& c, BodyEntry* owner) const;
+    void DropFixtures(ColEntry& c);
+    void BuildFixtures(ColEntry& c, const Frame2D& frame);
+    void ApplyType(BodyEntry& b);
+    void ApplyMass(BodyEntry& b);
+    void PurgePairs(std::uint64_t colliderId);
+    void CollectKinematicTriggers(std::map<PairKey, PairRecord>& now);
+    void Note(std::map<PairKey, PairRecord>& now, ColEntry& ea, ColEntry& eb, bool trigger,
+              b2Contact* contact);
+
+    Engine& engine;
+    Vector2 gravity{0, -9.81f * kUnitsPerMetre};  // before the world, which starts with it
+    b2World world;
+
+    std::vector<std::unique_ptr<BodyEntry>> bodies;
+    std::vector<std::unique_ptr<ColEntry>> colliders;
+    std::map<PairKey, PairRecord> pairs;  // touching after the last step
+    std::uint64_t nextId = 1;
+    bool dirty = true;        // something joined or left since the last sync
+    bool ownersDirty = true;  // a rigid body joined or left
+    std::vector<float> keyScratch;
+};
+
+inline ColEntry* EntryOf(b2Fixture* f) {
+    return reinterpret_cast<ColEntry*>(f->GetUserData().pointer);
+}
+
+inline b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            break;
+    }
+    return b2_dynamicBody;
+}
+
+}  // namespace tv::physics2d_detail

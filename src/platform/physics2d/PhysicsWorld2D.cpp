@@ -1,0 +1,711 @@
+#include "platform/physics2d/PhysicsWorld2D.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/physics2d/Physics2DInternal.h"
+
+namespace tv {
+
+using namespace physics2d_detail;
+
+namespace {
+
+// Rays of unlimited length are cut here; far beyond any level.
+constexpr float kLongestRay = 1.0e6f;
+// Box2D's solver settings for one step.
+constexpr int32 kVelocityIterations = 8;
+constexpr int32 kPositionIterations = 3;
+constexpr float kFriction = 0.4f;
+
+bool InMask(int layerMask, const Collider2D& c) {
+    int layer = c.object().layer;
+    if (layer < 0 || layer > 31) layer = 0;
+    return (static_cast<unsigned>(layerMask) >> layer) & 1u;
+}
+
+// Which objects hear about a collider: its own, and its rigid body's when that is another.
+void Listeners(Collider2D& c, Rigidbody2D* rb, SceneObject* out[2], int& n) {
+    n = 0;
+    out[n++] = &c.object();
+    if (rb && rb->alive() && &rb->object() != &c.object()) out[n++] = &rb->object();
+}
+
+bool Registered(const Ref<Collider2D>& c) {
+    return c && c->world() != nullptr;
+}
+
+Vector2 PlanePosition(const Transform& t) {
+    Vector3 p = t.position();
+    return {p.x, p.y};
+}
+
+// The velocity a side met the other with.
+Vector2 VelocityOf(const BodyEntry* b) {
+    if (!b || !b->body) return {};
+    return b->type == RigidbodyType2D::Dynamic ? b->preVelocity : FromB2(b->body->GetLinearVelocity());
+}
+
+// Fixtures whose boxes overlap a query box.
+struct BoxQuery : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* f) override {
+        found.push_back(f);
+        return true;
+    }
+};
+
+struct RayQuery : b2RayCastCallback {
+    int layerMask = Physics2D::DefaultRaycastLayers;
+    bool triggers = true;
+    bool all = false;
+    struct Hit {
+        ColEntry* entry;
+        b2Vec2 point, normal;
+        float fraction;
+    };
+    std::vector<Hit> hits;
+
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        ColEntry* e = EntryOf(f);
+        if (!e || (f->IsSensor() && !triggers) || !InMask(layerMask, *e->collider))
+            return -1;  // look past it
+        if (!all) {
+            hits.assign(1, {e, point, normal, fraction});
+            return fraction;
+        }
+        // A collider of several pieces is hit once, where the ray first meets it.
+        auto same = std::find_if(hits.begin(), hits.end(), [e](const Hit& h) { return h.entry == e; });
+        if (same == hits.end())
+            hits.push_back({e, point, normal, fraction});
+        else if (fraction < same->fraction)
+            *same = {e, point, normal, fraction};
+        return 1;
+    }
+};
+
+}  // namespace
+
+// ---- the world ----
+
+World2DImpl::World2DImpl(Engine& e) : engine(e), world(ToB2(gravity)) {
+    world.SetContinuousPhysics(true);
+}
+
+World2DImpl::~World2DImpl() {
+    // Box2D frees its bodies and fixtures with the world.
+    for (auto& b : bodies)
+        if (Rigidbody2D* rb = b->ref.get()) {
+            rb->entry_ = nullptr;
+            rb->world_ = nullptr;
+        }
+    for (auto& c : colliders)
+        if (Collider2D* col = c->ref.get()) {
+            col->entry_ = nullptr;
+            col->world_ = nullptr;
+        }
+}
+
+void World2DImpl::AddBody(Rigidbody2D& rb) {
+    auto b = std::make_unique<BodyEntry>();
+    b->id = nextId++;
+    b->rb = &rb;
+    b->ref = &rb;
+    b->type = rb.bodyType;
+    b->fixedRotation = rb.freezeRotation;
+    Transform& t = rb.transform();
+    b->lastPos = PlanePosition(t);
+    b->lastAngle = AngleOf(t.rotation());
+    b->userVelocity = rb.velocity_;
+    b->userAngular = rb.angularVelocity_;
+    b2BodyDef def;
+    def.type = ToB2(b->type);
+    def.position = ToB2(b->lastPos);
+    def.angle = b->lastAngle * Mathf::Deg2Rad;
+    def.fixedRotation = b->fixedRotation;
+    def.allowSleep = b->type != RigidbodyType2D::Kinematic;
+    def.gravityScale = rb.gravityScale;
+    if (b->type != RigidbodyType2D::Static) {
+        def.linearVelocity = ToB2(b->userVelocity);
+        def.angularVelocity = b->userAngular * Mathf::Deg2Rad;
+    }
+    b->body = world.CreateBody(&def);
+    rb.entry_ = b.get();
+    bodies.push_back(std::move(b));
+    dirty = ownersDirty = true;
+}
+
+void World2DImpl::RemoveBody(Rigidbody2D& rb) {
+    BodyEntry* b = rb.entry_;
+    if (!b) return;
+    rb.velocity_ = FromB2(b->body->GetLinearVelocity());
+    rb.angularVelocity_ = b->body->GetAngularVelocity() * Mathf::Rad2Deg;
+    for (auto& c : colliders)
+        if (c->owner == b) {
+            DropFixtures(*c);
+            c->owner = nullptr;
+            c->built = false;  // it gets a static body of its own at the next step
+        }
+    world.DestroyBody(b->body);
+    rb.entry_ = nullptr;
+    std::erase_if(bodies, [b](auto& p) { return p.get() == b; });
+    dirty = ownersDirty = true;
+}
+
+void World2DImpl::AddCollider(Collider2D& col) {
+    auto c = std::make_unique<ColEntry>();
+    c->id = nextId++;
+    c->collider = &col;
+    c->ref = &col;
+    col.entry_ = c.get();
+    colliders.push_back(std::move(c));
+    dirty = true;
+}
+
+void World2DImpl::RemoveCollider(Collider2D& col) {
+    ColEntry* c = col.entry_;
+    if (!c) return;
+    DropFixtures(*c);
+    if (c->ownBody) world.DestroyBody(c->ownBody);
+    PurgePairs(c->id);
+    col.entry_ = nullptr;
+    std::erase_if(colliders, [c](auto& p) { return p.get() == c; });
+    dirty = true;
+}
+
+void World2DImpl::PurgePairs(std::uint64_t id) {
+    std::erase_if(pairs, [id](auto& p) { return p.first.a == id || p.first.b == id; });
+}
+
+// ---- structure: which collider belongs where, and its fixtures ----
+
+bool World2DImpl::ChainChanged(const ColEntry& c) const {
+    size_t i = 0;
+    for (const Transform* t = &c.collider->transform(); t; t = t->parent(), ++i)
+        if (i >= c.chain.size() || c.chain[i] != t) return true;
+    return i != c.chain.size();
+}
+
+BodyEntry* World2DImpl::FindOwner(ColEntry& c) {
+    c.chain.clear();
+    BodyEntry* owner = nullptr;
+    for (const Transform* t = &c.collider->transform(); t; t = t->parent()) {
+        c.chain.push_back(t);
+        if (owner) continue;
+        for (auto& comp : t->object().components())
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->entry_) {
+                owner = rb->entry_;
+                break;
+            }
+    }
+    return owner;
+}
+
+Frame2D World2DImpl::FrameOf(const ColEntry& c, BodyEntry* owner) const {
+    const Transform& t = c.collider->transform();
+    Frame2D f;
+    Vector3 s = t.lossyScale();
+    f.scale = {s.x, s.y};
+    if (!owner || &owner->rb->transform() == &t) return f;
+    // The collider's pose in its body's frame, from local values only, so an unchanged
+    // hierarchy gives the very same numbers.
+    const Transform* top = &owner->rb->transform();
+    Vector3 pos;
+    Quaternion rot = Quaternion::identity();
+    for (const Transform* u = &t; u && u != top; u = u->parent()) {
+        pos = u->localRotation() * Vector3::Scale(pos, u->localScale()) + u->localPosition();
+        rot = u->localRotation() * rot;
+    }
+    pos = Vector3::Scale(pos, top->lossyScale());
+    f.position = {pos.x, pos.y};
+    f.angle = AngleOf(rot) * Mathf::Deg2Rad;
+    return f;
+}
+
+void World2DImpl::DropFixtures(ColEntry& c) {
+    for (b2Fixture* f : c.fixtures) f->GetBody()->DestroyFixture(f);
+    c.fixtures.clear();
+    if (c.owner) c.owner->massDirty = true;
+}
+
+void World2DImpl::BuildFixtures(ColEntry& c, const Frame2D& frame) {
+    Collider2D& col = *c.collider;
+    std::string error;
+    std::unique_ptr<ShapeSet> shapes;
+    if (!std::all_of(c.key.begin(), c.key.end(), [](float v) { return std::isfinite(v); }))
+        error = "its size, offset or scale is not a number";
+    else
+        shapes = col.BuildShapes(frame, error);
+    if (!shapes) {
+        Log::Errorf("{} on \"{}\": {}; it has no shape until that is fixed.", col.TypeName(),
+                    col.transform().Path(), error);
+        return;
+    }
+    b2Body* body = c.owner ? c.owner->body : c.ownBody;
+    b2FixtureDef def;
+    def.density = 1.0f;  // the body's mass is set from Rigidbody2D.mass afterwards
+    def.friction = kFriction;
+    def.isSensor = c.sensor;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    for (auto& p : shapes->polygons) {
+        def.shape = &p;
+        c.fixtures.push_back(body->CreateFixture(&def));
+    }
+    for (auto& s : shapes->circles) {
+        def.shape = &s;
+        c.fixtures.push_back(body->CreateFixture(&def));
+    }
+    if (c.owner) c.owner->massDirty = true;
+}
+
+void World2DImpl::ApplyType(BodyEntry& b) {
+    Rigidbody2D& rb = *b.rb;
+    if (rb.bodyType == b.type) return;
+    Vector2 v = FromB2(b.body->GetLinearVelocity());
+    float w = b.body->GetAngularVelocity() * Mathf::Rad2Deg;
+    b.type = rb.bodyType;
+    b.typeChanged = true;
+    b.body->SetType(ToB2(b.type));
+    b.body->SetSleepingAllowed(b.type != RigidbodyType2D::Kinematic);
+    if (b.type != RigidbodyType2D::Static) {
+        // It goes on at the speed it had; a kinematic body keeps it as its own.
+        b.userVelocity = v;
+        b.userAngular = w;
+        b.body->SetLinearVelocity(ToB2(v));
+        b.body->SetAngularVelocity(w * Mathf::Deg2Rad);
+        b.body->SetAwake(true);
+    }
+    b.massDirty = true;
+}
+
+void World2DImpl::ApplyMass(BodyEntry& b) {
+    Rigidbody2D& rb = *b.rb;
+    b.massDirty = false;
+    b.mass = rb.mass;
+    if (b.type != RigidbodyType2D::Dynamic) return;
+    // Box2D's mass comes from the shapes' areas; the game gives the body's mass itself.
+    b.body->ResetMassData();
+    b2MassData md;
+    b.body->GetMassData(&md);
+    float m = std::fmax(IsFinite(rb.mass) ? rb.mass : 1.0f, 1e-4f);
+    if (md.mass > 0) {
+        md.I *= m / md.mass;
+    } else {
+        md.center.SetZero();
+        md.I = m * 0.25f;  // a disc a metre across
+    }
+    md.mass = m;
+    b.body->SetMassData(&md);
+}
+
+void World2DImpl::SyncStructure() {
+    for (auto& b : bodies) ApplyType(*b);
+    for (auto& up : colliders) {
+        ColEntry& c = *up;
+        Collider2D& col = *c.collider;
+        BodyEntry* owner = (ownersDirty || ChainChanged(c)) ? FindOwner(c) : c.owner;
+        Frame2D frame = FrameOf(c, owner);
+        keyScratch.clear();
+        col.AppendShapeKey(keyScratch);
+        keyScratch.insert(keyScratch.end(),
+                          {frame.scale.x, frame.scale.y, frame.angle, frame.position.x, frame.position.y});
+        bool sensor = col.isTrigger;
+        // Box2D pairs a body that changed type only at the end of the next step; fixtures
+        // built again are paired at its start, so the switch reports in the step it happens.
+        bool retyped = owner && owner->typeChanged;
+        if (c.built && owner == c.owner && keyScratch == c.key && !retyped) {
+            // Trigger or solid changes in place, so the pairs it is in carry on.
+            if (sensor != c.sensor) {
+                c.sensor = sensor;
+                for (b2Fixture* f : c.fixtures) f->SetSensor(sensor);
+                if (c.owner) c.owner->body->SetAwake(true);
+            }
+            continue;
+        }
+        DropFixtures(c);
+        c.owner = owner;
+        c.key = keyScratch;
+        c.built = true;
+        c.sensor = sensor;
+        if (owner && c.ownBody) {
+            world.DestroyBody(c.ownBody);
+            c.ownBody = nullptr;
+        } else if (!owner && !c.ownBody) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            Transform& t = col.transform();
+            c.lastPos = PlanePosition(t);
+            c.lastAngle = AngleOf(t.rotation());
+            def.position = ToB2(c.lastPos);
+            def.angle = c.lastAngle * Mathf::Deg2Rad;
+            c.ownBody = world.CreateBody(&def);
+        }
+        BuildFixtures(c, frame);
+    }
+    for (auto& b : bodies) {
+        b->typeChanged = false;
+        if (b->rb->freezeRotation != b->fixedRotation) {
+            b->fixedRotation = b->rb->freezeRotation;
+            b->body->SetFixedRotation(b->fixedRotation);
+            b->massDirty = true;
+        }
+        if (b->massDirty || b->mass != b->rb->mass) ApplyMass(*b);
+    }
+    dirty = ownersDirty = false;
+}
+
+// ---- one step ----
+
+void World2DImpl::Push(float dt) {
+    world.SetGravity(ToB2(gravity));
+    // Lone colliders follow their transforms.
+    for (auto& up : colliders) {
+        ColEntry& c = *up;
+        if (!c.ownBody) continue;
+        Transform& t = c.collider->transform();
+        Vector2 p = PlanePosition(t);
+        float a = AngleOf(t.rotation());
+        if ((p == c.lastPos && a == c.lastAngle) || !IsFinite(p) || !IsFinite(a)) continue;
+        c.lastPos = p;
+        c.lastAngle = a;
+        c.ownBody->SetTransform(ToB2(p), a * Mathf::Deg2Rad);
+    }
+    for (auto& up : bodies) {
+        BodyEntry& b = *up;
+        Rigidbody2D& rb = *b.rb;
+        b2Body& body = *b.body;
+        Transform& t = rb.transform();
+        Vector2 p = PlanePosition(t);
+        float a = AngleOf(t.rotation());
+        if ((p != b.lastPos || a != b.lastAngle) && IsFinite(p) && IsFinite(a)) {
+            // The game moved the transform: the body jumps there and keeps its velocity.
+            body.SetTransform(ToB2(p), a * Mathf::Deg2Rad);
+            if (b.type != RigidbodyType2D::Static) body.SetAwake(true);
+            b.lastPos = p;
+            b.lastAngle = a;
+        }
+        if (b.type == RigidbodyType2D::Kinematic) {
+            Vector2 v = b.userVelocity;
+            float w = b.userAngular;
+            if (rb.hasMovePosition_) v = (rb.movePosition_ - p) / dt;
+            if (rb.hasMoveRotation_) w = Mathf::DeltaAngle(a, rb.moveRotation_) / dt;
+            b.moved = rb.hasMovePosition_ || rb.hasMoveRotation_ || v != Vector2{} || w != 0;
+            body.SetLinearVelocity(ToB2(v));
+            body.SetAngularVelocity(w * Mathf::Deg2Rad);
+        } else if (b.type == RigidbodyType2D::Dynamic) {
+            body.SetGravityScale(IsFinite(rb.gravityScale) ? rb.gravityScale : 1.0f);
+            if (rb.force_ != Vector2{}) body.ApplyForceToCenter(ToB2(rb.force_), true);
+            if (rb.impulse_ != Vector2{}) body.ApplyLinearImpulseToCenter(ToB2(rb.impulse_), true);
+            // Torques carry two lengths: mass × units² per s² (or per s for an impulse).
+            constexpr float kSquare = kMetresPerUnit * kMetresPerUnit;
+            if (rb.torque_ != 0) body.ApplyTorque(rb.torque_ * kSquare, true);
+            if (rb.angularImpulse_ != 0) body.ApplyAngularImpulse(rb.angularImpulse_ * kSquare, true);
+            b.preVelocity = FromB2(body.GetLinearVelocity());
+        }
+        rb.force_ = rb.impulse_ = {};
+        rb.torque_ = rb.angularImpulse_ = 0;
+        rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+    }
+}
+
+void World2DImpl::Pull(float dt) {
+    for (auto& up : bodies) {
+        BodyEntry& b = *up;
+        Rigidbody2D& rb = *b.rb;
+        b2Body& body = *b.body;
+        if (b.type == RigidbodyType2D::Static) continue;
+        if (b.type == RigidbodyType2D::Kinematic && !b.moved) continue;
+        // Written back even while asleep: Box2D may have moved it in the step it fell asleep.
+        Transform& t = rb.transform();
+        Vector2 p = FromB2(body.GetPosition());
+        t.setPosition({p.x, p.y, t.position().z});
+        t.setRotation(Quaternion::Euler(0, 0, body.GetAngle() * Mathf::Rad2Deg));
+        b.lastPos = PlanePosition(t);
+        b.lastAngle = AngleOf(t.rotation());
+        if (b.type == RigidbodyType2D::Kinematic) {
+            // A MovePosition lasts one step; the body's own velocity carries on.
+            body.SetLinearVelocity(ToB2(b.userVelocity));
+            body.SetAngularVelocity(b.userAngular * Mathf::Deg2Rad);
+            continue;
+        }
+        if (!body.IsAwake()) continue;
+        float keep = std::fmax(0.0f, 1.0f - rb.drag * dt);
+        float keepTurn = std::fmax(0.0f, 1.0f - rb.angularDrag * dt);
+        if (keep != 1.0f) body.SetLinearVelocity(keep * body.GetLinearVelocity());
+        if (keepTurn != 1.0f) body.SetAngularVelocity(keepTurn * body.GetAngularVelocity());
+    }
+}
+
+// ---- reports ----
+
+void World2DImpl::Note(std::map<PairKey, PairRecord>& now, ColEntry& ea, ColEntry& eb, bool trigger,
+                       b2Contact* contact) {
+    bool swap = eb.id < ea.id;
+    ColEntry& lo = swap ? eb : ea;
+    ColEntry& hi = swap ? ea : eb;
+    PairKey key{lo.id, hi.id};
+    auto before = pairs.find(key);
+    bool known = before != pairs.end() && before->second.trigger == trigger;
+    auto [it, fresh] = now.try_emplace(key);
+    PairRecord& rec = it->second;
+    if (fresh) {
+        if (known) {
+            rec = before->second;
+        } else {
+            rec.trigger = trigger;
+            rec.a = lo.collider;
+            rec.b = hi.collider;
+            rec.ra = Ref<Rigidbody2D>(lo.owner ? lo.owner->rb : nullptr);
+            rec.rb = Ref<Rigidbody2D>(hi.owner ? hi.owner->rb : nullptr);
+            rec.va = VelocityOf(lo.owner);
+            rec.vb = VelocityOf(hi.owner);
+        }
+    }
+    if (known || trigger || !contact) return;
+    // Where a new collision touches, seen from side a (Box2D's normal runs from A to B).
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    int n = contact->GetManifold()->pointCount;
+    Vector2 normal{wm.normal.x, wm.normal.y};
+    if (!swap) normal = -normal;
+    for (int i = 0; i < n; ++i)
+        rec.contacts.push_back({FromB2(wm.points[i]), normal, wm.separations[i] * kUnitsPerMetre});
+}
+
+void World2DImpl::CollectKinematicTriggers(std::map<PairKey, PairRecord>& now) {
+    // Box2D pairs only shapes of which one is dynamic; a kinematic body's triggers are
+    // matched here against static and kinematic shapes.
+    BoxQuery q;
+    for (auto& up : bodies) {
+        if (up->type != RigidbodyType2D::Kinematic) continue;
+        b2Body* body = up->body;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            q.found.clear();
+            world.QueryAABB(&q, f->GetAABB(0));
+            for (b2Fixture* g : q.found) {
+                b2Body* other = g->GetBody();
+                if (other == body || other->GetType() == b2_dynamicBody) continue;
+                if (!f->IsSensor() && !g->IsSensor()) continue;
+                ColEntry* ea = EntryOf(f);
+                ColEntry* eb = EntryOf(g);
+                if (!ea || !eb || ea == eb) continue;
+                if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
+                                  other->GetTransform()))
+                    Note(now, *ea, *eb, true, nullptr);
+            }
+        }
+    }
+}
+
+void World2DImpl::Report() {
+    // Touching pairs of this step, collected once.
+    std::map<PairKey, PairRecord> now;
+    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching()) continue;
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        ColEntry* ea = EntryOf(fa);
+        ColEntry* eb = EntryOf(fb);
+        if (!ea || !eb || ea == eb) continue;
+        Note(now, *ea, *eb, fa->IsSensor() || fb->IsSensor(), c);
+    }
+    CollectKinematicTriggers(now);
+
+    std::vector<PairRecord> entered, left;
+    for (auto& [key, rec] : now) {
+        auto before = pairs.find(key);
+        if (before == pairs.end() || before->second.trigger != rec.trigger) entered.push_back(rec);
+    }
+    for (auto& [key, rec] : pairs) {
+        auto after = now.find(key);
+        if (after == now.end() || after->second.trigger != rec.trigger) left.push_back(rec);
+    }
+    for (auto& [key, rec] : now) rec.contacts.clear();
+    pairs = std::move(now);
+
+    // Callbacks may disable, move or load anything: every step below goes through handles.
+    auto send = [&](PairRecord& rec, bool enter) {
+        if (!Registered(rec.a) || !Registered(rec.b)) return;
+        for (int side = 0; side < 2; ++side) {
+            Collider2D* self = side == 0 ? rec.a.get() : rec.b.get();
+            Collider2D* other = side == 0 ? rec.b.get() : rec.a.get();
+            if (!self || !other) return;
+            SceneObject* targets[2];
+            int count = 0;
+            Listeners(*self, side == 0 ? rec.ra.get() : rec.rb.get(), targets, count);
+            if (rec.trigger) {
+                for (int k = 0; k < count; ++k)
+                    engine.SendToBehaviours(*targets[k], [&](Behaviour& b) {
+                        if (enter)
+                            b.OnTriggerEnter2D(*other);
+                        else
+                            b.OnTriggerExit2D(*other);
+                    });
+                continue;
+            }
+            std::vector<ContactPoint2D> points;
+            for (auto& c : rec.contacts) {
+                if (side == 0)
+                    points.push_back({c.point, c.normal, c.separation, rec.a, rec.b});
+                else
+                    points.push_back({c.point, -c.normal, c.separation, rec.b, rec.a});
+            }
+            Vector2 relative = side == 0 ? rec.vb - rec.va : rec.va - rec.vb;
+            Collision2D collision(*self, *other, enter ? relative : Vector2{}, std::move(points));
+            for (int k = 0; k < count; ++k)
+                engine.SendToBehaviours(*targets[k], [&](Behaviour& b) {
+                    if (enter)
+                        b.OnCollisionEnter2D(collision);
+                    else
+                        b.OnCollisionExit2D(collision);
+                });
+        }
+    };
+    for (auto& rec : left) send(rec, false);
+    for (auto& rec : entered) send(rec, true);
+}
+
+void World2DImpl::Step(float dt) {
+    SyncStructure();
+    Push(dt);
+    world.Step(dt, kVelocityIterations, kPositionIterations);
+    Pull(dt);
+    Report();
+}
+
+// ---- the system ----
+
+PhysicsWorld2D::PhysicsWorld2D(Engine& engine) : impl_(std::make_unique<World2DImpl>(engine)) {}
+PhysicsWorld2D::~PhysicsWorld2D() = default;
+
+void PhysicsWorld2D::FixedStep(float dt) {
+    impl_->Step(dt);
+}
+
+Vector2 PhysicsWorld2D::gravity() const {
+    return impl_->gravity;
+}
+void PhysicsWorld2D::setGravity(Vector2 g) {
+    if (IsFinite(g)) impl_->gravity = g;
+}
+
+int PhysicsWorld2D::bodyCount() const {
+    return impl_->world.GetBodyCount();
+}
+int PhysicsWorld2D::rigidbodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
+int PhysicsWorld2D::colliderCount() const {
+    return static_cast<int>(impl_->colliders.size());
+}
+int PhysicsWorld2D::touchingPairCount() const {
+    return static_cast<int>(impl_->pairs.size());
+}
+
+void PhysicsWorld2D::Add(Rigidbody2D& rb) {
+    rb.world_ = this;
+    impl_->AddBody(rb);
+}
+void PhysicsWorld2D::Remove(Rigidbody2D& rb) {
+    impl_->RemoveBody(rb);
+    rb.world_ = nullptr;
+}
+void PhysicsWorld2D::Add(Collider2D& c) {
+    c.world_ = this;
+    impl_->AddCollider(c);
+}
+void PhysicsWorld2D::Remove(Collider2D& c) {
+    impl_->RemoveCollider(c);
+    c.world_ = nullptr;
+}
+
+// ---- queries ----
+
+std::vector<RaycastHit2D> PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direction, float distance,
+                                                  int layerMask, bool all) {
+    std::vector<RaycastHit2D> out;
+    Vector2 d = direction.normalized();
+    if (d == Vector2{} || !IsFinite(origin) || std::isnan(distance) || distance <= 0) return out;
+    if (impl_->dirty) impl_->SyncStructure();
+    float length = std::fmin(distance, kLongestRay);
+    RayQuery q;
+    q.layerMask = layerMask;
+    q.triggers = queriesHitTriggers;
+    q.all = all;
+    impl_->world.RayCast(&q, ToB2(origin), ToB2(origin + d * length));
+    std::stable_sort(q.hits.begin(), q.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
+    for (auto& h : q.hits) {
+        RaycastHit2D hit;
+        hit.point = FromB2(h.point);
+        hit.normal = Vector2{h.normal.x, h.normal.y};
+        hit.fraction = h.fraction;
+        hit.distance = h.fraction * length;
+        Collider2D& c = *h.entry->collider;
+        hit.collider = &c;
+        Rigidbody2D* rb = h.entry->owner ? h.entry->owner->rb : nullptr;
+        hit.rigidbody = rb;
+        hit.transform = rb ? &rb->transform() : &c.transform();
+        out.push_back(std::move(hit));
+    }
+    return out;
+}
+
+namespace {
+// Colliders whose pieces overlap a probe shape at `xf`, once each.
+std::vector<Collider2D*> Overlapping(World2DImpl& impl, const b2Shape& probe, const b2Transform& xf,
+                                     int layerMask, bool triggers) {
+    b2AABB box;
+    probe.ComputeAABB(&box, xf, 0);
+    BoxQuery q;
+    impl.world.QueryAABB(&q, box);
+    std::vector<Collider2D*> out;
+    for (b2Fixture* f : q.found) {
+        ColEntry* e = EntryOf(f);
+        if (!e || (f->IsSensor() && !triggers) || !InMask(layerMask, *e->collider)) continue;
+        if (std::find(out.begin(), out.end(), e->collider) != out.end()) continue;
+        if (b2TestOverlap(&probe, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
+            out.push_back(e->collider);
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<Collider2D*> PhysicsWorld2D::OverlapPoint(Vector2 point, int layerMask) {
+    if (!IsFinite(point)) return {};
+    if (impl_->dirty) impl_->SyncStructure();
+    b2AABB box;
+    box.lowerBound = box.upperBound = ToB2(point);
+    BoxQuery q;
+    impl_->world.QueryAABB(&q, box);
+    std::vector<Collider2D*> out;
+    for (b2Fixture* f : q.found) {
+        ColEntry* e = EntryOf(f);
+        if (!e || (f->IsSensor() && !queriesHitTriggers) || !InMask(layerMask, *e->collider)) continue;
+        if (std::find(out.begin(), out.end(), e->collider) != out.end()) continue;
+        if (f->TestPoint(ToB2(point))) out.push_back(e->collider);
+    }
+    return out;
+}
+
+std::vector<Collider2D*> PhysicsWorld2D::OverlapCircle(Vector2 center, float radius, int layerMask) {
+    if (!IsFinite(center) || !IsFinite(radius) || radius < 0) return {};
+    if (impl_->dirty) impl_->SyncStructure();
+    b2CircleShape probe;
+    probe.m_radius = std::fmax(radius * kMetresPerUnit, kMinCornerGap);
+    b2Transform xf(ToB2(center), b2Rot(0));
+    return Overlapping(*impl_, probe, xf, layerMask, queriesHitTriggers);
+}
+
+std::vector<Collider2D*> PhysicsWorld2D::OverlapBox(Vector2 center, Vector2 size, float angle,
+                                                    int layerMask) {
+    if (!IsFinite(center) || !IsFinite(size) || !IsFinite(angle)) return {};
+    if (impl_->dirty) impl_->SyncStructure();
+    b2PolygonShape probe;
+    float hx = std::fmax(std::fabs(size.x) * 0.5f * kMetresPerUnit, kMinCornerGap);
+    float hy = std::fmax(std::fabs(size.y) * 0.5f * kMetresPerUnit, kMinCornerGap);
+    probe.SetAsBox(hx, hy);
+    b2Transform xf(ToB2(center), b2Rot(angle * Mathf::Deg2Rad));
+    return Overlapping(*impl_, probe, xf, layerMask, queriesHitTriggers);
+}
+
+}  // namespace tv

@@ -1,0 +1,125 @@
+// The real "Game_Mini" scene, headless: it loads, offers its plane types, and level 1 is
+// flown to the finish through the player's own press, with the coins paid and the next
+// level unlocked.
+
+#include <cmath>
+#include <map>
+
+#include "MiniFixture.h"
+#include "mini/LandTheme.h"
+#include "platform/view/View.h"
+
+namespace tv {
+namespace {
+
+class GameMiniSceneTest : public MiniFixture {
+  protected:
+    GameController& Open(int level) {
+        Prefs::SetInt("LevelMiniMode", level);
+        EXPECT_TRUE(engine().LoadScene("Game_Mini"));
+        Frames(2);
+        controller_ = GameController::instance.get();
+        return gc();
+    }
+    // Holds Space while the nose is below the angle that leads to the next ring's height.
+    void Steer() {
+        Transform& t = plane().transform();
+        Vector3 p = t.position();
+        float targetY = 100;
+        float best = 1e9f;
+        for (SceneObject* ring : engine().FindObjectsWithTag("Ring")) {
+            float dx = ring->transform().position().x - p.x;
+            if (dx > 0 && dx < best) {
+                best = dx;
+                targetY = ring->transform().position().y;
+            }
+        }
+        float nose = t.localEulerAngles().z;
+        if (nose > 180) nose -= 360;
+        float wanted = std::clamp((targetY - p.y) * 0.15f, -35.0f, 35.0f);
+        engine().input().SetKey(KeyCode::Space, nose < wanted);
+    }
+};
+
+TEST_F(GameMiniSceneTest, TheSceneLoadsWithThreePlaneTypesAndTwentyLevels) {
+    GameController& c = Open(1);
+    ASSERT_EQ(c.Levels.size(), 20u);
+    for (auto& level : c.Levels) {
+        ASSERT_TRUE(level);
+        EXPECT_GT(level->transform().childCount(), 5);
+        EXPECT_NE(level->transform().Find("Finish"), nullptr) << level->name;
+    }
+    ASSERT_GE(c.planeList.size(), 3u);
+    for (size_t i = 1; i < c.planeList.size(); ++i) {
+        const Airplane &a = c.planeList[i - 1], &b = c.planeList[i];
+        EXPECT_NE(a.maxBombs, b.maxBombs);
+        EXPECT_NE(a.maxHealth, b.maxHealth);
+        EXPECT_NE(a.shootRate, b.shootRate);
+        EXPECT_NE(a.speed, b.speed);
+    }
+    for (const Airplane& a : c.planeList) {
+        ASSERT_TRUE(a.GO);
+        const Airplane& own = a.GO->GetComponent<PlayerController>()->airplane;
+        EXPECT_EQ(own.maxBombs, a.maxBombs) << "a template carries its own plane data";
+        EXPECT_EQ(own.speed, a.speed);
+    }
+    EXPECT_TRUE(c.GameTab->activeSelf());
+    EXPECT_TRUE(c.Levels[0]->activeSelf());
+    EXPECT_EQ(c.levelNo->text, "Level : 1");
+    EXPECT_EQ(c.CurrentPlane->transform().position(), (Vector3{0, 0, 0}));
+    for (auto& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnSkyGroundAndHills) {
+    std::map<int, std::pair<Color, Color>> looks;  // land type: sky, ground
+    for (unsigned seed = 1; seed <= 12 && looks.size() < 4; ++seed) {
+        TearDown();
+        SetUp();
+        engine().Seed(seed);
+        GameController& c = Open(2);
+        auto* theme = engine().FindObjectOfType<LandTheme>();
+        ASSERT_NE(theme, nullptr);
+        EXPECT_EQ(theme->applied, c.LandIndex);
+        SceneObject* tile = engine().FindWithTag("BG");
+        ASSERT_NE(tile, nullptr);
+        Color ground = tile->transform().Find("Ground")->object().GetComponent<MeshRenderer>()->color;
+        looks[c.LandIndex] = {Camera::main()->backgroundColor, ground};
+    }
+    ASSERT_EQ(looks.size(), 4u) << "twelve loads drew every land type";
+    for (auto& [a, lookA] : looks)
+        for (auto& [b, lookB] : looks)
+            if (a < b) {
+                EXPECT_FALSE(lookA.first == lookB.first && lookA.second == lookB.second) << a << " and " << b;
+                EXPECT_FALSE(lookA.second == lookB.second) << "ground of " << a << " and " << b;
+            }
+}
+
+TEST_F(GameMiniSceneTest, LevelOneIsFlownToTheFinishWithEachPlaneType) {
+    for (int planeType = 0; planeType < 3; ++planeType) {
+        SCOPED_TRACE("plane type " + std::to_string(planeType));
+        TearDown();
+        SetUp();
+        GameController& c = Open(1);
+        c.ChangePlane(planeType);
+        Frames(1);
+        c.PlayBtn->onClick.Invoke();
+        double flown = 0;
+        while (c.gameState == GameController::state::gameRun && flown < 90) {
+            if (c.CurrentPlane) Steer();
+            engine().Step(kFrame);
+            flown += kFrame;
+        }
+        float reached = c.CurrentPlane ? c.CurrentPlane->transform().position().x : -1;
+        ASSERT_EQ(c.gameState, GameController::state::gameComplete) << "distance reached " << reached;
+        EXPECT_GT(c.Score(), 0);
+        EXPECT_GE(c.BGindex, 2) << "the collector passed the tiles";
+        EXPECT_EQ(Prefs::GetInt("Cash"), c.Score());
+        EXPECT_EQ(Prefs::GetInt("UnlockLevelsMiniMode"), 2);
+        Wait(1.6);
+        EXPECT_TRUE(c.GameComplete->activeSelf());
+        EXPECT_EQ(c.levelBonus->text, std::to_string(c.Score()));
+    }
+}
+
+}  // namespace
+}  // namespace tv
