@@ -12,7 +12,9 @@
 // name) and the scripted-run reports (fields, statics and properties as JSON).
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -321,8 +323,12 @@ struct Codec<T> {
             double d;
             if (!LoadNumber(j, d, c)) return false;
             if constexpr (std::is_integral_v<T>) {
-                if (d != static_cast<double>(static_cast<long long>(d))) {
-                    c.Fail("expected a whole number, got " + j.dump());
+                // Range first: converting a double the type cannot hold is undefined.
+                if (!(d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+                      d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0 && d == std::trunc(d))) {
+                    c.Fail("expected a whole number from " +
+                           std::to_string(std::numeric_limits<T>::lowest()) + " to " +
+                           std::to_string(std::numeric_limits<T>::max()) + ", got " + j.dump());
                     return false;
                 }
             }

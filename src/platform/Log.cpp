@@ -27,6 +27,7 @@ struct LogState {
     std::function<double()> clock;
     bool echo = std::getenv("TOLVARA_LOG") != nullptr;
     size_t maxLines = 200000;
+    std::uint64_t total = 0;
     std::shared_ptr<spdlog::logger> logger;
 };
 
@@ -58,6 +59,7 @@ void Write(LogLevel level, std::string_view text) {
         }
     }
     s.lines.push_back(std::move(line));
+    ++s.total;
 }
 }  // namespace
 
@@ -74,6 +76,10 @@ void Error(std::string_view text) {
 
 const std::vector<LogLine>& Lines() {
     return State().lines;
+}
+std::uint64_t Total() {
+    std::lock_guard lock(State().mutex);
+    return State().total;
 }
 void Clear() {
     std::lock_guard lock(State().mutex);
