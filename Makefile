@@ -29,3 +29,17 @@ bench:
 
 clean:
 	rm -rf build
+
+# Probes that look for crashes and lost data; CI runs short versions (see .ci/run).
+.PHONY: crash-test monkey
+TRIALS ?= 300
+SEED ?= 1
+EVENTS ?= 100000
+MONKEY_PRESET ?= asan
+
+crash-test: build
+	@bash scripts/crash-test.sh $(BUILD)/tolvara $(TRIALS) $(CRASH_SEED)
+
+monkey:
+	@$(MAKE) build PRESET=$(MONKEY_PRESET)
+	@bash scripts/monkey.sh build/$(MONKEY_PRESET)/tolvara $(SEED) $(EVENTS)

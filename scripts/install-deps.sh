@@ -11,6 +11,7 @@ PACKAGES=(
   libopenal-dev libsqlite3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  clang libclang-rt-dev sqlite3
 )
 
 missing=()
