@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <random>
+#include <string_view>
 
 #include "foundation/PlayerData.h"
 #include "foundation/StoredKeys.h"
@@ -390,9 +391,10 @@ bool ParseMonkey(const Json& v, MonkeyConfig& out, std::string& error) {
         error = std::string("\"") + key + "\" must be a list of texts";
         return false;
     };
+    static constexpr std::string_view kOptions[] = {"seed", "events", "events_per_scene", "scenes",
+                                                    "expect_errors"};
     for (auto& [key, value] : v.items())
-        if (key != "seed" && key != "events" && key != "events_per_scene" && key != "scenes" &&
-            key != "expect_errors") {
+        if (std::find(std::begin(kOptions), std::end(kOptions), key) == std::end(kOptions)) {
             error = "unknown key \"" + key + "\" (seed, events, events_per_scene, scenes, expect_errors)";
             return false;
         }
