@@ -3,7 +3,9 @@
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_test(NAME render_smoke_under_xvfb
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
+    # -noreset: the tests open and close one window after another, and a server that resets
+    # when its last client leaves refuses the next one while it does.
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24 -noreset"
             $<TARGET_FILE:tolvara_tests> --gtest_filter=RendererWindow.*:Window.*)
   set_tests_properties(render_smoke_under_xvfb PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null"
