@@ -106,16 +106,30 @@ std::optional<SettingValue> ReadRow(sqlite3_stmt* s, const std::string& type) {
     return std::nullopt;
 }
 
-// An empty file is an empty database to SQLite; anything else must start with its header.
-// A file that cannot be read at all is left for SQLite to report (it is not the content's fault).
-bool HasDatabaseHeader(const fs::path& file) {
-    static constexpr char kHeader[16] = "SQLite format 3";  // with its terminating zero byte
+// What is wrong with the file's header, or empty. An empty file is an empty database to SQLite;
+// anything else must start with its header, whose format numbers SQLite can read (a header it
+// cannot read only ever says "unsupported file format", which is no reason to give up the
+// folder). A file that cannot be read at all is left for SQLite to report (it is not the
+// content's fault).
+std::string HeaderProblem(const fs::path& file) {
+    static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating zero byte
     std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) return true;
-    char head[sizeof kHeader] = {};
-    in.read(head, sizeof head);
-    if (in.gcount() == 0 && in.eof()) return true;
-    return in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
+    if (!in.is_open()) return "";
+    unsigned char head[100] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() == 0 && in.eof()) return "";
+    if (in.gcount() < static_cast<std::streamsize>(sizeof kMagic) ||
+        std::memcmp(head, kMagic, sizeof kMagic) != 0)
+        return "is not a database";
+    if (in.gcount() < static_cast<std::streamsize>(sizeof head)) return "";
+    const unsigned write = head[18], read = head[19];
+    const unsigned long schema =
+        (static_cast<unsigned long>(head[44]) << 24) | (head[45] << 16) | (head[46] << 8) | head[47];
+    if (write < 1 || write > 2 || read < 1 || read > 2 || schema > 4)
+        return fmt::format(
+            "is damaged (its header gives file format {}/{} and schema format {}, which SQLite cannot read)",
+            write, read, schema);
+    return "";
 }
 
 std::string Stamp(std::chrono::system_clock::time_point t) {
@@ -270,7 +284,10 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file, 
     if (fs::exists(st) && !fs::is_regular_file(st)) return Problem("is not a regular file", true);
     // Look at the header before SQLite does: on a file that is no database at all, SQLite
     // would take a journal lying beside it for a stale one of its own and delete it.
-    if (fs::exists(st) && !HasDatabaseHeader(file)) return Problem("is not a database", true);
+    if (fs::exists(st)) {
+        std::string header = HeaderProblem(file);
+        if (!header.empty()) return Problem(header, true);
+    }
     // A folder where SQLite keeps its journal makes every open fail with a bare "disk I/O error".
     for (const char* suffix : kCompanions) {
         fs::path companion = WithSuffix(file, suffix);

@@ -175,6 +175,14 @@ const BrokenCase kBrokenCases[] = {
          WriteBytes(f, bytes);
      },
      "is damaged"},
+    {"UnreadableHeaderFormat",  // what SQLite only calls an "unsupported file format"
+     [](const fs::path& f) {
+         Exec(f, std::string(kOurSchema) + "INSERT INTO settings VALUES ('Cash', 'int', 900);");
+         std::string bytes = ReadBytes(f);
+         bytes[47] = '\xff';  // schema format 255
+         WriteBytes(f, bytes);
+     },
+     "is damaged (its header gives file format 1/1 and schema format 255"},
     {"OtherColumns",
      [](const fs::path& f) {
          Exec(f,
