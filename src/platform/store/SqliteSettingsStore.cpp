@@ -121,7 +121,9 @@ std::string HeaderProblem(const fs::path& file) {
     if (in.gcount() < static_cast<std::streamsize>(sizeof kMagic) ||
         std::memcmp(head, kMagic, sizeof kMagic) != 0)
         return "is not a database";
-    if (in.gcount() < static_cast<std::streamsize>(sizeof head)) return "";
+    // SQLite writes whole pages, so a file this short was cut off.
+    if (in.gcount() < static_cast<std::streamsize>(sizeof head))
+        return "is damaged (cut off inside its header)";
     const unsigned write = head[18], read = head[19];
     const unsigned long schema =
         (static_cast<unsigned long>(head[44]) << 24) | (head[45] << 16) | (head[46] << 8) | head[47];

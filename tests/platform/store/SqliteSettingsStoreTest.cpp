@@ -183,6 +183,12 @@ const BrokenCase kBrokenCases[] = {
          WriteBytes(f, bytes);
      },
      "is damaged (its header gives file format 1/1 and schema format 255"},
+    {"CutOffInsideTheHeader",
+     [](const fs::path& f) {
+         Exec(f, kOurSchema);
+         WriteBytes(f, ReadBytes(f).substr(0, 97));
+     },
+     "is damaged (cut off inside its header)"},
     {"OtherColumns",
      [](const fs::path& f) {
          Exec(f,
