@@ -41,3 +41,23 @@ package:
 
 clean:
 	rm -rf build
+
+# Probes that look for crashes and lost data; CI runs short versions (see .ci/run).
+.PHONY: fuzz crash-test monkey
+FUZZ_SECONDS ?= 60
+TRIALS ?= 300
+SEED ?= 1
+EVENTS ?= 100000
+MONKEY_PRESET ?= asan
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz -j $(JOBS)
+	@bash scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS) $(TARGETS)
+
+crash-test: build
+	@bash scripts/crash-test.sh $(BUILD)/tolvara $(TRIALS) $(CRASH_SEED)
+
+monkey:
+	@$(MAKE) build PRESET=$(MONKEY_PRESET)
+	@bash scripts/monkey.sh build/$(MONKEY_PRESET)/tolvara $(SEED) $(EVENTS)

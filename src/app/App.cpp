@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "app/GameFiles.h"
@@ -21,6 +20,7 @@
 #include "platform/Prefs.h"
 #include "platform/Scripting.h"
 #include "platform/device/Application.h"
+#include "platform/device/Notice.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/store/SqliteSettingsStore.h"
 
@@ -48,23 +48,11 @@ bool LoadFirstScene(Engine& engine, const Options& o) {
 
 bool WriteReport(const std::string& path, const Json& report) {
     if (path.empty()) return true;
-    // Written beside and renamed, so a half-written report never replaces a good one.
-    std::string tmp = path + ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            std::cerr << "tolvara: cannot write the report " << path << "\n";
-            return false;
-        }
-        out << report.dump(2) << "\n";
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::cerr << "tolvara: cannot write the report " << path << ": " << ec.message() << "\n";
-        return false;
-    }
-    return true;
+    // Never throws: stored text that is not UTF-8 is written with U+FFFD in its place.
+    std::string error;
+    if (WriteFileAtomically(path, DumpJson(report, 2) + "\n", error)) return true;
+    std::cerr << "tolvara: cannot write the report " << path << ": " << error << "\n";
+    return false;
 }
 
 // The data folder of the run (empty when there is none), with its log file, store and services.
@@ -79,6 +67,11 @@ std::filesystem::path OpenStore(const Options& o) {
     }
     // Ads and analytics keep their files (consent answer, events) in the same folder.
     InitServices(dir.ok() ? dir.path : std::filesystem::path());
+    // A player whose progress cannot be kept is told so on screen, not left to find out later.
+    if (Prefs::Store().ReadOnly())
+        Notice::Show("Settings are read-only: progress will not be saved", 10.0f);
+    else if (Prefs::Store().Location() == "memory")
+        Notice::Show("Settings cannot be saved: progress will be lost on exit", 10.0f);
     return dir.ok() ? dir.path : std::filesystem::path();
 }
 
@@ -133,7 +126,7 @@ int RunScript(const Options& o, const std::filesystem::path& dataFolder) {
         }
     }
     ConnectInterface(engine);
-    ScriptRunner runner(engine, script, o.script, [&engine, &host, &o](double dt) {
+    ScriptRunner runner(engine, std::move(script), o.script, [&engine, &host, &o](double dt) {
         if (o.headless) {
             ScriptRunner::StepHeadless(engine, dt);
         } else {

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <cstdint>
+#include <limits>
+#include <map>
 
+#include "app/Monkey.h"
 #include "platform/Clock.h"
+#include "platform/DateText.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Scripting.h"
@@ -13,17 +18,63 @@
 namespace tv {
 
 namespace {
-const std::set<std::string> kVerbs = {
-    "set_int", "set_float",     "set_string", "delete_all",   "load",       "wait",
-    "frames",  "call",          "click",      "pointer_down", "pointer_up", "key_down",
-    "key_up",  "accelerometer", "clock",      "report",       "screenshot"};
 
+// Long enough for any run a script means; a longer number is a slip that would hang the run.
+constexpr double kMaxWaitSeconds = 86400.0;
+constexpr long long kMaxFrames = 10'000'000;
+
+// The step's verb: its one key that is not "get" or "args"; empty when it has none.
 std::string Verb(const Json& step) {
     for (auto& [k, v] : step.items())
         if (k != "get" && k != "args") return k;
     return "";
 }
+
+// What is wrong with a step's shape (before its verb is looked at), or empty.
+std::string ShapeError(const Json& step) {
+    if (!step.is_object() || step.empty()) return "a step is an object with one verb";
+    std::string verb = Verb(step);
+    if (verb.empty()) return "a step needs a verb (\"get\" goes with \"report\", \"args\" with \"call\")";
+    if (step.size() == 1) return "";
+    if (step.size() == 2 &&
+        ((verb == "report" && step.contains("get")) || (verb == "call" && step.contains("args"))))
+        return "";
+    return "a step holds exactly one verb";
+}
+
+bool AsPoint(const Json& v, size_t n, float* out) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (size_t k = 0; k < n; ++k)
+        if (!Scripting::FloatIn(v[k], out[k])) return false;
+    return true;
+}
+
 }  // namespace
+
+// Each verb's handler: performs the step, or returns false with `why` set.
+const std::map<std::string, ScriptRunner::Handler>& ScriptRunner::Handlers() {
+    static const std::map<std::string, Handler> handlers = {
+        {"set_int", &ScriptRunner::SetInt},
+        {"set_float", &ScriptRunner::SetFloat},
+        {"set_string", &ScriptRunner::SetString},
+        {"delete_all", &ScriptRunner::DeleteAll},
+        {"load", &ScriptRunner::Load},
+        {"wait", &ScriptRunner::Wait},
+        {"frames", &ScriptRunner::FramesStep},
+        {"call", &ScriptRunner::CallStep},
+        {"click", &ScriptRunner::ClickStep},
+        {"pointer_down", &ScriptRunner::Pointer},
+        {"pointer_up", &ScriptRunner::Pointer},
+        {"key_down", &ScriptRunner::Key},
+        {"key_up", &ScriptRunner::Key},
+        {"accelerometer", &ScriptRunner::Accelerometer},
+        {"clock", &ScriptRunner::ClockStep},
+        {"report", &ScriptRunner::ReportStep},
+        {"screenshot", &ScriptRunner::Screenshot},
+        {"monkey", &ScriptRunner::MonkeyStep},
+    };
+    return handlers;
+}
 
 ScriptRunner::ScriptRunner(Engine& engine, Json script, std::string scriptName,
                            std::function<void(double)> advance)
@@ -38,6 +89,14 @@ void ScriptRunner::StepHeadless(Engine& engine, double dt) {
 }
 
 bool ScriptRunner::Validate() {
+    validated_ = false;
+    // Before anything copies or prints it: both walk the value by recursion.
+    if (NestsDeeperThan(script_)) {
+        error_ = name_ + ": the script nests lists and objects deeper than " + std::to_string(kMaxJsonDepth) +
+                 " levels";
+        errorInfo_ = {{"step", -1}, {"message", error_}};
+        return false;
+    }
     if (!script_.is_object()) {
         error_ = name_ + ": a script is a JSON object {\"scene\", \"frame\", \"steps\"}";
         return false;
@@ -63,12 +122,18 @@ bool ScriptRunner::Validate() {
         error_ = name_ + ": \"steps\" must be a list";
         return false;
     }
+    const Json& steps = script_["steps"];
+    for (size_t i = 0; i < steps.size(); ++i) {
+        std::string why = ShapeError(steps[i]);
+        if (!why.empty()) return Fail(i, steps[i], why);
+    }
+    validated_ = true;
     return true;
 }
 
 bool ScriptRunner::Fail(size_t index, const Json& step, const std::string& why) {
-    error_ = name_ + ": step " + std::to_string(index) + " " + step.dump() + ": " + why;
-    errorInfo_ = {{"step", index}, {"text", step.dump()}, {"message", why}};
+    error_ = name_ + ": step " + std::to_string(index) + " " + DumpJson(step) + ": " + why;
+    errorInfo_ = {{"step", index}, {"text", DumpJson(step)}, {"message", why}};
     Log::Error(error_);
     return false;
 }
@@ -91,9 +156,9 @@ bool ScriptRunner::LoadScene(const std::string& name, std::string& err) {
 }
 
 bool ScriptRunner::Run() {
-    Json steps = script_["steps"];
+    if (!validated_ && !Validate()) return false;
+    const Json& steps = script_["steps"];
     std::string first = script_.value("scene", std::string("Start"));
-    std::string err;
     if (!engine_.LoadScene(first)) {
         error_ = name_ + ": the first scene \"" + first + "\" could not be loaded (see the log)";
         errorInfo_ = {{"step", -1}, {"text", first}, {"message", error_}};
@@ -105,122 +170,168 @@ bool ScriptRunner::Run() {
 }
 
 bool ScriptRunner::Perform(size_t i, const Json& step) {
-    if (!step.is_object() || step.empty()) return Fail(i, step, "a step is an object with one verb");
-    std::string verb = Verb(step);
-    const Json& v = step[verb];
-    std::string err;
-    auto need = [&](bool ok, const char* what) { return ok ? true : Fail(i, step, what); };
-
+    std::string why = ShapeError(step);
+    if (!why.empty()) return Fail(i, step, why);
+    const std::string verb = Verb(step);
+    const Json& v = step.at(verb);
     if (const Scripting::Verb* ext = Scripting::FindVerb(verb)) {
-        if (!(*ext)(v, err)) return Fail(i, step, err);
+        if (step.size() != 1) return Fail(i, step, "a step holds exactly one verb");
+        if (!(*ext)(v, why)) return Fail(i, step, why);
         return true;
     }
-    if (!kVerbs.count(verb)) return Fail(i, step, "unknown verb \"" + verb + "\"");
-    if (step.size() != 1 && !(verb == "report" && step.size() == 2 && step.contains("get")) &&
-        !(verb == "call" && step.size() == 2 && step.contains("args")))
-        return Fail(i, step, "a step holds exactly one verb");
+    auto it = Handlers().find(verb);
+    if (it == Handlers().end()) return Fail(i, step, "unknown verb \"" + verb + "\"");
+    if (!(this->*(it->second))(verb, step, v, why)) return Fail(i, step, why);
+    return true;
+}
 
-    if (verb == "set_int" || verb == "set_float" || verb == "set_string") {
-        if (!v.is_object() || v.empty()) return Fail(i, step, "expected {\"Key\": value}");
-        for (auto& [key, value] : v.items()) {
-            if (verb == "set_int") {
-                if (!value.is_number_integer()) return Fail(i, step, "\"" + key + "\" needs a whole number");
-                Prefs::SetInt(key, value.get<int>());
-            } else if (verb == "set_float") {
-                if (!value.is_number()) return Fail(i, step, "\"" + key + "\" needs a number");
-                Prefs::SetFloat(key, value.get<float>());
-            } else {
-                if (!value.is_string()) return Fail(i, step, "\"" + key + "\" needs a text");
-                Prefs::SetString(key, value.get<std::string>());
-            }
-        }
-        return true;
+bool ScriptRunner::SetInt(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_object() || v.empty()) return Refuse(why, "expected {\"Key\": value}");
+    for (auto& [key, value] : v.items()) {
+        long long n = 0;
+        if (!Scripting::WholeIn(value, std::numeric_limits<std::int32_t>::min(),
+                                std::numeric_limits<std::int32_t>::max(), n))
+            return Refuse(why, "\"" + key + "\" needs a whole number from -2147483648 to 2147483647, not " +
+                                   DumpJson(value));
     }
-    if (verb == "delete_all") {
-        Prefs::DeleteAll();
-        return true;
+    for (auto& [key, value] : v.items()) Prefs::SetInt(key, static_cast<int>(value.get<long long>()));
+    return true;
+}
+
+bool ScriptRunner::SetFloat(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_object() || v.empty()) return Refuse(why, "expected {\"Key\": value}");
+    float f = 0;
+    for (auto& [key, value] : v.items())
+        if (!Scripting::FloatIn(value, f))
+            return Refuse(why, "\"" + key +
+                                   "\" needs a number a float can hold (at most 3.4e38 either way), not " +
+                                   DumpJson(value));
+    for (auto& [key, value] : v.items()) {
+        Scripting::FloatIn(value, f);
+        Prefs::SetFloat(key, f);
     }
-    if (verb == "load") {
-        if (!need(v.is_string(), "expected a scene name")) return false;
-        if (!LoadScene(v.get<std::string>(), err)) return Fail(i, step, err);
-        return true;
+    return true;
+}
+
+bool ScriptRunner::SetString(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_object() || v.empty()) return Refuse(why, "expected {\"Key\": value}");
+    for (auto& [key, value] : v.items())
+        if (!value.is_string()) return Refuse(why, "\"" + key + "\" needs a text");
+    for (auto& [key, value] : v.items()) Prefs::SetString(key, value.get<std::string>());
+    return true;
+}
+
+bool ScriptRunner::DeleteAll(const std::string&, const Json&, const Json&, std::string&) {
+    Prefs::DeleteAll();
+    return true;
+}
+
+bool ScriptRunner::Load(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_string()) return Refuse(why, "expected a scene name");
+    return LoadScene(v.get<std::string>(), why);
+}
+
+bool ScriptRunner::Wait(const std::string&, const Json&, const Json& v, std::string& why) {
+    double seconds = v.is_number() ? v.get<double>() : -1;
+    if (!(seconds >= 0 && seconds <= kMaxWaitSeconds)) return Refuse(why, "expected seconds from 0 to 86400");
+    Frames(static_cast<long long>(std::llround(seconds / frame_)));
+    return true;
+}
+
+bool ScriptRunner::FramesStep(const std::string&, const Json&, const Json& v, std::string& why) {
+    long long n = 0;
+    if (!Scripting::WholeIn(v, 0, kMaxFrames, n))
+        return Refuse(why, "expected a frame count from 0 to 10000000");
+    Frames(n);
+    return true;
+}
+
+bool ScriptRunner::CallStep(const std::string&, const Json& step, const Json& v, std::string& why) {
+    if (!v.is_string()) return Refuse(why, "expected \"Type.Operation\"");
+    Json args = step.value("args", Json::array());
+    if (!args.is_array()) return Refuse(why, "\"args\" must be a list");
+    return Call(v.get<std::string>(), args, why);
+}
+
+bool ScriptRunner::ClickStep(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_string()) return Refuse(why, "expected \"Type.field\" or an object path");
+    return Click(v.get<std::string>(), why);
+}
+
+bool ScriptRunner::Pointer(const std::string& verb, const Json&, const Json& v, std::string& why) {
+    float p[2];
+    if (!AsPoint(v, 2, p)) return Refuse(why, "expected [x, y]");
+    PressPointer(engine_, p[0], p[1], verb == "pointer_down");
+    return true;
+}
+
+void ScriptRunner::PressPointer(Engine& engine, float x, float y, bool down) {
+    if (auto& hook = Scripting::pointerHook()) {
+        hook(x, y, down);
+        return;
     }
-    if (verb == "wait") {
-        if (!need(v.is_number() && v.get<double>() >= 0, "expected seconds (0 or more)")) return false;
-        Frames(static_cast<long long>(std::llround(v.get<double>() / frame_)));
-        return true;
-    }
-    if (verb == "frames") {
-        if (!need(v.is_number_integer() && v.get<long long>() >= 0, "expected a frame count")) return false;
-        Frames(v.get<long long>());
-        return true;
-    }
-    if (verb == "call") {
-        if (!need(v.is_string(), "expected \"Type.Operation\"")) return false;
-        Json args = step.value("args", Json::array());
-        if (!need(args.is_array(), "\"args\" must be a list")) return false;
-        if (!Call(v.get<std::string>(), args, err)) return Fail(i, step, err);
-        return true;
-    }
-    if (verb == "click") {
-        if (!need(v.is_string(), "expected \"Type.field\" or an object path")) return false;
-        if (!Click(v.get<std::string>(), err)) return Fail(i, step, err);
-        return true;
-    }
-    if (verb == "pointer_down" || verb == "pointer_up") {
-        if (!need(v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(), "expected [x, y]"))
-            return false;
-        if (auto& hook = Scripting::pointerHook()) {
-            hook(v[0].get<float>(), v[1].get<float>(), verb == "pointer_down");
-            return true;
-        }
-        auto& in = engine_.input();
-        // Reference canvas coordinates (1920 x 1080, origin bottom-left) to screen pixels.
-        in.mousePosition = {v[0].get<float>() * static_cast<float>(in.screenWidth) / 1920.0f,
-                            v[1].get<float>() * static_cast<float>(in.screenHeight) / 1080.0f};
-        in.SetMouseButton(0, verb == "pointer_down");
-        return true;
-    }
-    if (verb == "key_down" || verb == "key_up") {
-        if (!need(v.is_string(), "expected a key name such as \"Escape\"")) return false;
-        KeyCode key = KeyFromName(v.get<std::string>());
-        if (key == KeyCode::None) return Fail(i, step, "unknown key \"" + v.get<std::string>() + "\"");
-        engine_.input().SetKey(key, verb == "key_down");
-        return true;
-    }
-    if (verb == "accelerometer") {
-        if (!need(v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number(),
-                  "expected [x, y, z]"))
-            return false;
-        engine_.input().acceleration = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-        return true;
-    }
-    if (verb == "clock") {
-        if (!need(v.is_string(), "expected \"YYYY-MM-DD hh:mm:ss\"")) return false;
-        auto t = Clock::ParseIso(v.get<std::string>());
-        if (!t) return Fail(i, step, "not a time of the form \"YYYY-MM-DD hh:mm:ss\"");
-        Clock::SetScripted(*t);
-        return true;
-    }
-    if (verb == "report") {
-        if (!need(v.is_string(), "expected a label")) return false;
-        Json get = step.value("get", Json::array());
-        if (!need(get.is_array(), "\"get\" must be a list")) return false;
-        for (auto& g : get)
-            if (!g.is_string()) return Fail(i, step, "\"get\" lists texts such as \"Type.field\"");
-        Json snap = Snapshot(v.get<std::string>(), get);
-        if (snap.contains("error")) return Fail(i, step, snap["error"].get<std::string>());
-        snapshots_.push_back(std::move(snap));
-        return true;
-    }
-    if (verb == "screenshot") {
-        if (!need(v.is_string(), "expected a PNG path")) return false;
-        auto& hook = Scripting::screenshotHook();
-        if (!hook) return Fail(i, step, "screenshots need a window (run without --headless)");
-        if (!hook(v.get<std::string>(), err)) return Fail(i, step, err);
-        return true;
-    }
-    return Fail(i, step, "unknown verb \"" + verb + "\"");
+    auto& in = engine.input();
+    // Reference canvas coordinates (1920 x 1080, origin bottom-left) to screen pixels.
+    in.mousePosition = {x * static_cast<float>(in.screenWidth) / 1920.0f,
+                        y * static_cast<float>(in.screenHeight) / 1080.0f};
+    in.SetMouseButton(0, down);
+}
+
+bool ScriptRunner::Key(const std::string& verb, const Json&, const Json& v, std::string& why) {
+    if (!v.is_string()) return Refuse(why, "expected a key name such as \"Escape\"");
+    KeyCode key = KeyFromName(v.get<std::string>());
+    if (key == KeyCode::None) return Refuse(why, "unknown key \"" + v.get<std::string>() + "\"");
+    engine_.input().SetKey(key, verb == "key_down");
+    return true;
+}
+
+bool ScriptRunner::Accelerometer(const std::string&, const Json&, const Json& v, std::string& why) {
+    float a[3];
+    if (!AsPoint(v, 3, a)) return Refuse(why, "expected [x, y, z]");
+    engine_.input().acceleration = {a[0], a[1], a[2]};
+    return true;
+}
+
+bool ScriptRunner::ClockStep(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_string()) return Refuse(why, "expected \"YYYY-MM-DD hh:mm:ss\"");
+    auto t = Clock::ParseIso(v.get<std::string>());
+    if (!t) return Refuse(why, "not a time of the form \"YYYY-MM-DD hh:mm:ss\"");
+    if (!DateText::CanWrite(*t)) return Refuse(why, "the year must be from 0 to 9999");
+    Clock::SetScripted(*t);
+    return true;
+}
+
+bool ScriptRunner::ReportStep(const std::string&, const Json& step, const Json& v, std::string& why) {
+    if (!v.is_string()) return Refuse(why, "expected a label");
+    Json get = step.value("get", Json::array());
+    if (!get.is_array()) return Refuse(why, "\"get\" must be a list");
+    for (auto& g : get)
+        if (!g.is_string()) return Refuse(why, "\"get\" lists texts such as \"Type.field\"");
+    Json snap = Snapshot(v.get<std::string>(), get);
+    if (snap.contains("error")) return Refuse(why, snap["error"].get<std::string>());
+    snapshots_.push_back(std::move(snap));
+    return true;
+}
+
+bool ScriptRunner::Screenshot(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_string()) return Refuse(why, "expected a PNG path");
+    auto& hook = Scripting::screenshotHook();
+    if (!hook) return Refuse(why, "screenshots need a window (run without --headless)");
+    return hook(v.get<std::string>(), why);
+}
+
+bool ScriptRunner::MonkeyStep(const std::string&, const Json&, const Json& v, std::string& why) {
+    MonkeyConfig config;
+    if (!ParseMonkey(v, config, why)) return false;
+    MonkeyResult result = RunMonkey(engine_, advance_, frame_, config);
+    monkey_.push_back(result.ToJson());
+    if (!result.ok()) return Refuse(why, result.failure);
+    return true;
+}
+
+bool ScriptRunner::Refuse(std::string& why, const std::string& what) {
+    why = what;
+    return false;
 }
 
 static bool SplitTypeMember(const std::string& what, std::string& type, std::string& member) {
@@ -409,6 +520,7 @@ Json ScriptRunner::Report() const {
         frames["p99_ms"] = costs[p99] * 1000.0;
     }
     r["frames"] = frames;
+    if (!monkey_.empty()) r["monkey"] = monkey_;
     if (!error_.empty()) r["error"] = errorInfo_.is_null() ? Json{{"message", error_}} : errorInfo_;
     return r;
 }

@@ -3,6 +3,7 @@
 // records what happened. See docs/scripted-runs.md.
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/Describe.h"
@@ -29,7 +30,32 @@ class ScriptRunner {
     const std::string& error() const { return error_; }
     double frameTime() const { return frame_; }
 
+    // A pointer press or release at reference-canvas coordinates (1920 x 1080, origin
+    // bottom-left), through the window's event queue when there is one.
+    static void PressPointer(Engine& engine, float x, float y, bool down);
+
   private:
+    using Handler = bool (ScriptRunner::*)(const std::string& verb, const Json& step, const Json& value,
+                                           std::string& why);
+    static const std::map<std::string, Handler>& Handlers();
+    static bool Refuse(std::string& why, const std::string& what);
+    bool SetInt(const std::string&, const Json&, const Json& v, std::string& why);
+    bool SetFloat(const std::string&, const Json&, const Json& v, std::string& why);
+    bool SetString(const std::string&, const Json&, const Json& v, std::string& why);
+    bool DeleteAll(const std::string&, const Json&, const Json&, std::string&);
+    bool Load(const std::string&, const Json&, const Json& v, std::string& why);
+    bool Wait(const std::string&, const Json&, const Json& v, std::string& why);
+    bool FramesStep(const std::string&, const Json&, const Json& v, std::string& why);
+    bool CallStep(const std::string&, const Json& step, const Json& v, std::string& why);
+    bool ClickStep(const std::string&, const Json&, const Json& v, std::string& why);
+    bool Pointer(const std::string& verb, const Json&, const Json& v, std::string& why);
+    bool Key(const std::string& verb, const Json&, const Json& v, std::string& why);
+    bool Accelerometer(const std::string&, const Json&, const Json& v, std::string& why);
+    bool ClockStep(const std::string&, const Json&, const Json& v, std::string& why);
+    bool ReportStep(const std::string&, const Json& step, const Json& v, std::string& why);
+    bool Screenshot(const std::string&, const Json&, const Json& v, std::string& why);
+    bool MonkeyStep(const std::string&, const Json&, const Json& v, std::string& why);
+
     bool Perform(size_t index, const Json& step);
     bool Fail(size_t index, const Json& step, const std::string& why);
     void Frames(long long n);
@@ -46,8 +72,10 @@ class ScriptRunner {
     std::function<void(double)> advance_;
     double frame_ = 1.0 / 60.0;
     Json snapshots_ = Json::array();
+    Json monkey_ = Json::array();
     std::string error_;
     Json errorInfo_;
+    bool validated_ = false;
 };
 
 }  // namespace tv

@@ -1,5 +1,8 @@
 #include "foundation/PlayerData.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "foundation/StoredKeys.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -22,12 +25,26 @@ void PlayerData::SaveCurrency() {
 }
 
 void PlayerData::AddCurrency(int amount) {
-    // The stored balance is the base, not the in-memory one, which may be stale.
-    currency = Prefs::GetInt(Keys::Cash, currency) + amount;
+    if (amount < 0) {
+        Log::Warningf(
+            "PlayerData.AddCurrency({}): coins are added, never taken this way; the balance stays {}", amount,
+            currency);
+        return;
+    }
+    // The stored balance is the base, not the in-memory one, which may be stale. A full
+    // wallet stays full rather than wrapping round to a debt.
+    long long sum = static_cast<long long>(Prefs::GetInt(Keys::Cash, currency)) + amount;
+    currency = static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
     SaveCurrency();
 }
 
 void PlayerData::DeductCurrency(int amount) {
+    // Taking a negative amount would be an addition by the back door (and could overflow).
+    if (amount < 0) {
+        Log::Warningf("PlayerData.DeductCurrency({}): a price is never negative; the balance stays {}",
+                      amount, currency);
+        return;
+    }
     if (currency > 0) currency -= amount;
     SaveCurrency();
 }

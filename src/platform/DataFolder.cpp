@@ -71,8 +71,11 @@ DataFolderResult DataFolder::Prepare(const fs::path& folder) {
             return Failure(folder, fmt::format("it could not be created ({})", ec.message()));
         }
     }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return Failure(folder, fmt::format("it is not writable ({})", std::strerror(errno)));
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        std::string why = std::strerror(errno);
+        if (::access(folder.c_str(), R_OK | X_OK) == 0) return {folder, {}, true};
+        return Failure(folder, fmt::format("it can be neither written nor read ({})", why));
+    }
     return {folder, {}};
 }
 

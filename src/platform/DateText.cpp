@@ -54,13 +54,31 @@ std::optional<LocalTime> Build(int y, int mo, int d, int h, int mi, int s, int m
     return date::local_days{ymd} + std::chrono::hours{h} + std::chrono::minutes{mi} + std::chrono::seconds{s};
 }
 
+int YearOf(LocalTime t) {
+    return static_cast<int>(date::year_month_day{date::floor<date::days>(t)}.year());
+}
+
+void RequireWritable(LocalTime t) {
+    if (!CanWrite(t))
+        throw DateFormatError(
+            fmt::format("cannot write a date in the year {}: dates are kept to the years {} to {}", YearOf(t),
+                        kFirstYear, kLastYear));
+}
+
 }  // namespace
 
+bool CanWrite(LocalTime t) {
+    int year = YearOf(t);
+    return year >= kFirstYear && year <= kLastYear;
+}
+
 std::string Format(LocalTime t) {
+    RequireWritable(t);
     return date::format("%Y-%m-%d %H:%M:%S", t);
 }
 
 std::string FormatFirstStart(LocalTime t) {
+    RequireWritable(t);
     auto day = date::floor<date::days>(t);
     date::year_month_day ymd{day};
     date::hh_mm_ss<std::chrono::seconds> tod{t - day};
@@ -89,7 +107,7 @@ std::optional<LocalTime> TryParse(const std::string& text) {
     if (f.separators == "// ::") {
         // First-start form: the hour is on the 12-hour clock with no marker, so it is
         // taken as written (12 as 12); the daily reward only needs whole days from it.
-        if (f.numbers[2].size() < 3) return std::nullopt;
+        if (f.numbers[2].size() < 3 || f.numbers[2].size() > 4) return std::nullopt;
         return Build(n[2], n[0], n[1], n[3], n[4], n[5], 12);
     }
     return std::nullopt;

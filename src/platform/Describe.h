@@ -342,7 +342,9 @@ struct Codec<T> {
                     return false;
                 }
             }
-            if (d < lo || d > hi) {
+            // Range before the cast: converting a double the type cannot hold is undefined
+            // (for whole numbers the top is max + 1, which a double holds exactly).
+            if (d < lo || (std::is_integral_v<T> ? d >= hi + 1.0 : d > hi)) {
                 c.Fail("out of range: " + j.dump() + " (from " +
                        Codec<T>::Save(std::numeric_limits<T>::lowest()).dump() + " to " +
                        Codec<T>::Save(std::numeric_limits<T>::max()).dump() + ")");

@@ -30,6 +30,7 @@ struct LogState {
     bool echo = std::getenv("TOLVARA_LOG") != nullptr;
     LogLevel echoFrom = LogLevel::Info;
     size_t maxLines = 200000;
+    std::uint64_t total = 0;
     std::shared_ptr<spdlog::logger> logger, file;
 };
 
@@ -64,6 +65,7 @@ void Write(LogLevel level, std::string_view text) {
     }
     if (s.file) s.file->log(ToSpd(level), "[{:.3f}] {}", line.time, text);
     s.lines.push_back(std::move(line));
+    ++s.total;
 }
 }  // namespace
 
@@ -80,6 +82,10 @@ void Error(std::string_view text) {
 
 const std::vector<LogLine>& Lines() {
     return State().lines;
+}
+std::uint64_t Total() {
+    std::lock_guard lock(State().mutex);
+    return State().total;
 }
 void Clear() {
     std::lock_guard lock(State().mutex);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ void Errorf(fmt::format_string<A...> f, A&&... a) {
 }
 
 const std::vector<LogLine>& Lines();
+// Lines written since the process began, including those dropped by the cap or Clear.
+std::uint64_t Total();
 void Clear();
 // Lines mentioning `text` (tests use it to look for a line without caring about order).
 int Count(std::string_view text);

@@ -1,5 +1,8 @@
 #include "platform/Scripting.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 namespace tv::Scripting {
@@ -25,6 +28,28 @@ const Verb* FindVerb(const std::string& name) {
     auto it = S().verbs.find(name);
     return it == S().verbs.end() ? nullptr : &it->second;
 }
+bool WholeIn(const Json& j, long long lo, long long hi, long long& out) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) return false;
+        out = static_cast<long long>(u);
+    } else if (j.is_number_integer()) {
+        out = j.get<long long>();
+    } else {
+        return false;
+    }
+    return out >= lo && out <= hi;
+}
+
+bool FloatIn(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 void AddSection(const std::string& name, Section section) {
     S().sections[name] = std::move(section);
 }

@@ -17,6 +17,12 @@ using Verb = std::function<bool(const Json& value, std::string& error)>;
 void AddVerb(const std::string& name, Verb verb);
 const Verb* FindVerb(const std::string& name);
 
+// Numbers in steps, taken only when they hold exactly what was written: a whole number within
+// [lo, hi] (JSON keeps those past the signed range as unsigned), or a number a float holds
+// (finite, within the float's range). Anything else is refused, never wrapped or rounded away.
+bool WholeIn(const Json& j, long long lo, long long hi, long long& out);
+bool FloatIn(const Json& j, float& out);
+
 // A report section: the value written under `name` in the report.
 using Section = std::function<Json()>;
 void AddSection(const std::string& name, Section section);

@@ -5,6 +5,7 @@
 #include "app/Services.h"
 #include "foundation/PlayerData.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -88,6 +89,19 @@ TEST_F(ScriptRunnerTest, BadStepsStopTheRunNamingIndexAndText) {
         {{{"key_down", "Hyperspace"}}, "unknown key"},
         {{{"clock", "tomorrow"}}, "not a time"},
         {{{"set_int", {{"Cash", 1.5}}}}, "needs a whole number"},
+        // Numbers a step cannot hold exactly are refused, never wrapped, rounded or made infinite.
+        {{{"set_int", {{"Cash", 99999999999LL}}}}, "from -2147483648 to 2147483647, not 99999999999"},
+        {{{"set_int", {{"Cash", 18446744073709551615ULL}}}}, "not 18446744073709551615"},
+        {{{"set_int", {{"Cash", -2147483649LL}}}}, "not -2147483649"},
+        {{{"set_float", {{"Music", 1e300}}}}, "needs a number a float can hold"},
+        {{{"set_float", {{"Music", -1e39}}}}, "needs a number a float can hold"},
+        {{{"wait", 1e19}}, "expected seconds from 0 to 86400"},
+        {{{"wait", -1}}, "expected seconds from 0 to 86400"},
+        {{{"frames", 18446744073709551615ULL}}, "expected a frame count"},
+        {{{"call", "PlayerData.AddCurrency"}, {"args", {1e20}}}, "out of range: 1e+20 (from -2147483648 to 2147483647)"},
+        {{{"pointer_down", {1e300, 0}}}, "expected [x, y]"},
+        {{{"clock", "10000-01-01 00:00:00"}}, "not a time"},
+        {{{"clock", "-1-06-01 00:00:00"}}, "the year must be from 0 to 9999"},
     };
     for (auto& c : cases) {
         Json r = Run({{"steps", {{{"frames", 1}}, c.step}}}, false);
@@ -96,7 +110,73 @@ TEST_F(ScriptRunnerTest, BadStepsStopTheRunNamingIndexAndText) {
         EXPECT_NE(r["error"]["message"].get<std::string>().find(c.expect), std::string::npos)
             << c.step.dump() << " -> " << r["error"]["message"];
         EXPECT_EQ(r["error"]["text"], c.step.dump());
+        EXPECT_FALSE(Prefs::HasKey("Cash") || Prefs::HasKey("Music")) << c.step.dump() << " stored a value";
     }
+}
+
+TEST_F(ScriptRunnerTest, StepsWithoutOneVerbAreRefusedBeforeTheRunNamingTheStep) {
+    struct Case {
+        Json step;
+        const char* expect;
+    } cases[] = {
+        {{{"get", {"PlayerData.currency"}}}, "a step needs a verb"},
+        {{{"args", {1}}}, "a step needs a verb"},
+        {{{"get", Json::array()}, {"args", Json::array()}}, "a step needs a verb"},
+        {Json::object(), "a step is an object with one verb"},
+        {3, "a step is an object with one verb"},
+        {{{"frames", 1}, {"wait", 1}}, "a step holds exactly one verb"},
+        {{{"frames", 1}, {"get", Json::array()}}, "a step holds exactly one verb"},
+    };
+    Engine engine;
+    for (auto& c : cases) {
+        int advanced = 0;
+        ScriptRunner runner(engine, {{"steps", {{{"frames", 1}}, c.step}}}, "shape.json",
+                            [&advanced](double) { ++advanced; });
+        EXPECT_FALSE(runner.Validate()) << c.step.dump();
+        EXPECT_NE(runner.error().find("shape.json: step 1 " + c.step.dump() + ": " + c.expect),
+                  std::string::npos)
+            << runner.error();
+        EXPECT_FALSE(runner.Run()) << "a script that fails validation never runs";
+        EXPECT_EQ(advanced, 0) << c.step.dump();
+        EXPECT_EQ(runner.Report()["error"]["step"], 1);
+    }
+}
+
+TEST_F(ScriptRunnerTest, AScriptNestedTooDeeplyIsRefusedWithoutWalkingIt) {
+    // As deep as a damaged or hostile file might be; copying or printing it would take the
+    // stack with it, so the refusal must come before either.
+    constexpr int kDepth = 100000;
+    std::string text = R"({"steps": [{"report": "deep", "get": )" + std::string(kDepth, '[') +
+                       std::string(kDepth, ']') + "}]}";
+    Engine engine;
+    ScriptRunner deep(engine, Json::parse(text), "deep.json", [](double) {});
+    EXPECT_FALSE(deep.Validate());
+    EXPECT_EQ(deep.error(), "deep.json: the script nests lists and objects deeper than 256 levels");
+    EXPECT_FALSE(deep.Run());
+    EXPECT_EQ(deep.Report()["error"]["message"], deep.error());
+
+    // Hand-written nesting is nowhere near the limit.
+    Json shallow = Json::array();
+    for (int i = 0; i < 200; ++i) shallow = Json::array({std::move(shallow)});
+    ScriptRunner fine(engine, {{"steps", {{{"set_string", {{"Nested", shallow.dump()}}}}}}}, "fine.json",
+                      [](double) {});
+    EXPECT_TRUE(fine.Validate()) << fine.error();
+}
+
+TEST_F(ScriptRunnerTest, StoredTextThatIsNotUtf8IsReportedWithReplacements) {
+    Log::Clear();
+    Prefs::Use(std::make_unique<MemorySettingsStore>());
+    Prefs::SetString("PlayDate", "12/23/2026\xff");  // as a damaged store file may hold it
+    Engine engine;
+    ScriptRunner runner(engine, {{"steps", {{{"report", "bad text"}}}}}, "utf8.json",
+                        [&engine](double dt) { ScriptRunner::StepHeadless(engine, dt); });
+    ASSERT_TRUE(runner.Validate()) << runner.error();
+    ASSERT_TRUE(runner.Run()) << runner.error();
+    std::string text;
+    ASSERT_NO_THROW(text = DumpJson(runner.Report(), 2));
+    EXPECT_NE(text.find("12/23/2026\xef\xbf\xbd"), std::string::npos);
+    EXPECT_EQ(Log::Count("\"PlayDate\" holds text that is not valid UTF-8"), 1);
+    EXPECT_EQ(Prefs::GetString("PlayDate"), "12/23/2026\xff") << "the stored bytes stay as they are";
 }
 
 TEST_F(ScriptRunnerTest, APressMadeBetweenFramesIsSeenByTheNextFrameOnce) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "TestComponent.h"
 #include "foundation/EventManager.h"
 #include "foundation/PlayerData.h"
@@ -50,6 +52,28 @@ TEST_F(FoundationTest, WalletAddsToTheStoredBalanceAndDeductKeepsZero) {
     PlayerData::DeductCurrency(10);
     EXPECT_EQ(PlayerData::currency, 0) << "nothing is taken from an empty wallet";
     EXPECT_EQ(Prefs::GetInt("Cash", -1), 0);
+}
+
+TEST_F(FoundationTest, WalletSaturatesAtTheTopAndRefusesNegativeAdditions) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    PlayerData::LoadCurrency();
+    Prefs::SetInt("Cash", kMax - 5);
+    PlayerData::AddCurrency(10);
+    EXPECT_EQ(PlayerData::currency, kMax) << "a full wallet stays full, never wraps to a debt";
+    EXPECT_EQ(Prefs::GetInt("Cash"), kMax);
+    PlayerData::AddCurrency(kMax);
+    EXPECT_EQ(PlayerData::currency, kMax);
+
+    Prefs::SetInt("Cash", 100);
+    PlayerData::LoadCurrency();
+    Log::Clear();
+    PlayerData::AddCurrency(-40);     // an addition that takes is a caller's slip
+    PlayerData::DeductCurrency(-40);  // and so is a price that gives
+    EXPECT_EQ(PlayerData::currency, 100);
+    EXPECT_EQ(Prefs::GetInt("Cash"), 100);
+    EXPECT_EQ(Log::Count("PlayerData.AddCurrency(-40)"), 1);
+    EXPECT_EQ(Log::Count("PlayerData.DeductCurrency(-40)"), 1);
+    for (const auto& line : Log::Lines()) EXPECT_EQ(line.level, LogLevel::Warning) << line.text;
 }
 
 TEST_F(FoundationTest, LastPlainSingletonWins) {

@@ -47,5 +47,25 @@ TEST(DateText, RefusesWhatIsNotADate) {
     }
 }
 
+TEST(DateText, BothFormsKeepToTheYearsTheDefaultFormReadsBack) {
+    // The edges of the range round-trip through either form.
+    for (LocalTime t : {At(0, 1, 1, 0, 0, 0), At(999, 6, 15, 11, 30, 0), At(9999, 12, 31, 11, 59, 59)}) {
+        EXPECT_TRUE(DateText::CanWrite(t));
+        auto back = DateText::TryParse(DateText::Format(t));
+        ASSERT_TRUE(back) << DateText::Format(t);
+        EXPECT_EQ(*back, t);
+        ASSERT_TRUE(DateText::TryParse(DateText::FormatFirstStart(t))) << DateText::FormatFirstStart(t);
+    }
+    // Past them, nothing is read that could not be written back in the default form ...
+    for (const char* beyond : {"01/01/10000 01:00:00", "12/31/99999 11:59:59", "10000-01-01 00:00:00"})
+        EXPECT_FALSE(DateText::TryParse(beyond)) << beyond;
+    // ... and nothing is written that could not be read.
+    for (LocalTime t : {At(10000, 1, 1, 0, 0, 0), At(-1, 12, 31, 23, 59, 59)}) {
+        EXPECT_FALSE(DateText::CanWrite(t));
+        EXPECT_THROW(DateText::Format(t), DateFormatError);
+        EXPECT_THROW(DateText::FormatFirstStart(t), DateFormatError);
+    }
+}
+
 }  // namespace
 }  // namespace tv

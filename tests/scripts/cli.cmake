@@ -83,3 +83,19 @@ add_test(NAME cli.plane_is_for_the_run_only
     ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--headless,--plane,3,--script,${CMAKE_CURRENT_SOURCE_DIR}/scripts/plane_for_run.json,--data-dir,${TV_DATA}/plane,--report,${CMAKE_CURRENT_BINARY_DIR}/plane-report.json"
       -DEXPECT_EXIT=0 -DFILE=${CMAKE_CURRENT_BINARY_DIR}/plane-report.json
       "-DFILE_EXPECT=\"FlightTestGround.chosenPlane\": 3" "-DFILE_REJECT=\"Plane\": {" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+# Damaged input from outside: a script nested 100,000 deep (written here) is refused before
+# anything walks it, and stored text that is not UTF-8 never stops the report.
+string(REPEAT "[" 100000 TV_DEEP_OPEN)
+string(REPEAT "]" 100000 TV_DEEP_CLOSE)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/deep.json
+  "{\"steps\": [{\"report\": \"deep\", \"get\": ${TV_DEEP_OPEN}${TV_DEEP_CLOSE}}]}\n")
+add_test(NAME cli.deep_script_is_refused
+  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DSCRIPT=${CMAKE_CURRENT_BINARY_DIR}/deep.json
+      -DDATA=${TV_DATA}/deep -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/deep-report.json
+      -DEXPECT_EXIT=2 "-DEXPECT=deeper than 256 levels" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_script.cmake)
+find_program(SQLITE3 sqlite3 REQUIRED)
+add_test(NAME cli.stored_text_not_utf8_is_reported
+  COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DSQLITE3=${SQLITE3}
+    -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scripts/wallet.json -DDATA=${TV_DATA}/not-utf8
+    -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/not-utf8-report.json -P ${CMAKE_CURRENT_SOURCE_DIR}/run_damaged_text.cmake)

@@ -80,20 +80,9 @@ void HouseConsentService::UseFile(const std::filesystem::path& file) {
 void HouseConsentService::Store() {
     if (file_.empty()) return;
     nlohmann::json j = {{"status", ConsentStatusName(status_)}, {"choice", choice_}};
-    // Written beside and renamed, so a crash never leaves half a file.
-    auto tmp = file_;
-    tmp += ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << j.dump() << "\n";
-        if (!out) {
-            Log::Errorf("{}: could not write the consent status", tmp.string());
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec) Log::Errorf("{}: could not store the consent status: {}", file_.string(), ec.message());
+    std::string error;
+    if (!WriteFileAtomically(file_.string(), DumpJson(j) + "\n", error))
+        Log::Errorf("{}: could not store the consent status: {}", file_.string(), error);
 }
 
 void HouseConsentService::SetStatus(ConsentStatus status) {

@@ -81,10 +81,12 @@ const std::vector<AnalyticsEvent>& Analytics::Events() {
 Json Analytics::EventsJson() {
     Json out = Json::array();
     for (auto& e : S().events)
-        out.push_back({{"time", e.gameTime},
-                       {"service", e.service},
-                       {"name", e.name},
-                       {"parameters", Json::parse(e.parameters.dump())}});
+        out.push_back(
+            {{"time", e.gameTime},
+             {"service", e.service},
+             {"name", e.name},
+             {"parameters", Json::parse(e.parameters.dump(
+                                -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))}});
     return out;
 }
 

@@ -25,7 +25,8 @@ std::string JsonLinesSink::Line(const AnalyticsEvent& e, const std::string& sess
     j["service"] = e.service;
     j["name"] = e.name;
     j["parameters"] = e.parameters;
-    return j.dump() + "\n";
+    // Never throws: a text that is not UTF-8 is written with U+FFFD in its place.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 void JsonLinesSink::Rotate() {

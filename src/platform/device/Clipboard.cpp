@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/Log.h"
+#include "platform/Utf8.h"
 
 namespace tv::Clipboard {
 
@@ -20,10 +21,22 @@ void SetText(const std::string& text) {
 }
 
 std::string GetText() {
-    if (!HasVideo()) return g_text;
-    char* t = SDL_GetClipboardText();
-    std::string out = t ? t : "";
-    SDL_free(t);
+    std::string out = g_text;
+    if (HasVideo()) {
+        char* t = SDL_GetClipboardText();
+        out = t ? t : "";
+        SDL_free(t);
+    }
+    // Another program may have put anything there; the game only ever takes text from it.
+    if (!Utf8::IsValid(out)) {
+        static bool warned = false;
+        if (!warned)
+            Log::Warning(
+                "The clipboard holds text that is not valid UTF-8; it is read with U+FFFD in place of the "
+                "bad bytes");
+        warned = true;
+        out = Utf8::Repaired(out);
+    }
     return out;
 }
 

@@ -1,6 +1,8 @@
 // Scripted runs pretend to be a given device ({"device": {"memory_mb": 1550,
 // "network": "none"}}) and report what the game asked of it (the "device" section).
 
+#include <limits>
+
 #include "platform/PlatformTypes.h"
 #include "platform/Scripting.h"
 #include "platform/device/Application.h"
@@ -21,11 +23,13 @@ bool DeviceVerb(const Json& v, std::string& error) {
     }
     for (auto& [key, value] : v.items()) {
         if (key == "memory_mb") {
-            if (!value.is_number_integer() || value.get<int>() <= 0) {
-                error = "device.memory_mb: expected a whole number of megabytes above 0, got " + value.dump();
+            long long mb = 0;
+            if (!Scripting::WholeIn(value, 1, std::numeric_limits<int>::max(), mb)) {
+                error = "device.memory_mb: expected a whole number of megabytes from 1 to 2147483647, got " +
+                        value.dump();
                 return false;
             }
-            SystemInfo::SetSystemMemorySize(value.get<int>());
+            SystemInfo::SetSystemMemorySize(static_cast<int>(mb));
         } else if (key == "network") {
             std::string n = value.is_string() ? value.get<std::string>() : "";
             if (n == "none")

@@ -1,6 +1,7 @@
 #include "platform/store/SettingsStore.h"
 
 #include "platform/Log.h"
+#include "platform/Utf8.h"
 
 namespace tv {
 
@@ -22,9 +23,18 @@ const SettingValue* SettingsStore::FindAs(const std::string& key, SettingType wa
     if (TypeOf(*value) == wanted) return value;
     if (mismatchReported_.insert(key).second) {
         Log::Warningf("Stored setting \"{}\" holds a {} but was read as a {}; the reader's default is used",
-                      key, ToString(TypeOf(*value)), ToString(wanted));
+                      Utf8::Repaired(key), ToString(TypeOf(*value)), ToString(wanted));
     }
     return nullptr;
+}
+
+void SettingsStore::NoteText(const std::string& key, const std::string& text) const {
+    if (Utf8::IsValid(key) && Utf8::IsValid(text)) return;
+    if (!badTextReported_.insert(key).second) return;
+    Log::Warningf(
+        "Stored setting \"{}\" {} not valid UTF-8; it is kept as it is and shown with U+FFFD in place "
+        "of the bad bytes",
+        Utf8::Repaired(key), Utf8::IsValid(key) ? "holds text that is" : "has a name that is");
 }
 
 std::int32_t SettingsStore::GetInt(const std::string& key, std::int32_t def) const {

@@ -43,7 +43,10 @@ class SettingsStore {
     // Writing a key that holds another type replaces it, type and all.
     void SetInt(const std::string& key, std::int32_t value) { Write(key, SettingValue(value)); }
     void SetFloat(const std::string& key, float value) { Write(key, SettingValue(value)); }
-    void SetString(const std::string& key, const std::string& value) { Write(key, SettingValue(value)); }
+    void SetString(const std::string& key, const std::string& value) {
+        NoteText(key, value);
+        Write(key, SettingValue(value));
+    }
 
     bool HasKey(const std::string& key) const { return Find(key) != nullptr; }
     virtual void DeleteAll() = 0;
@@ -53,16 +56,23 @@ class SettingsStore {
 
     // Where the values live, for log lines and the run report: a file path or "memory".
     virtual std::string Location() const = 0;
+    // True when the values come from a file that cannot be written: changes hold for this run only.
+    virtual bool ReadOnly() const { return false; }
 
   protected:
     // The stored value under `key`, or null. Valid until the next write or DeleteAll.
     virtual const SettingValue* Find(const std::string& key) const = 0;
     virtual void Write(const std::string& key, SettingValue value) = 0;
 
+    // Text is stored as it is, but a key or text that is not UTF-8 gets one warning naming the
+    // key: it is shown, reported and written elsewhere with U+FFFD in place of the bad bytes.
+    void NoteText(const std::string& key, const std::string& text) const;
+
   private:
     const SettingValue* FindAs(const std::string& key, SettingType wanted) const;
 
     mutable std::unordered_set<std::string> mismatchReported_;
+    mutable std::unordered_set<std::string> badTextReported_;
 };
 
 }  // namespace tv

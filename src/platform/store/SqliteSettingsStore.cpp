@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/Utf8.h"
 #include "platform/store/MemorySettingsStore.h"
 
 namespace tv {
@@ -103,16 +106,32 @@ std::optional<SettingValue> ReadRow(sqlite3_stmt* s, const std::string& type) {
     return std::nullopt;
 }
 
-// An empty file is an empty database to SQLite; anything else must start with its header.
-// A file that cannot be read at all is left for SQLite to report (it is not the content's fault).
-bool HasDatabaseHeader(const fs::path& file) {
-    static constexpr char kHeader[16] = "SQLite format 3";  // with its terminating zero byte
+// What is wrong with the file's header, or empty. An empty file is an empty database to SQLite;
+// anything else must start with its header, whose format numbers SQLite can read (a header it
+// cannot read only ever says "unsupported file format", which is no reason to give up the
+// folder). A file that cannot be read at all is left for SQLite to report (it is not the
+// content's fault).
+std::string HeaderProblem(const fs::path& file) {
+    static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating zero byte
     std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) return true;
-    char head[sizeof kHeader] = {};
-    in.read(head, sizeof head);
-    if (in.gcount() == 0 && in.eof()) return true;
-    return in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
+    if (!in.is_open()) return "";
+    unsigned char head[100] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() == 0 && in.eof()) return "";
+    if (in.gcount() < static_cast<std::streamsize>(sizeof kMagic) ||
+        std::memcmp(head, kMagic, sizeof kMagic) != 0)
+        return "is not a database";
+    // SQLite writes whole pages, so a file this short was cut off.
+    if (in.gcount() < static_cast<std::streamsize>(sizeof head))
+        return "is damaged (cut off inside its header)";
+    const unsigned write = head[18], read = head[19];
+    const unsigned long schema =
+        (static_cast<unsigned long>(head[44]) << 24) | (head[45] << 16) | (head[46] << 8) | head[47];
+    if (write < 1 || write > 2 || read < 1 || read > 2 || schema > 4)
+        return fmt::format(
+            "is damaged (its header gives file format {}/{} and schema format {}, which SQLite cannot read)",
+            write, read, schema);
+    return "";
 }
 
 std::string Stamp(std::chrono::system_clock::time_point t) {
@@ -158,6 +177,30 @@ fs::path MoveAside(const fs::path& file, std::chrono::system_clock::time_point n
     return target;
 }
 
+// Opens `file` for reading only. A WAL file needs its shared-memory index beside it, which a
+// read-only folder cannot hold; with no log beside it (the game closed cleanly) there is nothing
+// the index could add, so the file is then read as it stands.
+int OpenReadOnlyDb(const fs::path& file, sqlite3** db) {
+    auto uri = [&](const char* options) {
+        std::string u = "file:";
+        for (unsigned char c : file.string()) {
+            if (std::isalnum(c) || std::strchr("/-_.~", c))
+                u += static_cast<char>(c);
+            else
+                u += fmt::format("%{:02X}", c);
+        }
+        return u + options;
+    };
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(uri("?mode=ro").c_str(), db, flags, nullptr);
+    if (rc == SQLITE_OK) rc = Query(*db, "SELECT count(*) FROM sqlite_master");
+    std::error_code ec;
+    if (rc == SQLITE_OK || fs::exists(WithSuffix(file, "-wal"), ec)) return rc;
+    sqlite3_close_v2(*db);
+    *db = nullptr;
+    return sqlite3_open_v2(uri("?mode=ro&immutable=1").c_str(), db, flags, nullptr);
+}
+
 }  // namespace
 
 struct SqliteSettingsStore::Attempt {
@@ -166,6 +209,7 @@ struct SqliteSettingsStore::Attempt {
 
     std::unique_ptr<SqliteSettingsStore> store;
     Trouble trouble;
+    bool readOnly = false;  // the file system refused writing, though the file looked writable
 };
 
 void SqliteSettingsStore::CloseDb::operator()(sqlite3* db) const {
@@ -185,8 +229,13 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const fs::path& f
         Log::Errorf("Settings store {} cannot be used: {}", Quote(file), dir.error);
         return nullptr;
     }
-    Attempt first = TryOpen(file);
+    // A file that may be read but not written still holds the player's progress: use it.
+    std::error_code ec;
+    if (dir.readOnly || (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0))
+        return OpenReadOnly(file, dir.readOnly ? "the data folder" : "the file");
+    Attempt first = TryOpen(file, false);
     if (first.store) return std::move(first.store);
+    if (first.readOnly) return OpenReadOnly(file, "the file system");
     Log::Errorf("Settings store {} {}", Quote(file), first.trouble.what);
     if (!first.trouble.moveAside) return nullptr;
 
@@ -198,10 +247,30 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const fs::path& f
     }
     Log::Warningf("Settings store {} was moved aside to {}; starting with fresh settings", Quote(file),
                   Quote(moved));
-    Attempt fresh = TryOpen(file);
+    Attempt fresh = TryOpen(file, false);
     if (fresh.store) return std::move(fresh.store);
     Log::Errorf("Settings store {} {}, even as a fresh file", Quote(file), fresh.trouble.what);
     return nullptr;
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenReadOnly(const fs::path& file,
+                                                                       const char* what) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        Log::Errorf("Settings store {} cannot be created: {} is read-only", Quote(file), what);
+        return nullptr;
+    }
+    Attempt attempt = TryOpen(file, true);
+    if (!attempt.store) {
+        // Nothing is moved aside or repaired: a read-only file is left exactly as it is.
+        Log::Errorf("Settings store {} {} (and {} is read-only)", Quote(file), attempt.trouble.what, what);
+        return nullptr;
+    }
+    Log::Warningf(
+        "Settings store {} is read-only ({} cannot be written): the stored settings are used, but "
+        "changes will not be saved",
+        Quote(file), what);
+    return std::move(attempt.store);
 }
 
 std::unique_ptr<SettingsStore> SqliteSettingsStore::OpenOrMemory(const fs::path& folder, const Clock& now) {
@@ -211,23 +280,44 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::OpenOrMemory(const fs::path&
     return std::make_unique<MemorySettingsStore>();
 }
 
-SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file) {
+SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file, bool readOnly) {
     std::error_code ec;
     auto st = fs::status(file, ec);
     if (fs::exists(st) && !fs::is_regular_file(st)) return Problem("is not a regular file", true);
     // Look at the header before SQLite does: on a file that is no database at all, SQLite
     // would take a journal lying beside it for a stale one of its own and delete it.
-    if (fs::exists(st) && !HasDatabaseHeader(file)) return Problem("is not a database", true);
+    if (fs::exists(st)) {
+        std::string header = HeaderProblem(file);
+        if (!header.empty()) return Problem(header, true);
+    }
+    // A folder where SQLite keeps its journal makes every open fail with a bare "disk I/O error".
+    for (const char* suffix : kCompanions) {
+        fs::path companion = WithSuffix(file, suffix);
+        auto cs = fs::symlink_status(companion, ec);
+        if (fs::exists(cs) && !fs::is_regular_file(cs))
+            return Problem(
+                fmt::format("cannot be used: {} is {}, where the database keeps its journal; move it "
+                            "away",
+                            Quote(companion), fs::is_directory(cs) ? "a folder" : "not a regular file"),
+                false);
+    }
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = readOnly
+                 ? OpenReadOnlyDb(file, &raw)
+                 : sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK)
-        return Problem(fmt::format("cannot be opened ({})", raw ? sqlite3_errmsg(raw) : ""), false);
+        return Problem(fmt::format("cannot be opened ({})", raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)),
+                       false);
     sqlite3_extended_result_codes(db.get(), 1);
     // A second copy of the game holding the file: wait briefly rather than fail at once.
     sqlite3_busy_timeout(db.get(), 250);
-    if (sqlite3_db_readonly(db.get(), "main") == 1) return Problem("is read-only", false);
+    if (!readOnly && sqlite3_db_readonly(db.get(), "main") == 1) {
+        Attempt a(Problem("is read-only", false));
+        a.readOnly = true;
+        return a;
+    }
 
     std::vector<std::string> tables;
     rc = Query(
@@ -243,7 +333,9 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file) 
                    [&](sqlite3_stmt* s) { appId = sqlite3_column_int(s, 0); });
     if (rc != SQLITE_OK) return FromSqlite(db.get(), rc);
 
-    if (tables.empty() && version == 0) {
+    if (tables.empty() && version == 0 && readOnly) {
+        // An empty file that cannot be written holds no settings; there is nothing to read.
+    } else if (tables.empty() && version == 0) {
         rc = sqlite3_exec(db.get(), kCreateSchema, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             Trouble trouble = FromSqlite(db.get(), rc);  // before ROLLBACK replaces the message
@@ -281,13 +373,15 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file) 
     if (!damage.empty()) return Problem(fmt::format("is damaged ({})", damage), true);
 
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(file, std::move(db)));
-    rc = store->Load();
+    store->readOnly_ = readOnly;
+    rc = store->Load(!tables.empty());
     if (rc != SQLITE_OK) return FromSqlite(store->db_.get(), rc);
     return store;
 }
 
-int SqliteSettingsStore::Load() {
+int SqliteSettingsStore::Load(bool hasTable) {
     sqlite3* db = db_.get();
+    if (readOnly_) return hasTable ? LoadRows() : SQLITE_OK;
     // WAL: a write is one append to the log and one sync, where the rollback journal creates,
     // syncs and deletes a second file for every commit, and writes here are single small commits
     // (a coin, a toggle). synchronous=FULL syncs each commit, so even a power cut keeps it.
@@ -311,21 +405,26 @@ int SqliteSettingsStore::Load() {
     deleteAll_.reset(raw);
     if (rc != SQLITE_OK) return rc;
 
-    rc = Query(db, "SELECT key, type, value FROM settings", [&](sqlite3_stmt* s) {
+    return LoadRows();
+}
+
+int SqliteSettingsStore::LoadRows() {
+    return Query(db_.get(), "SELECT key, type, value FROM settings", [&](sqlite3_stmt* s) {
         std::string key = ColumnText(s, 0);
         std::string type = ColumnText(s, 1);
         std::optional<SettingValue> value;
         if (sqlite3_column_type(s, 0) == SQLITE_TEXT) value = ReadRow(s, type);
         if (value) {
+            const auto* text = std::get_if<std::string>(&*value);
+            NoteText(key, text ? *text : std::string());
             values_.insert_or_assign(std::move(key), std::move(*value));
         } else {
             Log::Warningf(
                 "Settings store {}: stored setting \"{}\" (type \"{}\") holds a value this game cannot "
                 "read; it reads as missing",
-                Quote(file_), key, type);
+                Quote(file_), Utf8::Repaired(key), Utf8::Repaired(type));
         }
     });
-    return rc;
 }
 
 std::vector<SettingEntry> SqliteSettingsStore::Entries() const {
@@ -341,6 +440,10 @@ const SettingValue* SqliteSettingsStore::Find(const std::string& key) const {
 }
 
 void SqliteSettingsStore::Write(const std::string& key, SettingValue value) {
+    if (readOnly_) {  // said once at open: changes hold for this run only
+        values_.insert_or_assign(key, std::move(value));
+        return;
+    }
     sqlite3_stmt* s = upsert_.get();
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(s, 2, ToString(TypeOf(value)), -1, SQLITE_STATIC);
@@ -355,11 +458,15 @@ void SqliteSettingsStore::Write(const std::string& key, SettingValue value) {
     // The copy in memory takes the value either way, so the rest of this run stays consistent.
     if (rc != SQLITE_DONE)
         Log::Errorf("Settings store {} could not save \"{}\" ({}); the value holds for this run only",
-                    Quote(file_), key, msg);
+                    Quote(file_), Utf8::Repaired(key), msg);
     values_.insert_or_assign(key, std::move(value));
 }
 
 void SqliteSettingsStore::DeleteAll() {
+    if (readOnly_) {
+        values_.clear();
+        return;
+    }
     int rc = sqlite3_step(deleteAll_.get());
     std::string msg = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_.get());
     sqlite3_reset(deleteAll_.get());

@@ -34,6 +34,10 @@ class SqliteSettingsStore : public SettingsStore {
     static std::unique_ptr<SqliteSettingsStore> Open(const std::filesystem::path& folder,
                                                      const Clock& now = SystemNow);
 
+    // A file (or data folder) that can be read but not written is opened read-only: every
+    // stored value is read, a warning says once that changes will not be saved, and writes
+    // hold for this run only.
+
     // As Open, but never fails: when no file can be used the game goes on with a
     // MemorySettingsStore, and an error line says nothing will be saved.
     static std::unique_ptr<SettingsStore> OpenOrMemory(const std::filesystem::path& folder,
@@ -46,6 +50,7 @@ class SqliteSettingsStore : public SettingsStore {
     void DeleteAll() override;
     std::vector<SettingEntry> Entries() const override;
     std::string Location() const override { return file_.string(); }
+    bool ReadOnly() const override { return readOnly_; }
 
     const std::filesystem::path& File() const { return file_; }
     // "wal" normally; another journal mode only where the file system cannot share memory.
@@ -67,8 +72,11 @@ class SqliteSettingsStore : public SettingsStore {
     struct Attempt;
 
     SqliteSettingsStore(std::filesystem::path file, Db db);
-    static Attempt TryOpen(const std::filesystem::path& file);
-    int Load();  // an SQLite result code
+    static Attempt TryOpen(const std::filesystem::path& file, bool readOnly);
+    static std::unique_ptr<SqliteSettingsStore> OpenReadOnly(const std::filesystem::path& file,
+                                                             const char* what);
+    int Load(bool hasTable);  // an SQLite result code
+    int LoadRows();
 
     std::filesystem::path file_;
     std::string journalMode_;
@@ -76,6 +84,7 @@ class SqliteSettingsStore : public SettingsStore {
     Stmt upsert_;
     Stmt deleteAll_;
     std::map<std::string, SettingValue> values_;
+    bool readOnly_ = false;
 };
 
 }  // namespace tv

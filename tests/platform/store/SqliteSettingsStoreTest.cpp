@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 
+#include "platform/Utf8.h"
 #include "platform/store/SqliteSettingsStore.h"
 #include "platform/store/StoreTestSupport.h"
 
@@ -175,6 +176,20 @@ const BrokenCase kBrokenCases[] = {
          WriteBytes(f, bytes);
      },
      "is damaged"},
+    {"UnreadableHeaderFormat",  // what SQLite only calls an "unsupported file format"
+     [](const fs::path& f) {
+         Exec(f, std::string(kOurSchema) + "INSERT INTO settings VALUES ('Cash', 'int', 900);");
+         std::string bytes = ReadBytes(f);
+         bytes[47] = '\xff';  // schema format 255
+         WriteBytes(f, bytes);
+     },
+     "is damaged (its header gives file format 1/1 and schema format 255"},
+    {"CutOffInsideTheHeader",
+     [](const fs::path& f) {
+         Exec(f, kOurSchema);
+         WriteBytes(f, ReadBytes(f).substr(0, 97));
+     },
+     "is damaged (cut off inside its header)"},
     {"OtherColumns",
      [](const fs::path& f) {
          Exec(f,
@@ -284,6 +299,37 @@ TEST_F(SqliteSettingsStoreTest, RowsItCannotReadReadAsMissingAndStayInTheFile) {
               std::vector<std::string>{"int|40"});
 }
 
+TEST_F(SqliteSettingsStoreTest, TextThatIsNotUtf8IsKeptAsItIsWithOneWarningNamingTheKey) {
+    ASSERT_NE(Open(), nullptr);
+    // Structurally sound, so the file's own check passes: only the bytes of the texts are bad.
+    Exec(File(),
+         "INSERT INTO settings VALUES ('PlayDate', 'string', CAST(x'3230ff3236' AS TEXT)),"
+         "(CAST(x'4361c3' AS TEXT), 'int', 5), ('Name', 'string', 'Ana');");
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetString("PlayDate"),
+              "20\xff"
+              "26")
+        << "the stored bytes are not changed";
+    EXPECT_EQ(store->GetInt("Ca\xc3"), 5);
+    EXPECT_EQ(store->GetString("Name"), "Ana");
+    const auto warnings = LogLinesAt(LogLevel::Warning);
+    EXPECT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+    EXPECT_TRUE(HasLine(warnings, {"\"PlayDate\" holds text that is not valid UTF-8"}));
+    EXPECT_TRUE(HasLine(warnings, {"\"Ca\xef\xbf\xbd\" has a name that is not valid UTF-8"}));
+    for (const auto& w : warnings) EXPECT_TRUE(Utf8::IsValid(w)) << w;
+
+    // Written again, or written anew under another key: one warning per key, ever.
+    Log::Clear();
+    store->SetString("PlayDate", "\xfe");
+    store->SetString("Other", "\xfe");
+    store->SetString("Other", "\xfd");
+    EXPECT_EQ(LogLinesAt(LogLevel::Warning).size(), 1u)
+        << ::testing::PrintToString(LogLinesAt(LogLevel::Warning));
+    EXPECT_EQ(Rows(File(), "SELECT hex(value) FROM settings WHERE key = 'Other'"),
+              std::vector<std::string>{"FD"});
+}
+
 struct UnusableFolderCase {
     const char* name;
     const char* blocker;  // made a file, relative to the scratch folder
@@ -324,22 +370,103 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableFolderCase{"ParentIsAFile", "file", "file/data", "is a file, not a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SqliteSettingsStoreTest, AFolderItMayNotWriteLeavesTheFileUntouched) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+struct ReadOnlyCase {
+    const char* name;
+    fs::perms folder, file;
+    const char* what;  // named in the warning
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadOnlyStoreTest : public SqliteSettingsStoreTest,
+                          public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyStoreTest, KeepsEveryValueWarnsOnceAndLeavesTheFileUntouched) {
+    const auto& c = GetParam();
+    {
+        auto store = Open();
+        ASSERT_NE(store, nullptr);
+        store->SetInt("Cash", 900);
+        store->SetString("PlayDate", "2026-12-23 20:00:00");
+    }
+    const std::string bytes = ReadBytes(File());
+    fs::permissions(File(), c.file);
+    fs::permissions(folder.path(), c.folder);
+    std::string problem = test::AsUnprivileged([&]() -> std::string {
+        Log::Clear();
+        auto store = SqliteSettingsStore::OpenOrMemory(folder.path(), FixedNow);
+        if (store->Location() != File().string()) return "opened " + store->Location();
+        if (!store->ReadOnly()) return "not marked read-only";
+        if (store->GetInt("Cash") != 900 || store->GetString("PlayDate") != "2026-12-23 20:00:00")
+            return "the stored values were not read";
+        store->SetInt("Cash", 901);  // holds for this run, says nothing more
+        store->DeleteAll();
+        store->SetInt("Level", 3);
+        if (store->GetInt("Cash", -1) != -1 || store->GetInt("Level") != 3)
+            return "writes do not hold in memory";
+        auto warnings = LogLinesAt(LogLevel::Warning);
+        if (!LogLinesAt(LogLevel::Error).empty()) return "error: " + LogLinesAt(LogLevel::Error)[0];
+        if (warnings.size() != 1 ||
+            !HasLine(warnings, {Quoted(File()), c.what, "read-only", "changes will not be saved"}))
+            return "warnings: " + ::testing::PrintToString(warnings);
+        return "";
+    });
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(ReadBytes(File()), bytes);
+    EXPECT_FALSE(fs::exists(folder.path() / kBrokenName));
+    EXPECT_EQ(Rows(File(), "SELECT value FROM settings WHERE key = 'Cash'"), std::vector<std::string>{"900"});
+}
+
+constexpr auto kAllRead = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr auto kAllExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyStoreTest,
+                         ::testing::Values(ReadOnlyCase{"Folder", kAllRead | kAllExec, kAllRead,
+                                                        "the data folder"},
+                                           ReadOnlyCase{"File", fs::perms::all, kAllRead, "the file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteSettingsStoreTest, AReadOnlyFolderWithoutAFileGoesOnInMemory) {
+    fs::permissions(folder.path(), kAllRead | kAllExec);
+    std::string problem = test::AsUnprivileged([&]() -> std::string {
+        Log::Clear();
+        auto store = SqliteSettingsStore::OpenOrMemory(folder.path(), FixedNow);
+        if (store->Location() != "memory") return "opened " + store->Location();
+        if (!HasLine(LogLinesAt(LogLevel::Error), {Quoted(File()), "cannot be created", "read-only"}))
+            return "errors: " + ::testing::PrintToString(LogLinesAt(LogLevel::Error));
+        return "";
+    });
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    EXPECT_EQ(problem, "");
+    EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(SqliteSettingsStoreTest, AFolderWhereTheJournalGoesIsNamedAndTheFileKept) {
     {
         auto store = Open();
         ASSERT_NE(store, nullptr);
         store->SetInt("Cash", 900);
     }
     const std::string bytes = ReadBytes(File());
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    auto store = SqliteSettingsStore::OpenOrMemory(folder.path(), FixedNow);
-    fs::permissions(folder.path(), fs::perms::owner_all);
-    EXPECT_EQ(store->Location(), "memory");
-    EXPECT_TRUE(HasLine(LogLinesAt(LogLevel::Error), {Quoted(File()), "not writable"}))
-        << ::testing::PrintToString(LogLinesAt(LogLevel::Error));
-    EXPECT_EQ(ReadBytes(File()), bytes);
-    EXPECT_FALSE(fs::exists(folder.path() / kBrokenName));
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        SCOPED_TRACE(suffix);
+        const fs::path blocker = folder.path() / (std::string("settings.db") + suffix);
+        fs::create_directory(blocker);
+        Log::Clear();
+        auto store = SqliteSettingsStore::OpenOrMemory(folder.path(), FixedNow);
+        EXPECT_EQ(store->Location(), "memory");
+        EXPECT_TRUE(HasLine(LogLinesAt(LogLevel::Error), {Quoted(blocker), "is a folder", "move it away"}))
+            << ::testing::PrintToString(LogLinesAt(LogLevel::Error));
+        fs::remove(blocker);
+        EXPECT_EQ(ReadBytes(File()), bytes);
+        EXPECT_FALSE(fs::exists(folder.path() / kBrokenName));
+    }
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("Cash"), 900);
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "app/Monkey.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ScriptRunner.h"
+#include "app/Services.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/store/MemorySettingsStore.h"
+
+namespace tv {
+namespace {
+
+// One scripted run holding a monkey step, from a fresh store, as the binary runs it.
+Json RunMonkeyScript(const Json& monkey, const std::function<void()>& before = {}) {
+    Log::Clear();
+    Prefs::Use(std::make_unique<MemorySettingsStore>());
+    InitServices({});
+    if (before) before();
+    Engine engine;
+    ScriptRunner runner(engine, {{"steps", {{{"monkey", monkey}}}}}, "monkey.json",
+                        [&engine](double dt) { ScriptRunner::StepHeadless(engine, dt); });
+    EXPECT_TRUE(runner.Validate()) << runner.error();
+    runner.Run();
+    return runner.Report();
+}
+
+TEST(Monkey, TheSameSeedReplaysTheSameRun) {
+    Json monkey = {{"seed", 11}, {"events", 150}, {"events_per_scene", 75}, {"scenes", {"Menu", "Start"}}};
+    Json a = RunMonkeyScript(monkey), b = RunMonkeyScript(monkey);
+    ASSERT_FALSE(a.contains("error")) << a["error"];
+    ASSERT_EQ(a["monkey"].size(), 1u);
+    EXPECT_EQ(a["monkey"][0]["events"], 150);
+    EXPECT_GE(a["monkey"][0]["menu_returns"].get<int>(), 1);
+    EXPECT_EQ(a["monkey"], b["monkey"]);
+    Json other = RunMonkeyScript({{"seed", 12}, {"events", 150}, {"scenes", {"Menu"}}});
+    EXPECT_NE(a["monkey"][0]["kinds"], other["monkey"][0]["kinds"]) << "the seed picks the events";
+}
+
+TEST(Monkey, ABrokenInvariantStopsTheRunNamingSeedAndEvent) {
+    // A count outside its range, as a faulty screen could store it.
+    Json r = RunMonkeyScript({{"seed", 5}, {"events", 50}, {"scenes", {"Menu"}}},
+                             [] { Prefs::SetInt("UnlockLevelsMiniMode", 21); });
+    ASSERT_TRUE(r.contains("error"));
+    const std::string message = r["error"]["message"];
+    EXPECT_NE(message.find("monkey seed 5, event "), std::string::npos) << message;
+    EXPECT_NE(message.find("stored \"UnlockLevelsMiniMode\" is 21, outside 1-20"), std::string::npos) << message;
+    EXPECT_EQ(r["error"]["step"], 0);
+}
+
+TEST(Monkey, OptionsAreChecked) {
+    struct Case {
+        Json value;
+        const char* expect;
+    } cases[] = {
+        {{{"seed", 1}, {"event", 5}}, "unknown key \"event\""},
+        {{{"events", -1}}, "\"events\" must be a whole number from 0"},
+        {{{"seed", 1.5}}, "\"seed\" must be a whole number"},
+        {{{"scenes", "Menu"}}, "\"scenes\" must be a list of texts"},
+        {3, "expected {\"seed\": 7, \"events\": 1000}"},
+    };
+    for (const auto& c : cases) {
+        MonkeyConfig config;
+        std::string error;
+        EXPECT_FALSE(ParseMonkey(c.value, config, error)) << c.value.dump();
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.value.dump() << " -> " << error;
+    }
+}
+
+}  // namespace
+}  // namespace tv
