@@ -1,7 +1,6 @@
-#include "app/Monkey.h"
-
 #include <gtest/gtest.h>
 
+#include "app/Monkey.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
 #include "platform/Engine.h"
@@ -45,7 +44,8 @@ TEST(Monkey, ABrokenInvariantStopsTheRunNamingSeedAndEvent) {
     ASSERT_TRUE(r.contains("error"));
     const std::string message = r["error"]["message"];
     EXPECT_NE(message.find("monkey seed 5, event "), std::string::npos) << message;
-    EXPECT_NE(message.find("stored \"UnlockLevelsMiniMode\" is 21, outside 1-20"), std::string::npos) << message;
+    EXPECT_NE(message.find("stored \"UnlockLevelsMiniMode\" is 21, outside 1-20"), std::string::npos)
+        << message;
     EXPECT_EQ(r["error"]["step"], 0);
 }
 
