@@ -6,6 +6,7 @@
 #include "menu/NumberText.h"
 #include "platform/DateText.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -72,6 +73,19 @@ void DailyRewardCheck::DailyReward_Claim_Btn_Click() {
     if (known) Element(Blink_img, k, "Blink_img").SetActive(false);
     Prefs::SetInt(Keys::ClaimRewardDB, k < 6 ? k + 1 : 0);
     Prefs::SetInt(Keys::FTime, 1);
+    // The coins are paid; the message stays up to be read before the panel closes.
+    StartCoroutine(CloseAfterClaim());
+}
+
+Coroutine DailyRewardCheck::CloseAfterClaim() {
+    // The frame of the claim press is not the tap that closes it.
+    co_await NextFrame{};
+    double until = engine().unscaledTime() + kClaimMessageSeconds;
+    co_await WaitUntil{[this, until] {
+        bool tapped = Input::GetMouseButtonDown(0) ||
+                      (Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began);
+        return tapped || engine().unscaledTime() >= until || !DailyRewradPanel->activeSelf();
+    }};
     DailyRewradPanel->SetActive(false);
 }
 

@@ -24,6 +24,8 @@ class DailyRewardCheck : public Behaviour {
     Ref<SceneObject> claimBtn;
     std::vector<Ref<SceneObject>> bg;
     Ref<Text> rewardText;
+    // How long "YOU EARNED ... COINS" stays on screen after a claim, unless tapped away.
+    static constexpr double kClaimMessageSeconds = 1.5;
 
     void Start() override;
     void Describe(Describer& d) override;
@@ -34,6 +36,7 @@ class DailyRewardCheck : public Behaviour {
 
   private:
     Coroutine ShowPanel();
+    Coroutine CloseAfterClaim();
     LocalTime newDate{};
 };
 

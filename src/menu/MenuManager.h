@@ -78,6 +78,7 @@ class MenuManager : public Behaviour {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void Describe(Describer& d) override;
 
     // State machine and panels.
@@ -132,6 +133,11 @@ class MenuManager : public Behaviour {
     static int QualityLevelForMemory(int megabytes);
 
   private:
+    bool CloseTopPanel();
+    // Before a level: the interstitial and the banner hidden (1.5 s into the load, or when
+    // the level is there first).
+    void AdBreak();
+    bool adBreakDue_ = false;
     void StartLevelLoad(const std::string& scene);
     MenuVehicle& ShownVehicle();
     int UnlockedCount(const char* key, int entries);

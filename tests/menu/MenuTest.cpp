@@ -4,6 +4,7 @@
 #include "foundation/StoredKeys.h"
 #include "menu/SmoothOrbitCam.h"
 #include "menu/StateValue.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/device/Intent.h"
 #include "platform/device/QualitySettings.h"
 #include "platform/device/SystemInfo.h"
@@ -316,6 +317,11 @@ TEST_F(Garage, BrowsingWrapsAndStatBarsGlide) {
     EXPECT_GT(std::abs(target - mid), 0.05f);  // not there at once
     Wait(1.5);
     EXPECT_NEAR(m.speed->fillAmount(), target, 0.01f);
+    // The daily reward has opened over the garage meanwhile: the first back closes it.
+    ASSERT_TRUE(Daily().DailyRewradPanel->activeSelf());
+    PressBack();
+    EXPECT_FALSE(Daily().DailyRewradPanel->activeSelf());
+    EXPECT_EQ(m.state, State_enum::Vehicle);
     // Leaving puts the last owned plane back.
     PressBack();
     EXPECT_EQ(m.vehicleIndex, 0);
@@ -336,7 +342,9 @@ using Settings = MenuFixture;
 
 TEST_F(Settings, SoundMusicAndSteeringAreStoredAndShown) {
     MenuManager& m = OpenMenu();
-    EXPECT_FLOAT_EQ(m.masterVolume->value(), 1.0f);
+    // A first start: nothing stored, and the slider stands where the sound is heard.
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.5f);
+    EXPECT_FLOAT_EQ(m.masterVolume->value(), AudioListener::volume());
     EXPECT_TRUE(m.MusicOn->activeSelf());
     EXPECT_TRUE(m.SoundOn->activeSelf());
     EXPECT_TRUE(m.mobileTouchSteer->isOn());
@@ -432,6 +440,11 @@ TEST_F(DailyReward, ClaimingPaysTheDayAndTheSeventhWrapsToDayOne) {
     EXPECT_EQ(Menu().playerCurrency->text, "1,000");  // day 7 pays 1000
     EXPECT_EQ(Prefs::GetInt(Keys::ClaimRewardDB), 0);
     EXPECT_EQ(Prefs::GetString(Keys::PlayDate), "2026-12-23 20:00:00");  // the time of the due-check
+    // The message stays long enough to be read, then the panel closes by itself.
+    Wait(1.3);
+    EXPECT_TRUE(d.DailyRewradPanel->activeSelf());
+    EXPECT_EQ(d.rewardText->text, "YOU EARNED " + std::to_string(d.reward[6]) + " COINS");
+    Wait(0.4);
     EXPECT_FALSE(d.DailyRewradPanel->activeSelf());
 
     // A day later: day 1 again, only day 1 green.
@@ -461,6 +474,17 @@ TEST_F(DailyReward, FirstClaimAndCancelBeforeIt) {
     EXPECT_EQ(PlayerData::currency, Daily().reward[0]);
     EXPECT_EQ(Prefs::GetInt(Keys::ClaimRewardDB), 1);
     EXPECT_EQ(Prefs::GetInt(Keys::FTime), 1);
+    // A tap takes the message away before its time.
+    Frames(2);
+    ASSERT_TRUE(Daily().DailyRewradPanel->activeSelf());
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, true);
+    engine_->Step(kFrame);
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, false);
+    engine_->Step(kFrame);
+    EXPECT_FALSE(Daily().DailyRewradPanel->activeSelf());
+    EXPECT_EQ(PlayerData::currency, Daily().reward[0]) << "paid once";
 }
 
 TEST_F(DailyReward, UnreadableDateShowsNoPanelAndSaysWhy) {
