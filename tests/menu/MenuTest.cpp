@@ -542,5 +542,38 @@ TEST_F(OrbitCam, DragKeepsTurningThenSettlesWithinLimits) {
     EXPECT_NEAR(dist, cam.distance, 0.2f);
 }
 
+// Off until the menu scene gives the garage camera no yaw limit ("xMinLimit" and "xMaxLimit"
+// 0 on GarageStage/Orbit): with the default of ±360 the turntable stops at 360 after a minute.
+TEST_F(OrbitCam, DISABLED_TheGarageTurntableTurnsForMinutesAndADragAlwaysTurnsIt) {
+    ReturningPlayer();
+    MenuManager& m = OpenMenu();
+    m.ToHanger();
+    SmoothOrbitCam& cam = *m.orbit;
+    float last = cam.yaw();
+    for (int minute = 1; minute <= 3; ++minute) {
+        Wait(60);
+        EXPECT_GT(cam.yaw(), last + 60.0f) << "still turning in minute " << minute;
+        last = cam.yaw();
+    }
+    // Left and come back to: it goes on from where it was.
+    PressBack();
+    m.ToHanger();
+    Wait(5);
+    EXPECT_GT(cam.yaw(), last);
+    // A drag against the turn still turns the view back.
+    float before = cam.yaw();
+    for (int i = 0; i < 10; ++i) {
+        engine_->input().BeginFrame();
+        engine_->input().SetMouseButton(0, true);
+        engine_->input().mousePosition = engine_->input().mousePosition + Vector2{-100, 0};
+        engine_->Step(kFrame);
+    }
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, false);
+    engine_->Step(kFrame);
+    Frames(10);
+    EXPECT_LT(cam.yaw(), before - 10.0f);
+}
+
 }  // namespace
 }  // namespace tv
