@@ -64,7 +64,7 @@ class MenuLayout : public MenuWithAds {
     // and labels under a banner. With a panel that takes the screen (`modal`), the controls
     // that count are its own.
     std::vector<std::string> Faults(const std::string& where, const char* modal = nullptr) {
-        Frames(2);
+        Wait(0.8);  // the title's entry animation ends
         std::vector<std::string> faults;
         auto banners = Banners();
         UiSystem& ui = engine_->System<UiSystem>();
