@@ -23,6 +23,8 @@ class BenchBehaviour : public Behaviour {
     }
 };
 TV_COMPONENT(BenchBehaviour);
+// The benchmark binary links its own object files whole, so its type may register at start.
+[[maybe_unused]] static const bool kBenchTypeRegistered = TV_REGISTER_TYPE(BenchBehaviour);
 
 static void BM_FrameWith1000Behaviours(benchmark::State& state) {
     Engine engine;

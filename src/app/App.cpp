@@ -6,9 +6,10 @@
 #include <iostream>
 
 #include "app/ScriptRunner.h"
+#include "app/Services.h"
+#include "app/TypeLists.h"
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
-#include "monetisation/Services.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -173,6 +174,7 @@ int RunApp(int argc, char** argv) {
         std::cerr << "tolvara: --screenshot needs a window; drop --headless\n";
         return 2;
     }
+    RegisterTypes();
     OpenStore(o);
     if (o.plane >= 0) Prefs::SetInt("Plane", o.plane);
     if (!o.script.empty()) return RunScript(o);

@@ -1,5 +1,7 @@
 #include "platform/Describe.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -170,6 +172,10 @@ bool LoadNumber(const Json& j, double& out, LoadContext& c) {
         return false;
     }
     out = j.get<double>();
+    if (!std::isfinite(out)) {
+        c.Fail("expected a finite number, got " + j.dump());
+        return false;
+    }
     return true;
 }
 
@@ -192,7 +198,12 @@ static bool LoadFloats(const Json& j, float* out, size_t min, size_t max, LoadCo
             c.Fail(std::string("expected ") + what + ", got " + j.dump());
             return false;
         }
-        out[i] = j[i].get<float>();
+        double d = j[i].get<double>();
+        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) {
+            c.Fail(std::string("expected ") + what + " of finite numbers within ±3.4e38, got " + j.dump());
+            return false;
+        }
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
@@ -209,7 +220,7 @@ Json Codec<Vector2>::Save(const Vector2& v) {
 
 bool Codec<Vector3>::Load(const Json& j, Vector3& v, LoadContext& c) {
     float f[3] = {0, 0, 0};
-    if (!LoadFloats(j, f, 2, 3, c, "[x, y, z]")) return false;
+    if (!LoadFloats(j, f, 3, 3, c, "[x, y, z]")) return false;
     v = {f[0], f[1], f[2]};
     return true;
 }
@@ -313,6 +324,38 @@ SceneObject* LoadObjectRef(const Json& j, LoadContext& c, bool& ok) {
         ok = false;
     }
     return o;
+}
+
+bool ExpandChildrenOf(const Json& j, LoadContext& c, std::vector<SceneObject*>& out) {
+    for (auto& [k, v] : j.items())
+        if (k != "childrenOf" && k != "path") {
+            c.Fail("a children list is {\"childrenOf\": path, \"path\": below each child}; unknown key \"" +
+                   k + "\"");
+            return false;
+        }
+    if (!j["childrenOf"].is_string() || (j.contains("path") && !j["path"].is_string())) {
+        c.Fail("\"childrenOf\" and \"path\" are object paths, got " + j.dump());
+        return false;
+    }
+    bool ok = true;
+    SceneObject* row = LoadObjectRef(j["childrenOf"], c, ok);
+    if (!ok || !row) return false;
+    std::string below = j.value("path", "");
+    for (Transform* child : row->transform().children()) {
+        if (below.empty()) {
+            out.push_back(&child->object());
+            continue;
+        }
+        Transform* t = child->Find(below);
+        if (!t) {
+            c.Fail("\"" + child->object().name + "\" in \"" + j["childrenOf"].get<std::string>() +
+                   "\" has no \"" + below + "\"");
+            ok = false;
+            continue;
+        }
+        out.push_back(&t->object());
+    }
+    return ok;
 }
 
 Json SaveObjectRef(const SceneObject* o) {

@@ -12,7 +12,9 @@
 // name) and the scripted-run reports (fields, statics and properties as JSON).
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -262,6 +264,10 @@ class Describer {
 
 // ---- the type registry ----
 
+// What a component type needs so that scene files can name it.
+template <class T>
+concept RegistrableComponent = std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>;
+
 struct TypeInfo {
     std::string name;
     std::type_index type;
@@ -273,9 +279,8 @@ struct TypeInfo {
 
 class TypeRegistry {
   public:
-    template <class T>
+    template <RegistrableComponent T>
     static bool Add(const char* name) {
-        static_assert(std::is_base_of_v<Component, T>);
         Insert(TypeInfo{name,
                         std::type_index(typeid(T)),
                         [] { return std::unique_ptr<Component>(new T()); },
@@ -292,9 +297,16 @@ class TypeRegistry {
     static void Insert(TypeInfo info);
 };
 
-// Registers a component type under its class name. Use once, in the class's .cpp file.
-#define TV_COMPONENT(Type) \
-    static const bool tv_component_registered_##Type [[maybe_unused]] = ::tv::TypeRegistry::Add<Type>(#Type)
+// Adds a component type under its class name. Each module lists its types once, in one
+// function the app calls at start (RegisterPlatformTypes, RegisterMenuTypes, ...; the
+// lists are gathered in src/app/TypeLists.cpp). Nothing registers itself, so the
+// modules link as ordinary static libraries.
+#define TV_REGISTER_TYPE(Type) ::tv::TypeRegistry::Add<Type>(#Type)
+
+// Marks a component type in its .cpp file. It registers nothing: it checks at compile
+// time that the type can be registered, and the registry test finds every marked type
+// in src/ and fails, naming it, when its module's list leaves it out.
+#define TV_COMPONENT(Type) static_assert(::tv::RegistrableComponent<Type>, #Type " cannot be registered")
 
 // Every described field of one component, in declaration order.
 std::vector<FieldEntry> FieldsOf(Component& c);
@@ -305,6 +317,8 @@ bool CallMethod(Component& c, std::string_view method, const Json& args, LoadCon
 // ---- codecs ----
 
 bool LoadNumber(const Json& j, double& out, LoadContext& c);
+// The objects a {"childrenOf": path, "path": below} entry names; false (with errors) if any is missing.
+bool ExpandChildrenOf(const Json& j, LoadContext& c, std::vector<SceneObject*>& out);
 
 template <class T>
 requires std::is_arithmetic_v<T>
@@ -320,11 +334,19 @@ struct Codec<T> {
         } else {
             double d;
             if (!LoadNumber(j, d, c)) return false;
+            constexpr double lo = static_cast<double>(std::numeric_limits<T>::lowest());
+            constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
             if constexpr (std::is_integral_v<T>) {
-                if (d != static_cast<double>(static_cast<long long>(d))) {
+                if (d != std::trunc(d)) {
                     c.Fail("expected a whole number, got " + j.dump());
                     return false;
                 }
+            }
+            if (d < lo || d > hi) {
+                c.Fail("out of range: " + j.dump() + " (from " +
+                       Codec<T>::Save(std::numeric_limits<T>::lowest()).dump() + " to " +
+                       Codec<T>::Save(std::numeric_limits<T>::max()).dump() + ")");
+                return false;
             }
             v = static_cast<T>(d);
             return true;
@@ -389,6 +411,7 @@ struct Codec<E> {
 template <class T>
 struct Codec<std::vector<T>> {
     static bool Load(const Json& j, std::vector<T>& v, LoadContext& c) {
+        if (j.is_object() && j.contains("childrenOf")) return LoadChildrenOf(j, v, c);
         if (!j.is_array()) {
             c.Fail("expected a list, got " + j.dump());
             return false;
@@ -409,6 +432,28 @@ struct Codec<std::vector<T>> {
         c.field = field;
         if (ok) v = std::move(out);
         return ok;
+    }
+    // {"childrenOf": "Path/To/Row", "path": "Lock"}: the row's children in order (or the
+    // object at `path` below each of them), for lists of references.
+    static bool LoadChildrenOf(const Json& j, std::vector<T>& v, LoadContext& c) {
+        if constexpr (IsRef<T>::value) {
+            std::vector<SceneObject*> objects;
+            if (!ExpandChildrenOf(j, c, objects)) return false;
+            std::vector<T> out(objects.size());
+            std::string field = c.field;
+            bool ok = true;
+            for (size_t i = 0; i < objects.size(); ++i) {
+                c.field = field + "[" + std::to_string(i) + "]";
+                ok = Codec<T>::Bind(objects[i], out[i], c) && ok;
+            }
+            c.field = field;
+            if (ok) v = std::move(out);
+            return ok;
+        } else {
+            (void)v;
+            c.Fail("\"childrenOf\" fills a list of references, not this list");
+            return false;
+        }
     }
     static Json Save(const std::vector<T>& v) {
         Json a = Json::array();
@@ -466,6 +511,10 @@ struct Codec<Ref<T>> {
         bool ok = true;
         SceneObject* o = LoadObjectRef(j, c, ok);
         if (!ok) return false;
+        return Bind(o, v, c);
+    }
+    // Points `v` at `o` (or the component of type T on it).
+    static bool Bind(SceneObject* o, Ref<T>& v, LoadContext& c) {
         if (!o) {
             v = nullptr;
             return true;

@@ -784,6 +784,14 @@ SceneObject* Engine::LoadTemplate(const std::string& name, std::string& error) {
     for (auto& [n, o] : templateIndex_)
         if (n == name) return o;
     std::string path = Assets::Folder() + "/templates/" + name + ".json";
+    // A template that includes itself, directly or through others, names the chain.
+    if (auto from = std::find(templatesLoading_.begin(), templatesLoading_.end(), path);
+        from != templatesLoading_.end()) {
+        error = "template cycle: ";
+        for (auto it = from; it != templatesLoading_.end(); ++it) error += *it + " -> ";
+        error += path;
+        return nullptr;
+    }
     auto file = ReadSceneFile(path, name);
     if (!file->error.empty()) {
         error = "template \"" + name + "\": " + file->error;
@@ -793,7 +801,10 @@ SceneObject* Engine::LoadTemplate(const std::string& name, std::string& error) {
     std::vector<SceneObject*> roots;
     std::vector<std::string> errors;
     SceneLoader loader(*this);  // a scene being built may be asking for this template
-    if (!loader.Build(*file, true, staging, roots, errors) || roots.empty()) {
+    templatesLoading_.push_back(path);
+    bool built = loader.Build(*file, true, staging, roots, errors);
+    templatesLoading_.pop_back();
+    if (!built || roots.empty()) {
         error = "template \"" + name + "\" has errors:";
         for (auto& e : errors) error += "\n  " + e;
         return nullptr;

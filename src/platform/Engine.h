@@ -264,6 +264,7 @@ class Engine {
     std::vector<std::unique_ptr<SceneObject>> objects_;    // live scene, creation order
     std::vector<std::unique_ptr<SceneObject>> templates_;  // template files' objects
     std::vector<std::pair<std::string, SceneObject*>> templateIndex_;
+    std::vector<std::string> templatesLoading_;  // the chain of template files being built now
     std::vector<Behaviour*> behaviours_;
     // Handles, not pointers: what is queued may be destroyed by other means before its turn.
     std::vector<Ref<SceneObject>> destroyQueue_;

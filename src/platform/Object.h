@@ -48,6 +48,10 @@ class Component : public Object {
     // Behaviours (and a few built-ins) can be switched off; plain components are always on.
     virtual bool IsBehaviour() const { return false; }
 
+    // Called by the scene loader once every field and "set" override of its file is in
+    // place, before any creation step runs (a layout places its children here).
+    virtual void AfterLoad() {}
+
   protected:
     Component() = default;
 

@@ -34,6 +34,7 @@ bool SceneLoader::Build(const SceneFile& file, bool isTemplateFile,
     pending_.clear();
     overrides_.clear();
     size_t firstError = errors.size();
+    size_t firstStaged = staging.size();
 
     const Json& root = file.root;
     if (isTemplateFile) {
@@ -41,7 +42,7 @@ bool SceneLoader::Build(const SceneFile& file, bool isTemplateFile,
             errors.push_back(file.path + ": a template file holds one object {\"name\": ...}");
             return false;
         }
-        if (SceneObject* o = BuildObject(root, nullptr, "")) roots_.push_back(o);
+        if (SceneObject* o = BuildObject(root, nullptr, "", 1)) roots_.push_back(o);
     } else {
         if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
             errors.push_back(file.path + ": a scene file holds {\"objects\": [...]}");
@@ -50,7 +51,7 @@ bool SceneLoader::Build(const SceneFile& file, bool isTemplateFile,
         for (auto& [k, v] : root.items())
             if (k != "objects" && k != "comment") errors.push_back(file.path + ": unknown key \"" + k + "\"");
         for (auto& entry : root["objects"])
-            if (SceneObject* o = BuildObject(entry, nullptr, "")) roots_.push_back(o);
+            if (SceneObject* o = BuildObject(entry, nullptr, "", 1)) roots_.push_back(o);
     }
 
     // Field values come after every object exists, so references can point anywhere.
@@ -91,6 +92,9 @@ bool SceneLoader::Build(const SceneFile& file, bool isTemplateFile,
         }
     }
     for (auto& ov : overrides_) ApplyOverride(ov);
+    if (errors.size() == firstError)
+        for (size_t i = firstStaged; i < staging.size(); ++i)
+            for (auto& c : staging[i]->components()) c->AfterLoad();
 
     roots = roots_;
     return errors.size() == firstError;
@@ -155,7 +159,14 @@ void SceneLoader::ApplyObjectKeys(const Json& entry, SceneObject& o, const std::
     }
 }
 
-SceneObject* SceneLoader::BuildObject(const Json& entry, Transform* parent, const std::string& parentPath) {
+SceneObject* SceneLoader::BuildObject(const Json& entry, Transform* parent, const std::string& parentPath,
+                                      int depth) {
+    if (depth > kMaxDepth) {
+        std::string top = parentPath.substr(0, parentPath.find('/'));
+        errors_->push_back(file_->path + ": object \"" + top + "\": children nested deeper than " +
+                           std::to_string(kMaxDepth) + " levels");
+        return nullptr;
+    }
     if (!entry.is_object()) {
         errors_->push_back(file_->path + ": " + (parentPath.empty() ? "objects" : parentPath) +
                            ": expected an object {\"name\": ...}, got " + entry.dump());
@@ -231,7 +242,7 @@ SceneObject* SceneLoader::BuildObject(const Json& entry, Transform* parent, cons
         if (!entry["children"].is_array()) {
             errors_->push_back(file_->path + ": object \"" + path + "\": \"children\" must be a list");
         } else {
-            for (auto& child : entry["children"]) BuildObject(child, &o->transform(), path);
+            for (auto& child : entry["children"]) BuildObject(child, &o->transform(), path, depth + 1);
         }
     }
     if (entry.contains("set")) {

@@ -1,15 +1,20 @@
 #pragma once
 // Scene and template files: JSON trees of objects with their components' field values.
 //
-//   {"objects": [{"name": "Canvas", "tag": "Untagged", "active": true,
-//                 "position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1],
-//                 "components": [{"type": "MenuManager", "fillbar": "Canvas/Loading/Bar"}],
-//                 "children": [...]},
-//                {"template": "LevelButton", "name": "Level 3",
-//                 "set": {"StateValue.value": 4, "Label:Text.text": "3"}}]}
+//   {"objects": [
+//     {"name": "MenuManager", "components": [{"type": "MenuManager", "fillbar": "Canvas/Loading/Bar",
+//        "levelSimulator": {"childrenOf": "Canvas/Levels"}}]},
+//     {"name": "Canvas", "position": [0, 2, 0], "components": [{"type": "Canvas"}], "children": [...]},
+//     {"template": "LevelButton", "name": "Level 3", "set": {"StateValue.value": 4, "Label:Text.text":
+//     "3"}}]}
+//
+// Everything left out keeps its default (name aside, every key is optional).
 //
 // A template file (assets/templates/NAME.json) holds one object in the same form; its
-// references are paths below its own root ("" or "." is the root itself).
+// references are paths below its own root ("" or "." is the root itself). Templates may
+// build on templates; a cycle among them fails the load, as does nesting deeper than
+// kMaxDepth. Once every field and override is set, each component's AfterLoad runs (a
+// GridLayout places its children there). docs/scene-format.md describes the whole format.
 
 #include <memory>
 #include <string>
@@ -33,6 +38,9 @@ std::shared_ptr<SceneFile> ReadSceneFile(const std::string& path, const std::str
 
 class SceneLoader {
   public:
+    // Objects nested deeper than this are refused (far beyond any hand-written file).
+    static constexpr int kMaxDepth = 256;
+
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
     // Builds the objects of a scene (or template) file as staged objects that run no
@@ -52,7 +60,7 @@ class SceneLoader {
         const Json* value;
         std::string objectPath;
     };
-    SceneObject* BuildObject(const Json& entry, Transform* parent, const std::string& parentPath);
+    SceneObject* BuildObject(const Json& entry, Transform* parent, const std::string& parentPath, int depth);
     void ApplyObjectKeys(const Json& entry, SceneObject& o, const std::string& path);
     void ApplyOverride(const Override& ov);
     SceneObject* Resolve(const std::string& path) const;

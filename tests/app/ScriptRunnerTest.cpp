@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "TestComponent.h"
 #include "app/ScriptRunner.h"
+#include "app/Services.h"
 #include "foundation/PlayerData.h"
-#include "monetisation/Services.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -21,7 +22,7 @@ class PressWatcher : public Behaviour {
     }
 };
 int PressWatcher::escapes = 0, PressWatcher::presses = 0;
-TV_COMPONENT(PressWatcher);
+TV_TEST_COMPONENT(PressWatcher);
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestComponent.h"
 #include "foundation/EventManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/PoolManager.h"
@@ -11,7 +12,7 @@
 namespace tv {
 
 class Keeper : public Singleton<Keeper> {};
-TV_COMPONENT(Keeper);
+TV_TEST_COMPONENT(Keeper);
 
 namespace {
 

@@ -27,6 +27,8 @@ class SplashTest : public AdsFixture {
         fs::create_directories(folder / "scenes");
         fs::copy_file(fs::path(savedFolder) / "scenes" / "Start.json", folder / "scenes" / "Start.json",
                       fs::copy_options::overwrite_existing);
+        fs::copy(fs::path(savedFolder) / "templates", folder / "templates",  // the ones Start builds on
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::ofstream(folder / "scenes" / "Menu.json") << R"({"objects": [{"name": "MenuPlaceholder"}]})";
         Assets::SetFolder(folder.string());
     }

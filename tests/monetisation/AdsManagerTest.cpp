@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "AdsFixture.h"
+#include "TestComponent.h"
 #include "platform/ads/AppOpenAd.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/InterstitialAd.h"
@@ -258,8 +259,8 @@ struct RewardProbe : Behaviour {
 };
 struct RewardProbeMenu : RewardProbe {};
 struct RewardProbeLevel : RewardProbe {};
-TV_COMPONENT(RewardProbeMenu);
-TV_COMPONENT(RewardProbeLevel);
+TV_TEST_COMPONENT(RewardProbeMenu);
+TV_TEST_COMPONENT(RewardProbeLevel);
 
 class RewardTest : public AdsFixture {
   protected:

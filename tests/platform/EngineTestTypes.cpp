@@ -1,5 +1,7 @@
 #include "EngineTestTypes.h"
 
+#include "TestComponent.h"
+
 namespace tv::test {
 
 std::vector<std::string>& Journal() {
@@ -16,12 +18,14 @@ void Probe::Describe(Describer& d) {
     d.Field("other", other);
     d.Field("partner", partner);
     d.Field("numbers", numbers);
+    d.Field("row", row);
+    d.Field("probes", probes);
     d.Method("Ping", &Probe::Ping);
     d.Method("Add", &Probe::Add);
     d.Static("total", total);
     d.StaticMethod("AddTotal", &Probe::AddTotal);
 }
 
-TV_COMPONENT(Probe);
+TV_TEST_COMPONENT(Probe);
 
 }  // namespace tv::test

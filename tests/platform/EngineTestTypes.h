@@ -20,6 +20,8 @@ class Probe : public Behaviour {
     Ref<SceneObject> other;
     Ref<Probe> partner;
     std::vector<int> numbers;
+    std::vector<Ref<SceneObject>> row;
+    std::vector<Ref<Probe>> probes;
 
     void Describe(Describer& d) override;
     void Awake() override { Journal().push_back(label + ".Awake"); }

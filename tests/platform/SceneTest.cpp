@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "EngineTestTypes.h"
+#include "TestComponent.h"
 #include "platform/Log.h"
 #include "platform/anim/Animator.h"
 
@@ -17,7 +18,7 @@ class DestroysOnDisable : public Behaviour {
         Destroy(&object(), 0.5f);
     }
 };
-TV_COMPONENT(DestroysOnDisable);
+TV_TEST_COMPONENT(DestroysOnDisable);
 
 namespace {
 

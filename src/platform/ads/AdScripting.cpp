@@ -1,5 +1,6 @@
 // Scripted-run steps of the house network and its report section (docs/scripted-runs.md).
 
+#include "platform/PlatformTypes.h"
 #include "platform/Scripting.h"
 #include "platform/ads/AppStateNotifier.h"
 #include "platform/ads/HouseAdNetwork.h"
@@ -48,7 +49,9 @@ bool TrueOnly(const Json& v, const char* verb, std::string& error) {
     return false;
 }
 
-const bool kRegistered [[maybe_unused]] = [] {
+}  // namespace
+
+void RegisterAdScripting() {
     Scripting::AddVerb("ads", AnswerStep);
     Scripting::AddVerb("ads_close", [](const Json& v, std::string& error) {
         return TrueOnly(v, "ads_close", error) && HouseAdNetwork::Get().PressClose(error);
@@ -83,9 +86,6 @@ const bool kRegistered [[maybe_unused]] = [] {
         return true;
     });
     Scripting::AddSection("ads", [] { return HouseAdNetwork::Get().EventsJson(); });
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/PlatformTypes.h"
 #include "platform/Scripting.h"
 
 namespace tv {
@@ -31,12 +32,11 @@ State& S() {
     return s;
 }
 
-const bool kSection [[maybe_unused]] = [] {
-    Scripting::AddSection("analytics", [] { return Analytics::EventsJson(); });
-    return true;
-}();
-
 }  // namespace
+
+void RegisterAnalyticsScripting() {
+    Scripting::AddSection("analytics", [] { return Analytics::EventsJson(); });
+}
 
 void Analytics::Deliver(const std::string& service, const std::string& name,
                         nlohmann::ordered_json parameters) {

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/Engine.h"
+#include "platform/PlatformTypes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Synth.h"
@@ -15,8 +16,10 @@ glm::vec3 ToGlm(Vector3 v) {
     return {v.x, v.y, v.z};
 }
 
+}  // namespace
+
 // Clips named in scene files come from the synthesiser's recipes.
-const bool g_clipLoader [[maybe_unused]] = [] {
+void RegisterClipLoader() {
     Assets::SetLoader(typeid(AudioClip),
                       [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
                           auto clip = Synth::Load(name);
@@ -24,9 +27,7 @@ const bool g_clipLoader [[maybe_unused]] = [] {
                               error = "no sound named \"" + name + "\" (assets/sounds/" + name + ".json)";
                           return clip;
                       });
-    return true;
-}();
-}  // namespace
+}
 
 AudioSystem::AudioSystem(Engine& engine) : device_(OpenAudioDevice(engine.config().headless)) {
     device_->SetListenerVolume(g_listenerVolume);

@@ -1,6 +1,7 @@
 // Scripted runs pretend to be a given device ({"device": {"memory_mb": 1550,
 // "network": "none"}}) and report what the game asked of it (the "device" section).
 
+#include "platform/PlatformTypes.h"
 #include "platform/Scripting.h"
 #include "platform/device/Application.h"
 #include "platform/device/Clipboard.h"
@@ -59,12 +60,11 @@ Json DeviceSection() {
             {"quit", Application::quitRequested()}};
 }
 
-const bool registered [[maybe_unused]] = [] {
+}  // namespace
+
+void RegisterDeviceScripting() {
     Scripting::AddVerb("device", DeviceVerb);
     Scripting::AddSection("device", DeviceSection);
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 // the anchored position.
 
 #include "platform/Describe.h"
+#include "platform/PlatformTypes.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -26,11 +27,10 @@ void Report(const SceneObject& o, Json& out) {
         out["position"] = Json::array({rt->anchoredPosition.x, rt->anchoredPosition.y});
 }
 
-[[maybe_unused]] const bool registered = [] {
-    ReportHooks::Add(Report);
-    return true;
-}();
-
 }  // namespace
+
+void RegisterUiReportHooks() {
+    ReportHooks::Add(Report);
+}
 
 }  // namespace tv

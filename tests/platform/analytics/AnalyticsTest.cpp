@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Services.h"
 #include "monetisation/AnalyticsCatalogue.h"
-#include "monetisation/Services.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/analytics/Analytics.h"

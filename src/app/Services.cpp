@@ -1,4 +1,4 @@
-#include "monetisation/Services.h"
+#include "app/Services.h"
 
 #include <memory>
 
