@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerBinding.h"
 #include "platform/ui/PulseChildren.h"
@@ -44,6 +45,7 @@ void RegisterPlatformTypes() {
     TV_REGISTER_TYPE(Button);
     TV_REGISTER_TYPE(Canvas);
     TV_REGISTER_TYPE(CanvasGroup);
+    TV_REGISTER_TYPE(GridLayout);
     TV_REGISTER_TYPE(Image);
     TV_REGISTER_TYPE(PointerBinding);
     TV_REGISTER_TYPE(PulseChildren);
