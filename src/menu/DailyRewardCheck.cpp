@@ -14,8 +14,6 @@
 namespace tv {
 
 namespace {
-constexpr Color kGreen{0, 1, 0, 1};
-
 template <class T>
 T& Element(std::vector<Ref<T>>& list, int i, const char* field) {
     if (i < 0 || i >= static_cast<int>(list.size()))
@@ -55,7 +53,7 @@ Coroutine DailyRewardCheck::ShowPanel() {
     for (int i = 0; i <= next && i < static_cast<int>(bg.size()); ++i) {
         Image& tile = Deref(Element(bg, i, "bg").GetComponent<Image>());
         tile.setEnabled(true);
-        tile.color = kGreen;
+        tile.color = kPaidColor;
     }
     if (next >= 0 && next < static_cast<int>(Blink_img.size()))
         Element(Blink_img, next, "Blink_img").SetActive(true);
@@ -68,7 +66,7 @@ void DailyRewardCheck::DailyReward_Claim_Btn_Click() {
     rewardText->text = "YOU EARNED " + std::to_string(known ? reward[static_cast<size_t>(k)] : 0) + " COINS";
     if (manager && manager->playerCurrency) manager->playerCurrency->text = FormatN0(PlayerData::currency);
     Prefs::SetString(Keys::PlayDate, DateText::Format(newDate));
-    if (known) Deref(Element(bg, k, "bg").GetComponent<Image>()).color = kGreen;
+    if (known) Deref(Element(bg, k, "bg").GetComponent<Image>()).color = kPaidColor;
     claimBtn->SetActive(false);
     if (known) Element(Blink_img, k, "Blink_img").SetActive(false);
     Prefs::SetInt(Keys::ClaimRewardDB, k < 6 ? k + 1 : 0);

@@ -1,6 +1,6 @@
-// The menu's layout under its banners: in every state, with the banner that state shows,
-// at the phone shapes the game meets, every control on screen can be pressed and no
-// control or label lies under a banner.
+// The menu's layout and looks: in every state, with the banner that state shows, at the
+// phone shapes the game meets, every control on screen can be pressed and no control or
+// label lies under a banner; every label on screen reads against what is behind it.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/view/View.h"
 
 namespace tv {
 namespace {
@@ -95,6 +96,64 @@ class MenuLayout : public MenuWithAds {
         return faults;
     }
 
+    // The colour a graphic is drawn with: its own times its widget's state tint.
+    static Color Drawn(const Graphic& g) {
+        Color t = g.stateTint();
+        return {g.color.r * t.r, g.color.g * t.g, g.color.b * t.b, g.color.a * t.a};
+    }
+    static Color Over(Color top, Color below) {
+        return {top.r * top.a + below.r * (1 - top.a), top.g * top.a + below.g * (1 - top.a),
+                top.b * top.a + below.b * (1 - top.a), 1};
+    }
+    static float Luminance(Color c) {
+        auto f = [](float x) { return x <= 0.03928f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * f(c.r) + 0.7152f * f(c.g) + 0.0722f * f(c.b);
+    }
+    static float Contrast(Color a, Color b) {
+        float la = Luminance(a), lb = Luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    }
+
+    // Every label on screen that reads at less than 4.5:1 against what is drawn behind it
+    // (the images above it in the hierarchy and the siblings drawn before it, over the
+    // camera's colour) and over it (a see-through sibling drawn after it tints both).
+    std::vector<std::string> PaleLabels(const std::string& where) {
+        Wait(0.8);
+        std::vector<std::string> pale;
+        Color clear = Camera::main() ? Camera::main()->backgroundColor : Color{0, 0, 0, 1};
+        for (Text* t : Obj("Canvas").GetComponentsInChildren<Text>()) {
+            SceneObject& o = t->object();
+            if (!o.activeInHierarchy() || t->text.empty() || !t->isActiveAndEnabled()) continue;
+            std::vector<Transform*> chain;
+            for (Transform* p = o.transform().parent(); p; p = p->parent()) chain.push_back(p);
+            Color back = clear;
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                if (auto* img = (*it)->object().GetComponent<Image>(); img && img->isActiveAndEnabled())
+                    back = Over(Drawn(*img), back);
+            // Siblings that overlap it: drawn before, behind it; drawn after, over it.
+            Rect r = UiLayout::Resolve(o).screen;
+            bool after = false;
+            Color front = Over(Drawn(*t), back);
+            for (Transform* sib : o.transform().parent()->children()) {
+                if (sib == &o.transform()) {
+                    after = true;
+                    front = Over(Drawn(*t), back);
+                    continue;
+                }
+                auto* img = sib->object().GetComponent<Image>();
+                if (!img || !img->isActiveAndEnabled() || !sib->object().activeInHierarchy()) continue;
+                if (!UiLayout::Resolve(sib->object()).screen.Contains(r.center())) continue;
+                back = Over(Drawn(*img), back);
+                if (after) front = Over(Drawn(*img), front);
+            }
+            float c = Contrast(front, back);
+            if (c < 4.5f)
+                pale.push_back(fmt::format("{}: \"{}\" ({}) reads at {:.2f}:1", where, t->text,
+                                           o.transform().Path(), c));
+        }
+        return pale;
+    }
+
     // Enters `s` as the menu's navigation leaves the banners there: the rectangle banner on
     // the exit, settings and offer panels, the top banner everywhere else.
     void Enter(MenuManager& m, State_enum s) {
@@ -109,10 +168,7 @@ class MenuLayout : public MenuWithAds {
     }
 };
 
-// Off until the menu scene's layout is moved clear of the banners: today the settings
-// panel's Back button, the SOUND and STEERING labels, the WATCH and YES buttons sit under
-// the rectangle banner and the title under the top banner (the run lists each one).
-TEST_F(MenuLayout, DISABLED_EveryControlCanBePressedAndNothingLiesUnderABanner) {
+TEST_F(MenuLayout, EveryControlCanBePressedAndNothingLiesUnderABanner) {
     SettledPlayer(100);
     const std::pair<State_enum, const char*> states[] = {
         {State_enum::Main, "Main"},
@@ -150,6 +206,33 @@ TEST_F(MenuLayout, DISABLED_EveryControlCanBePressedAndNothingLiesUnderABanner) 
     std::string all;
     for (auto& f : faults) all += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << all;
+}
+
+TEST_F(MenuLayout, EveryLabelReadsAgainstItsBackdrop) {
+    // A new player: the daily reward and the hints are on screen too.
+    ReturningPlayer(100);
+    Prefs::SetInt(Keys::LevelComplete, 3);
+    const State_enum states[] = {State_enum::Main,    State_enum::Exit,           State_enum::Setting,
+                                 State_enum::Mode,    State_enum::LevelSimulator, State_enum::LevelMiniMode,
+                                 State_enum::Vehicle, State_enum::Reward,         State_enum::Loading};
+    MenuManager& m = OpenMenuWithAds();
+    std::vector<std::string> pale;
+    for (State_enum s : states) {
+        Enter(m, s);
+        auto p = PaleLabels(std::string("state ") + std::to_string(static_cast<int>(s)));
+        pale.insert(pale.end(), p.begin(), p.end());
+    }
+    Enter(m, State_enum::Vehicle);
+    m.CreatePromptPanel("NOT ENOUGH CURRENCY", "You need more coins for this plane.");
+    auto p = PaleLabels("the prompt");
+    pale.insert(pale.end(), p.begin(), p.end());
+    Enter(m, State_enum::Main);
+    ASSERT_TRUE(Shown(Daily().DailyRewradPanel));
+    p = PaleLabels("the daily reward");
+    pale.insert(pale.end(), p.begin(), p.end());
+    std::string all;
+    for (auto& f : pale) all += "\n  " + f;
+    EXPECT_TRUE(pale.empty()) << pale.size() << " pale labels:" << all;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(MenuFirstStart, NewPlayerGetsDefaultsLevelOneAndTheDailyPanel) {
     for (int d = 1; d <= 7; ++d) {
         std::string tile = "Canvas/DailyReward/Box/Day " + std::to_string(d);
         Color c = Deref(Obj(tile).GetComponent<Image>()).color;
-        EXPECT_EQ(c == (Color{0, 1, 0, 1}), d == 1) << tile;
+        EXPECT_EQ(c == DailyRewardCheck::kPaidColor, d == 1) << tile;
         EXPECT_EQ(Shown(tile + "/Blink"), d == 1) << tile;
     }
 
@@ -453,7 +453,8 @@ TEST_F(DailyReward, ClaimingPaysTheDayAndTheSeventhWrapsToDayOne) {
     ASSERT_TRUE(Daily().DailyRewradPanel->activeSelf());
     for (int day = 1; day <= 7; ++day) {
         std::string tile = "Canvas/DailyReward/Box/Day " + std::to_string(day);
-        EXPECT_EQ(Deref(Obj(tile).GetComponent<Image>()).color == (Color{0, 1, 0, 1}), day == 1) << tile;
+        EXPECT_EQ(Deref(Obj(tile).GetComponent<Image>()).color == DailyRewardCheck::kPaidColor, day == 1)
+            << tile;
         EXPECT_EQ(Shown(tile + "/Blink"), day == 1) << tile;
     }
 }
