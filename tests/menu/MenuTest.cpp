@@ -543,9 +543,7 @@ TEST_F(OrbitCam, DragKeepsTurningThenSettlesWithinLimits) {
     EXPECT_NEAR(dist, cam.distance, 0.2f);
 }
 
-// Off until the menu scene gives the garage camera no yaw limit ("xMinLimit" and "xMaxLimit"
-// 0 on GarageStage/Orbit): with the default of ±360 the turntable stops at 360 after a minute.
-TEST_F(OrbitCam, DISABLED_TheGarageTurntableTurnsForMinutesAndADragAlwaysTurnsIt) {
+TEST_F(OrbitCam, TheGarageTurntableTurnsForMinutesAndADragAlwaysTurnsIt) {
     ReturningPlayer();
     MenuManager& m = OpenMenu();
     m.ToHanger();
