@@ -45,6 +45,7 @@ void DailyRewardCheck::dayCheck() {
 Coroutine DailyRewardCheck::ShowPanel() {
     co_await WaitForSeconds{1.0f};
     DailyRewradPanel->SetActive(true);
+    if (manager) manager->HideHints();
     claimBtn->SetActive(true);
     for (auto& blink : Blink_img) blink->SetActive(false);
     // A stored day outside the week (never written by the game) lights what exists and
@@ -84,11 +85,16 @@ Coroutine DailyRewardCheck::CloseAfterClaim() {
                       (Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began);
         return tapped || engine().unscaledTime() >= until || !DailyRewradPanel->activeSelf();
     }};
+    Close();
+}
+
+void DailyRewardCheck::Close() {
     DailyRewradPanel->SetActive(false);
+    if (manager) manager->UpdateUI();  // the hint of the state, if any, comes back
 }
 
 void DailyRewardCheck::DailyReward_Cancel_Btn_Click() {
-    DailyRewradPanel->SetActive(false);
+    Close();
 }
 
 void DailyRewardCheck::Describe(Describer& d) {

@@ -39,6 +39,7 @@ class DailyRewardCheck : public Behaviour {
   private:
     Coroutine ShowPanel();
     Coroutine CloseAfterClaim();
+    void Close();
     LocalTime newDate{};
 };
 

@@ -309,7 +309,19 @@ Coroutine MenuManager::LoadingScene(std::string SceneName) {
 void MenuManager::CreatePromptPanel(const std::string& title, const std::string& prompt) {
     if (promptTitle) promptTitle->text = title;
     if (promptText) promptText->text = prompt;
+    // A lone answer stands in the middle of the box, not beside an empty place.
+    if (accept && cancel)
+        if (auto* r = cancel->GetComponent<RectTransform>()) {
+            if (!cancelX_) cancelX_ = r->anchoredPosition.x;
+            r->anchoredPosition.x = accept->object().activeSelf() ? *cancelX_ : 0.0f;
+        }
+    HideHints();
     SetShown(promptPanel, true);
+}
+
+void MenuManager::HideHints() {
+    for (auto* hint : {&tutorialPanelMain, &tutorialPanelGarrage, &tutorialPanelMode, &tutorialPanelLevels})
+        SetShown(*hint, false);
 }
 
 void MenuManager::AcceptPrompt() {

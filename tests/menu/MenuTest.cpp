@@ -269,10 +269,18 @@ TEST_F(Garage, NotEnoughCoinsOffersOnlyCancel) {
     EXPECT_EQ(m.promptText->text, "You do not have enough currency to buy this AeroPlane");
     EXPECT_FALSE(m.accept->object().activeSelf());
     EXPECT_TRUE(m.cancel->object().activeSelf());
+    RectTransform& cancelAt = Deref(m.cancel->GetComponent<RectTransform>());
+    EXPECT_EQ(cancelAt.anchoredPosition.x, 0.0f) << "the lone answer stands in the middle";
+    EXPECT_FALSE(Shown(m.tutorialPanelGarrage)) << "the garage hint steps aside";
     m.cancel->onClick.Invoke();
     EXPECT_FALSE(Shown(m.promptPanel));
+    EXPECT_TRUE(Shown(m.tutorialPanelGarrage));
     EXPECT_EQ(PlayerData::currency, 1499);
     EXPECT_NE(Prefs::GetInt("Aeroplane 2Unlocked"), 1);
+    // With both answers the cancel button is back in its own place.
+    PlayerData::currency = 1500;
+    m.Buy();
+    EXPECT_GT(cancelAt.anchoredPosition.x, 0.0f);
 }
 
 TEST_F(Garage, SelectButtonAndLockArrowFollowTheChosenLevel) {
@@ -460,10 +468,13 @@ TEST_F(DailyReward, ClaimingPaysTheDayAndTheSeventhWrapsToDayOne) {
 }
 
 TEST_F(DailyReward, FirstClaimAndCancelBeforeIt) {
-    OpenMenu("2026-12-23 20:00:00");
+    MenuManager& m = OpenMenu("2026-12-23 20:00:00");
     EXPECT_EQ(Prefs::GetString(Keys::PlayDate), "12/23/2026 08:00:00");
+    EXPECT_TRUE(Shown(m.tutorialPanelMain));
     Wait(1.1);
+    EXPECT_FALSE(Shown(m.tutorialPanelMain)) << "no hint under the daily reward";
     Daily().DailyReward_Cancel_Btn_Click();
+    EXPECT_TRUE(Shown(m.tutorialPanelMain)) << "the hint is back once the panel has gone";
     EXPECT_FALSE(Daily().DailyRewradPanel->activeSelf());
     EXPECT_EQ(Prefs::GetInt(Keys::FTime), 0);
     // Back at the menu an hour later: the panel again, the reference time moved on.
