@@ -109,8 +109,12 @@ void SoundManager::PlayClip(const Clip& clip, Vector3 position, float volume, fl
     Destroy(o, clip ? clip->length : 0.0f);
 }
 
+float SoundManager::StoredMasterVolume() {
+    return Prefs::HasKey(Keys::MasterVolume) ? Prefs::GetFloat(Keys::MasterVolume) : kDefaultMasterVolume;
+}
+
 void SoundManager::SetVolume() {
-    AudioListener::setVolume(Prefs::HasKey(Keys::MasterVolume) ? Prefs::GetFloat(Keys::MasterVolume) : 0.5f);
+    AudioListener::setVolume(StoredMasterVolume());
 }
 
 void SoundManager::Describe(Describer& d) {

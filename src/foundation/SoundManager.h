@@ -55,6 +55,10 @@ class SoundManager : public Behaviour {
     void PlayClip(const Clip& clip, Vector3 position, float volume, float minDistance);
     void StartMusic();
     void SetVolume();
+    // The global volume the player hears: the stored "MasterVolume", or half volume before
+    // anything is stored. The settings slider shows this same value.
+    static float StoredMasterVolume();
+    static constexpr float kDefaultMasterVolume = 0.5f;
 
     AudioSource* music() const { return bgmAudio.get(); }
     int currentTrack() const { return lastIndex; }

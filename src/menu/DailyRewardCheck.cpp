@@ -6,6 +6,7 @@
 #include "menu/NumberText.h"
 #include "platform/DateText.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -13,8 +14,6 @@
 namespace tv {
 
 namespace {
-constexpr Color kGreen{0, 1, 0, 1};
-
 template <class T>
 T& Element(std::vector<Ref<T>>& list, int i, const char* field) {
     if (i < 0 || i >= static_cast<int>(list.size()))
@@ -46,6 +45,7 @@ void DailyRewardCheck::dayCheck() {
 Coroutine DailyRewardCheck::ShowPanel() {
     co_await WaitForSeconds{1.0f};
     DailyRewradPanel->SetActive(true);
+    if (manager) manager->HideHints();
     claimBtn->SetActive(true);
     for (auto& blink : Blink_img) blink->SetActive(false);
     // A stored day outside the week (never written by the game) lights what exists and
@@ -54,7 +54,7 @@ Coroutine DailyRewardCheck::ShowPanel() {
     for (int i = 0; i <= next && i < static_cast<int>(bg.size()); ++i) {
         Image& tile = Deref(Element(bg, i, "bg").GetComponent<Image>());
         tile.setEnabled(true);
-        tile.color = kGreen;
+        tile.color = kPaidColor;
     }
     if (next >= 0 && next < static_cast<int>(Blink_img.size()))
         Element(Blink_img, next, "Blink_img").SetActive(true);
@@ -67,16 +67,34 @@ void DailyRewardCheck::DailyReward_Claim_Btn_Click() {
     rewardText->text = "YOU EARNED " + std::to_string(known ? reward[static_cast<size_t>(k)] : 0) + " COINS";
     if (manager && manager->playerCurrency) manager->playerCurrency->text = FormatN0(PlayerData::currency);
     Prefs::SetString(Keys::PlayDate, DateText::Format(newDate));
-    if (known) Deref(Element(bg, k, "bg").GetComponent<Image>()).color = kGreen;
+    if (known) Deref(Element(bg, k, "bg").GetComponent<Image>()).color = kPaidColor;
     claimBtn->SetActive(false);
     if (known) Element(Blink_img, k, "Blink_img").SetActive(false);
     Prefs::SetInt(Keys::ClaimRewardDB, k < 6 ? k + 1 : 0);
     Prefs::SetInt(Keys::FTime, 1);
+    // The coins are paid; the message stays up to be read before the panel closes.
+    StartCoroutine(CloseAfterClaim());
+}
+
+Coroutine DailyRewardCheck::CloseAfterClaim() {
+    // The frame of the claim press is not the tap that closes it.
+    co_await NextFrame{};
+    double until = engine().unscaledTime() + kClaimMessageSeconds;
+    co_await WaitUntil{[this, until] {
+        bool tapped = Input::GetMouseButtonDown(0) ||
+                      (Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began);
+        return tapped || engine().unscaledTime() >= until || !DailyRewradPanel->activeSelf();
+    }};
+    Close();
+}
+
+void DailyRewardCheck::Close() {
     DailyRewradPanel->SetActive(false);
+    if (manager) manager->UpdateUI();  // the hint of the state, if any, comes back
 }
 
 void DailyRewardCheck::DailyReward_Cancel_Btn_Click() {
-    DailyRewradPanel->SetActive(false);
+    Close();
 }
 
 void DailyRewardCheck::Describe(Describer& d) {

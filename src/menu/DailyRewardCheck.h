@@ -24,6 +24,10 @@ class DailyRewardCheck : public Behaviour {
     Ref<SceneObject> claimBtn;
     std::vector<Ref<SceneObject>> bg;
     Ref<Text> rewardText;
+    // How long "YOU EARNED ... COINS" stays on screen after a claim, unless tapped away.
+    static constexpr double kClaimMessageSeconds = 1.5;
+    // The green of the days paid and the day to be paid: deep enough for white text.
+    static constexpr Color kPaidColor{0.1f, 0.4f, 0.17f, 1};
 
     void Start() override;
     void Describe(Describer& d) override;
@@ -34,6 +38,8 @@ class DailyRewardCheck : public Behaviour {
 
   private:
     Coroutine ShowPanel();
+    Coroutine CloseAfterClaim();
+    void Close();
     LocalTime newDate{};
 };
 

@@ -5,6 +5,7 @@
 #include "foundation/PlayerData.h"
 #include "foundation/SoundManager.h"
 #include "foundation/StoredKeys.h"
+#include "menu/DailyRewardCheck.h"
 #include "menu/NumberText.h"
 #include "menu/SmoothOrbitCam.h"
 #include "monetisation/AdsManager.h"
@@ -60,8 +61,24 @@ void MenuManager::Start() {
 }
 
 void MenuManager::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape)) Back();
+    if (Input::GetKeyDown(KeyCode::Escape) && !CloseTopPanel()) Back();
     LerpStats();
+}
+
+bool MenuManager::CloseTopPanel() {
+    // A panel over the state's own panel takes the back key first and closes itself.
+    if (promptPanel && promptPanel->activeSelf()) {
+        ButtonSFX();
+        ClosePromptPanel();
+        return true;
+    }
+    DailyRewardCheck* daily = engine().FindObjectOfType<DailyRewardCheck>();
+    if (daily && daily->DailyRewradPanel && daily->DailyRewradPanel->activeInHierarchy()) {
+        ButtonSFX();
+        daily->DailyReward_Cancel_Btn_Click();
+        return true;
+    }
+    return false;
 }
 
 // ---- panels ----
@@ -225,6 +242,7 @@ void MenuManager::ToHanger() {
 }
 
 void MenuManager::StartLevelLoad(const std::string& scene) {
+    adBreakDue_ = true;
     StartCoroutine(PanelCoroutine());
     StartCoroutine(LoadingScene(scene));
 }
@@ -258,12 +276,25 @@ void MenuManager::ToReward(int val) {
 Coroutine MenuManager::PanelCoroutine() {
     Log::Info("Coroutine started");
     co_await WaitForSeconds{1.5f};
+    AdBreak();
+    Log::Info("Coroutine resumed after 2 seconds");
+    CancelInvoke();
+}
+
+void MenuManager::AdBreak() {
+    adBreakDue_ = false;
     if (auto* ads = Ads()) {
         ads->ShowInterstitail();
         ads->hideBanner();
     }
-    Log::Info("Coroutine resumed after 2 seconds");
-    CancelInvoke();
+}
+
+void MenuManager::OnDestroy() {
+    if (!adBreakDue_) return;
+    // The level has loaded before the ad break was due: it happens now, as the level
+    // scene becomes active, and the menu's banners do not stay over the level.
+    AdBreak();
+    if (auto* ads = Ads()) ads->HideRectBanner();
 }
 
 Coroutine MenuManager::LoadingScene(std::string SceneName) {
@@ -278,7 +309,19 @@ Coroutine MenuManager::LoadingScene(std::string SceneName) {
 void MenuManager::CreatePromptPanel(const std::string& title, const std::string& prompt) {
     if (promptTitle) promptTitle->text = title;
     if (promptText) promptText->text = prompt;
+    // A lone answer stands in the middle of the box, not beside an empty place.
+    if (accept && cancel)
+        if (auto* r = cancel->GetComponent<RectTransform>()) {
+            if (!cancelX_) cancelX_ = r->anchoredPosition.x;
+            r->anchoredPosition.x = accept->object().activeSelf() ? *cancelX_ : 0.0f;
+        }
+    HideHints();
     SetShown(promptPanel, true);
+}
+
+void MenuManager::HideHints() {
+    for (auto* hint : {&tutorialPanelMain, &tutorialPanelGarrage, &tutorialPanelMode, &tutorialPanelLevels})
+        SetShown(*hint, false);
 }
 
 void MenuManager::AcceptPrompt() {

@@ -3,6 +3,7 @@
 // mode, both level lists, loading, garage, rewarded offer), the garage's catalogue and
 // purchases, level unlocking, settings, sharing and the menu's ad calls.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ class MenuManager : public Behaviour {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void Describe(Describer& d) override;
 
     // State machine and panels.
@@ -90,6 +92,9 @@ class MenuManager : public Behaviour {
     void CreatePromptPanel(const std::string& title, const std::string& prompt);
     void AcceptPrompt();
     void ClosePromptPanel();
+    // The first-time hints step aside while a panel (prompt, daily reward) is over the state;
+    // UpdateUI brings them back.
+    void HideHints();
     void ShowAds();
     void ButtonSFX();
     Coroutine LoadingScene(std::string SceneName);
@@ -132,6 +137,12 @@ class MenuManager : public Behaviour {
     static int QualityLevelForMemory(int megabytes);
 
   private:
+    bool CloseTopPanel();
+    std::optional<float> cancelX_;  // where the scene puts the prompt's cancel button
+    // Before a level: the interstitial and the banner hidden (1.5 s into the load, or when
+    // the level is there first).
+    void AdBreak();
+    bool adBreakDue_ = false;
     void StartLevelLoad(const std::string& scene);
     MenuVehicle& ShownVehicle();
     int UnlockedCount(const char* key, int entries);

@@ -11,6 +11,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/Intent.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
 namespace tv {
@@ -25,9 +26,7 @@ void MenuManager::LoadValues() {
             Log::Warningf("Stored \"Plane\" is {}, which names no garage plane; showing plane {}.", plane,
                           vehicleIndex);
     }
-    if (masterVolume)
-        masterVolume->setValue(Prefs::HasKey(Keys::MasterVolume) ? Prefs::GetFloat(Keys::MasterVolume)
-                                                                 : 1.0f);
+    if (masterVolume) masterVolume->setValue(SoundManager::StoredMasterVolume());
     if (!Prefs::HasKey(Keys::MobileControlType)) Prefs::SetInt(Keys::MobileControlType, 1);
     int control = Prefs::GetInt(Keys::MobileControlType);
     if (mobileTouchSteer) mobileTouchSteer->SetIsOnWithoutNotify(control == 1);
@@ -102,7 +101,16 @@ void MenuManager::Quit() {
 }
 
 void MenuManager::RewardedVideo() {
-    Deref(AdsManager::Instance()).count = count;
+    ButtonSFX();
+    // With no video to show the panel stays open and says so; the ad manager has asked
+    // for a new one, so a later press may find it.
+    auto noVideo = [self = Ref<MenuManager>(this)] {
+        if (self && self->rewardedPanelText) self->rewardedPanelText->text = AdsManager::kNoVideoText;
+    };
+    if (AdsManager* ads = AdsManager::Instance())
+        ads->ShowRewardBasedVideo(count, noVideo);
+    else
+        noVideo();
 }
 
 void MenuManager::CoinsRewardGiven() {

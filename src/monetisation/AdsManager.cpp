@@ -1,5 +1,7 @@
 #include "monetisation/AdsManager.h"
 
+#include <utility>
+
 #include "platform/Log.h"
 #include "platform/ads/AdConfig.h"
 #include "platform/ads/AdService.h"
@@ -55,7 +57,8 @@ void AdsManager::Describe(Describer& d) {
     d.Method("ShowInterstitail", &AdsManager::ShowInterstitail);
     d.Method("ShowAdIfAvailable", &AdsManager::ShowAdIfAvailable);
     d.Method("openappsettrue", &AdsManager::openappsettrue);
-    d.Method("ShowRewardBasedVideo", &AdsManager::ShowRewardBasedVideo);
+    d.Method("ShowRewardBasedVideo",
+             static_cast<void (AdsManager::*)(int)>(&AdsManager::ShowRewardBasedVideo));
     d.Method("ShowOpenAd", &AdsManager::ShowOpenAd);
     d.Method("LoadOpenAd", &AdsManager::LoadOpenAd);
     d.Method("InitializeOrvikIntersitial", &AdsManager::InitializeOrvikIntersitial);
@@ -210,11 +213,22 @@ void AdsManager::OnLoadConsentForm(std::shared_ptr<ConsentForm> form, std::optio
 }
 
 void AdsManager::OnShowForm(std::optional<FormError> error) {
+    // The splash's app-open offer held back by the form: made once the form is answered;
+    // closed without an answer, the player is at the menu and the offer is dropped.
+    bool offer =
+        std::exchange(appOpenHeld_, false) && ConsentInformation::status() == ConsentStatus::Obtained;
     if (error) {
         Log::Error(error->ToString());
         return;
     }
     LoadForm();
+    if (offer) ShowAdIfAvailable();
+}
+
+bool AdsManager::HeldByConsentForm(const char* what) const {
+    if (!ConsentForm::OnScreen()) return false;
+    Log::Infof("{} held back: the consent form is on screen.", what);
+    return true;
 }
 
 // ---- banner ----
@@ -386,6 +400,7 @@ void AdsManager::SubscribeInterstitialEvents() {
 }
 
 void AdsManager::ShowInterstitail() {
+    if (HeldByConsentForm("Interstitial ad")) return;
     if (interstitial && interstitial->CanShowAd()) {
         Log::Info("Showing interstitial ad.");
         OpenAppPause = true;
@@ -466,10 +481,15 @@ bool AdsManager::IsAdAvailable() const {
 
 void AdsManager::ShowAdIfAvailable() {
     if (!IsAdAvailable() || isShowingAd) return;
+    if (HeldByConsentForm("App open ad")) {
+        appOpenHeld_ = true;
+        return;
+    }
     appOpenAd->Show();
 }
 
 void AdsManager::ShowOpenAd() {
+    if (HeldByConsentForm("App open ad")) return;
     if (appOpenAd && appOpenAd->CanShowAd()) {
         Log::Info("Showing app open ad.");
         appOpenAd->Show();
@@ -505,80 +525,6 @@ void AdsManager::OnAppStateChanged(AppState state) {
 
 void AdsManager::openappsettrue(bool bl) {
     OpenAppPause = bl;
-}
-
-// ---- rewarded offer ----
-
-void AdsManager::LoadRewardedAd() {
-    if (rewardedAd) DestroyRewardedAd();
-    Log::Info("Loading rewarded ad.");
-    Ref<AdsManager> self(this);
-    RewardedAd::Load(RewardedId, AdRequest{},
-                     [self](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
-                         if (!self) return;
-                         if (error) {
-                             Log::Error("Rewarded ad failed to load an ad with error : " + error->ToString());
-                             return;
-                         }
-                         if (!ad) return;
-                         Log::Info("Rewarded ad loaded with response : " + Response(ad->GetResponseInfo()));
-                         if (self->rewardedAd && self->rewardedAd != ad) self->rewardedAd->Destroy();
-                         self->rewardedAd = ad;
-                         self->SubscribeRewardedEvents();
-                     });
-}
-
-void AdsManager::SubscribeRewardedEvents() {
-    Ref<AdsManager> self(this);
-    rewardedAd->onFullScreenOpened.Subscribe([] { Log::Info("Rewarded ad full screen content opened."); });
-    rewardedAd->onFullScreenClosed.Subscribe([self] {
-        Log::Info("Rewarded ad full screen content closed.");
-        if (self) self->LoadRewardedAd();
-    });
-    rewardedAd->onFullScreenFailed.Subscribe([self](AdError e) {
-        Log::Error("Rewarded ad failed to open full screen content with error : " + e.ToString());
-        if (self) self->LoadRewardedAd();
-    });
-}
-
-void AdsManager::DestroyRewardedAd() {
-    if (!rewardedAd) return;
-    rewardedAd->Destroy();
-    rewardedAd.reset();
-}
-
-void AdsManager::ShowRewardBasedVideo(int val) {
-    count = val;
-    if (!rewardedAd || !rewardedAd->CanShowAd()) {
-        Log::Error("Rewarded ad is not ready yet.");
-        LoadRewardedAd();
-        return;
-    }
-    Log::Info("Showing rewarded ad.");
-    // Coming back from the rewarded ad is no reason for an app-open ad either.
-    OpenAppPause = true;
-    Ref<AdsManager> self(this);
-    rewardedAd->Show([self](Reward reward) {
-        if (self) self->HandleUserEarnedReward(reward);
-    });
-}
-
-void AdsManager::HandleUserEarnedReward(const Reward&) {
-    for (auto& t : rewardTargets) {
-        if (t.kind != count) continue;
-        Component* target = Engine::Current().FindComponentByTypeName(t.type);
-        if (!target) {
-            Log::Errorf("The reward of offer kind {} has no {} to go to.", count, t.type);
-            return;
-        }
-        std::vector<std::string> errors;
-        LoadContext ctx;
-        ctx.file = "reward";
-        ctx.errors = &errors;
-        CallMethod(*target, t.method, Json::array(), ctx);
-        for (auto& e : errors) Log::Error(e);
-        return;
-    }
 }
 
 }  // namespace tv

@@ -5,6 +5,7 @@
 // keeps them ready; the scenes call the show and hide operations below.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,9 +88,22 @@ class AdsManager : public Behaviour {
     void ShowInterstitail();
     void ShowAdIfAvailable();
     void openappsettrue(bool bl);
-    // Records the offer kind and shows a rewarded ad; an earned reward is dispatched by kind.
+    // The rewarded offer, the same for every controller that makes one:
+    //
+    //   ads->ShowRewardBasedVideo(kind, [self = Ref<MenuManager>(this)] {
+    //       if (self) self->rewardedPanelText->text = AdsManager::kNoVideoText;
+    //   });
+    //
+    // Records the offer kind in `count` and shows the rewarded ad. The reward is handed to
+    // the kind's controller (HandleUserEarnedReward, by `rewardTargets`) only when the ad
+    // has played to its end; closed early, it pays nothing. When no ad can be put on screen
+    // (none is ready, the consent form is up, or the ad fails to open) a new one is
+    // requested and `unavailable` runs, at once or a frame later, so the caller can tell
+    // the player; it should hold its controller by Ref.
+    void ShowRewardBasedVideo(int val, std::function<void()> unavailable);
     void ShowRewardBasedVideo(int val);
     void HandleUserEarnedReward(const Reward& reward);
+    static constexpr const char* kNoVideoText = "No video available right now, try again later";
 
     // ---- formats ----
     void initOrvikBanner(const std::string& id, int position);
@@ -121,8 +135,13 @@ class AdsManager : public Behaviour {
     void FillIdsFromBuild();
     bool live() const;
 
+    // True (with a log line) when the consent form is on screen: no full-screen ad opens over it.
+    bool HeldByConsentForm(const char* what) const;
+
     static Ref<AdsManager> _instance;
     int appStateSubscription_ = 0;
+    bool appOpenHeld_ = false;                   // the app-open offer waits for the consent form's answer
+    std::function<void()> rewardedUnavailable_;  // the caller of the rewarded ad being shown
 };
 
 }  // namespace tv

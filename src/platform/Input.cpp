@@ -58,6 +58,13 @@ void InputState::SetKey(KeyCode key, bool pressed) {
     held[i] = pressed;
 }
 
+void InputState::Consume(KeyCode key) {
+    auto i = static_cast<size_t>(key);
+    if (i == 0 || i >= held.size()) return;
+    down[i] = false;
+    up[i] = false;
+}
+
 void InputState::SetMouseButton(int button, bool pressed) {
     if (button < 0 || button >= 3) return;
     auto i = static_cast<size_t>(button);

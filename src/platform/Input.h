@@ -116,6 +116,9 @@ struct InputState {
     void BeginFrame();
     void SetKey(KeyCode key, bool pressed);
     void SetMouseButton(int button, bool pressed);
+    // A layer on top (a full-screen ad, the consent form) has taken this frame's press or
+    // release of `key`: nothing below sees it go down or up.
+    void Consume(KeyCode key);
 };
 
 namespace Input {

@@ -19,6 +19,9 @@ class SplashTest : public AdsFixture {
   protected:
     void SetUp() override {
         AdsFixture::SetUp();
+        // A player who has answered the consent form before (its first start is the ad
+        // manager's own test).
+        net().consent().SetStatus(ConsentStatus::NotRequired);
         savedFolder = Assets::Folder();
         folder = fs::temp_directory_path() / ("tolvara-splash-" + std::to_string(::getpid()));
         fs::create_directories(folder / "scenes");

@@ -7,13 +7,17 @@
 
 #include "app/ScriptRunner.h"
 #include "foundation/PlayerData.h"
+#include "foundation/StoredKeys.h"
 #include "menu/DailyRewardCheck.h"
 #include "menu/MenuManager.h"
+#include "monetisation/AdsFixture.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ads/BannerView.h"
+#include "platform/ads/FullScreenAd.h"
 #include "platform/device/Application.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/ui/Button.h"
@@ -22,6 +26,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiLayout.h"
 
 namespace tv {
 
@@ -94,6 +99,62 @@ class MenuFixture : public ::testing::Test {
     static bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 
     std::unique_ptr<Engine> engine_;
+};
+
+// The menu as a player meets it: the ad manager that the start scene leaves behind, on the
+// house network with a known build's settings. Consent is not asked unless a test says so.
+class MenuWithAds : public MenuFixture {
+  protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        AdConfig::SetBuild(test::TestAdConfig());
+        HouseAdNetwork::Reset();
+        AdsManager::OpenAppPause = false;
+        net().consent().SetStatus(ConsentStatus::NotRequired);
+    }
+    void TearDown() override {
+        MenuFixture::TearDown();
+        HouseAdNetwork::Reset();
+    }
+
+    static HouseAdNetwork& net() { return HouseAdNetwork::Get(); }
+    static AdsManager& Ads() { return Deref(AdsManager::Instance()); }
+
+    // The ad manager starts and loads its formats, then the menu opens.
+    MenuManager& OpenMenuWithAds(const char* now = "2026-12-23 20:00:00") {
+        Engine& e = NewEngine(now);
+        Json start = {{"objects", {{{"name", "AdsManager"}, {"components", {{{"type", "AdsManager"}}}}}}}};
+        EXPECT_TRUE(e.LoadSceneFromJson("Start", start));
+        Wait(1.0);
+        EXPECT_TRUE(e.LoadScene("Menu"));
+        Frames(2);
+        return Menu();
+    }
+
+    // Someone who has played before and claimed today's reward: no daily panel.
+    static void SettledPlayer(int cash = 0) {
+        ReturningPlayer(cash);
+        Prefs::SetInt(Keys::FTime, 1);
+        Prefs::SetString(Keys::PlayDate, "2026-12-23 19:00:00");
+    }
+
+    const FullScreenState* OnScreen() { return net().fullScreen(); }
+    bool BannerShowing(AdFormat format) {
+        for (auto& b : net().Banners())
+            if (b->format() == format && b->showing()) return true;
+        return false;
+    }
+    // A press and release of the pointer on the middle of the object at `path`.
+    void Tap(const std::string& path) {
+        Vector2 at = UiLayout::Resolve(Obj(path)).screen.center();
+        for (bool down : {true, false}) {
+            engine_->input().BeginFrame();
+            engine_->input().mousePosition = at;
+            engine_->input().SetMouseButton(0, down);
+            engine_->Step(kFrame);
+        }
+    }
+    void PressButton(const std::string& path) { Deref(Obj(path).GetComponent<Button>()).onClick.Invoke(); }
 };
 
 }  // namespace tv

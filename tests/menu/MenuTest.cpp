@@ -4,6 +4,7 @@
 #include "foundation/StoredKeys.h"
 #include "menu/SmoothOrbitCam.h"
 #include "menu/StateValue.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/device/Intent.h"
 #include "platform/device/QualitySettings.h"
 #include "platform/device/SystemInfo.h"
@@ -42,7 +43,7 @@ TEST_F(MenuFirstStart, NewPlayerGetsDefaultsLevelOneAndTheDailyPanel) {
     for (int d = 1; d <= 7; ++d) {
         std::string tile = "Canvas/DailyReward/Box/Day " + std::to_string(d);
         Color c = Deref(Obj(tile).GetComponent<Image>()).color;
-        EXPECT_EQ(c == (Color{0, 1, 0, 1}), d == 1) << tile;
+        EXPECT_EQ(c == DailyRewardCheck::kPaidColor, d == 1) << tile;
         EXPECT_EQ(Shown(tile + "/Blink"), d == 1) << tile;
     }
 
@@ -268,10 +269,18 @@ TEST_F(Garage, NotEnoughCoinsOffersOnlyCancel) {
     EXPECT_EQ(m.promptText->text, "You do not have enough currency to buy this AeroPlane");
     EXPECT_FALSE(m.accept->object().activeSelf());
     EXPECT_TRUE(m.cancel->object().activeSelf());
+    RectTransform& cancelAt = Deref(m.cancel->GetComponent<RectTransform>());
+    EXPECT_EQ(cancelAt.anchoredPosition.x, 0.0f) << "the lone answer stands in the middle";
+    EXPECT_FALSE(Shown(m.tutorialPanelGarrage)) << "the garage hint steps aside";
     m.cancel->onClick.Invoke();
     EXPECT_FALSE(Shown(m.promptPanel));
+    EXPECT_TRUE(Shown(m.tutorialPanelGarrage));
     EXPECT_EQ(PlayerData::currency, 1499);
     EXPECT_NE(Prefs::GetInt("Aeroplane 2Unlocked"), 1);
+    // With both answers the cancel button is back in its own place.
+    PlayerData::currency = 1500;
+    m.Buy();
+    EXPECT_GT(cancelAt.anchoredPosition.x, 0.0f);
 }
 
 TEST_F(Garage, SelectButtonAndLockArrowFollowTheChosenLevel) {
@@ -316,6 +325,11 @@ TEST_F(Garage, BrowsingWrapsAndStatBarsGlide) {
     EXPECT_GT(std::abs(target - mid), 0.05f);  // not there at once
     Wait(1.5);
     EXPECT_NEAR(m.speed->fillAmount(), target, 0.01f);
+    // The daily reward has opened over the garage meanwhile: the first back closes it.
+    ASSERT_TRUE(Daily().DailyRewradPanel->activeSelf());
+    PressBack();
+    EXPECT_FALSE(Daily().DailyRewradPanel->activeSelf());
+    EXPECT_EQ(m.state, State_enum::Vehicle);
     // Leaving puts the last owned plane back.
     PressBack();
     EXPECT_EQ(m.vehicleIndex, 0);
@@ -336,7 +350,9 @@ using Settings = MenuFixture;
 
 TEST_F(Settings, SoundMusicAndSteeringAreStoredAndShown) {
     MenuManager& m = OpenMenu();
-    EXPECT_FLOAT_EQ(m.masterVolume->value(), 1.0f);
+    // A first start: nothing stored, and the slider stands where the sound is heard.
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.5f);
+    EXPECT_FLOAT_EQ(m.masterVolume->value(), AudioListener::volume());
     EXPECT_TRUE(m.MusicOn->activeSelf());
     EXPECT_TRUE(m.SoundOn->activeSelf());
     EXPECT_TRUE(m.mobileTouchSteer->isOn());
@@ -432,6 +448,11 @@ TEST_F(DailyReward, ClaimingPaysTheDayAndTheSeventhWrapsToDayOne) {
     EXPECT_EQ(Menu().playerCurrency->text, "1,000");  // day 7 pays 1000
     EXPECT_EQ(Prefs::GetInt(Keys::ClaimRewardDB), 0);
     EXPECT_EQ(Prefs::GetString(Keys::PlayDate), "2026-12-23 20:00:00");  // the time of the due-check
+    // The message stays long enough to be read, then the panel closes by itself.
+    Wait(1.3);
+    EXPECT_TRUE(d.DailyRewradPanel->activeSelf());
+    EXPECT_EQ(d.rewardText->text, "YOU EARNED " + std::to_string(d.reward[6]) + " COINS");
+    Wait(0.4);
     EXPECT_FALSE(d.DailyRewradPanel->activeSelf());
 
     // A day later: day 1 again, only day 1 green.
@@ -440,16 +461,20 @@ TEST_F(DailyReward, ClaimingPaysTheDayAndTheSeventhWrapsToDayOne) {
     ASSERT_TRUE(Daily().DailyRewradPanel->activeSelf());
     for (int day = 1; day <= 7; ++day) {
         std::string tile = "Canvas/DailyReward/Box/Day " + std::to_string(day);
-        EXPECT_EQ(Deref(Obj(tile).GetComponent<Image>()).color == (Color{0, 1, 0, 1}), day == 1) << tile;
+        EXPECT_EQ(Deref(Obj(tile).GetComponent<Image>()).color == DailyRewardCheck::kPaidColor, day == 1)
+            << tile;
         EXPECT_EQ(Shown(tile + "/Blink"), day == 1) << tile;
     }
 }
 
 TEST_F(DailyReward, FirstClaimAndCancelBeforeIt) {
-    OpenMenu("2026-12-23 20:00:00");
+    MenuManager& m = OpenMenu("2026-12-23 20:00:00");
     EXPECT_EQ(Prefs::GetString(Keys::PlayDate), "12/23/2026 08:00:00");
+    EXPECT_TRUE(Shown(m.tutorialPanelMain));
     Wait(1.1);
+    EXPECT_FALSE(Shown(m.tutorialPanelMain)) << "no hint under the daily reward";
     Daily().DailyReward_Cancel_Btn_Click();
+    EXPECT_TRUE(Shown(m.tutorialPanelMain)) << "the hint is back once the panel has gone";
     EXPECT_FALSE(Daily().DailyRewradPanel->activeSelf());
     EXPECT_EQ(Prefs::GetInt(Keys::FTime), 0);
     // Back at the menu an hour later: the panel again, the reference time moved on.
@@ -461,6 +486,17 @@ TEST_F(DailyReward, FirstClaimAndCancelBeforeIt) {
     EXPECT_EQ(PlayerData::currency, Daily().reward[0]);
     EXPECT_EQ(Prefs::GetInt(Keys::ClaimRewardDB), 1);
     EXPECT_EQ(Prefs::GetInt(Keys::FTime), 1);
+    // A tap takes the message away before its time.
+    Frames(2);
+    ASSERT_TRUE(Daily().DailyRewradPanel->activeSelf());
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, true);
+    engine_->Step(kFrame);
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, false);
+    engine_->Step(kFrame);
+    EXPECT_FALSE(Daily().DailyRewradPanel->activeSelf());
+    EXPECT_EQ(PlayerData::currency, Daily().reward[0]) << "paid once";
 }
 
 TEST_F(DailyReward, UnreadableDateShowsNoPanelAndSaysWhy) {
@@ -516,6 +552,37 @@ TEST_F(OrbitCam, DragKeepsTurningThenSettlesWithinLimits) {
     Wait(3);
     float dist = Vector3::Distance(cam.transform().position(), cam.target->position());
     EXPECT_NEAR(dist, cam.distance, 0.2f);
+}
+
+TEST_F(OrbitCam, TheGarageTurntableTurnsForMinutesAndADragAlwaysTurnsIt) {
+    ReturningPlayer();
+    MenuManager& m = OpenMenu();
+    m.ToHanger();
+    SmoothOrbitCam& cam = *m.orbit;
+    float last = cam.yaw();
+    for (int minute = 1; minute <= 3; ++minute) {
+        Wait(60);
+        EXPECT_GT(cam.yaw(), last + 60.0f) << "still turning in minute " << minute;
+        last = cam.yaw();
+    }
+    // Left and come back to: it goes on from where it was.
+    PressBack();
+    m.ToHanger();
+    Wait(5);
+    EXPECT_GT(cam.yaw(), last);
+    // A drag against the turn still turns the view back.
+    float before = cam.yaw();
+    for (int i = 0; i < 10; ++i) {
+        engine_->input().BeginFrame();
+        engine_->input().SetMouseButton(0, true);
+        engine_->input().mousePosition = engine_->input().mousePosition + Vector2{-100, 0};
+        engine_->Step(kFrame);
+    }
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, false);
+    engine_->Step(kFrame);
+    Frames(10);
+    EXPECT_LT(cam.yaw(), before - 10.0f);
 }
 
 }  // namespace

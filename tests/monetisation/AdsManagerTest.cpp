@@ -15,7 +15,14 @@ std::vector<std::string> InfoLines() {
     return out;
 }
 
-using AdsManagerTest = AdsFixture;
+// The formats on a device whose player has been asked already: no consent form holds them back.
+class AdsManagerTest : public AdsFixture {
+  protected:
+    void SetUp() override {
+        AdsFixture::SetUp();
+        net().consent().SetStatus(ConsentStatus::NotRequired);
+    }
+};
 
 TEST_F(AdsManagerTest, StartUpLoadsEveryFormatThenHidesBothBanners) {
     AdsManager* ads = StartManager();
@@ -259,6 +266,8 @@ class RewardTest : public AdsFixture {
   protected:
     void SetUp() override {
         AdsFixture::SetUp();
+        // Asked before: no consent form holds the ads back.
+        net().consent().SetStatus(ConsentStatus::NotRequired);
         saved = AdsManager::rewardTargets;
         AdsManager::rewardTargets = {{0, "RewardProbeMenu", "A"},
                                      {1, "RewardProbeMenu", "B"},
@@ -421,6 +430,48 @@ TEST_F(ConsentFlowTest, NotRequiredOrNoFormMeansNoForm) {
     Run(2.0);
     EXPECT_EQ(net().consent().status(), ConsentStatus::Required);
     EXPECT_EQ(net().Count(AdFormat::Consent, "form_load"), 0) << "no form is available";
+}
+
+// A first start: the form has been up since the splash's first seconds when the splash
+// offers its app-open ad.
+TEST_F(ConsentFlowTest, NoFullScreenAdOpensOverTheFormAndTheSplashOfferWaitsForTheAnswer) {
+    AdsManager* ads = StartManager();
+    Run(2.0);
+    ASSERT_TRUE(net().consent().formOnScreen());
+    ASSERT_TRUE(ads->IsAdAvailable());
+    ads->ShowAdIfAvailable();
+    ads->ShowInterstitail();
+    bool told = false;
+    ads->ShowRewardBasedVideo(0, [&told] { told = true; });
+    Run(0.5);
+    EXPECT_EQ(net().fullScreen(), nullptr);
+    EXPECT_EQ(Shows(AdFormat::AppOpen) + Shows(AdFormat::Interstitial) + Shows(AdFormat::Rewarded), 0);
+    EXPECT_TRUE(told) << "the rewarded offer hears that no video can be shown now";
+
+    std::string err;
+    ASSERT_TRUE(net().consent().Choose(true, err)) << err;
+    Run(0.5);
+    ASSERT_NE(net().fullScreen(), nullptr) << "answered: the splash's offer is made";
+    EXPECT_EQ(net().fullScreen()->ad->format(), AdFormat::AppOpen);
+    EXPECT_EQ(Shows(AdFormat::Interstitial), 0);
+}
+
+TEST_F(ConsentFlowTest, TheSplashOfferIsDroppedWhenTheFormIsClosedWithoutAnAnswer) {
+    AdsManager* ads = StartManager();
+    Run(2.0);
+    ASSERT_TRUE(net().consent().formOnScreen());
+    ads->ShowAdIfAvailable();
+    std::string err;
+    ASSERT_TRUE(net().consent().Dismiss(err)) << err;
+    Run(1.0);
+    ASSERT_TRUE(net().consent().formOnScreen()) << "still required: the form is back";
+    ASSERT_TRUE(net().consent().Choose(false, err)) << err;
+    Run(1.0);
+    EXPECT_EQ(net().fullScreen(), nullptr) << "the player reached the game meanwhile";
+    EXPECT_EQ(Shows(AdFormat::AppOpen), 0);
+    ads->ShowAdIfAvailable();
+    Run(0.1);
+    EXPECT_EQ(Shows(AdFormat::AppOpen), 1) << "with the form answered, offers are made as before";
 }
 
 }  // namespace

@@ -48,6 +48,10 @@ void ConsentForm::Load(LoadCallback done) {
     });
 }
 
+bool ConsentForm::OnScreen() {
+    return HouseAdNetwork::Get().consent().formOnScreen();
+}
+
 void ConsentForm::Show(std::function<void(std::optional<FormError>)> dismissed) {
     auto& net = HouseAdNetwork::Get();
     net.Record(AdFormat::Consent, "form_show");

@@ -17,6 +17,8 @@ class ConsentForm : public std::enable_shared_from_this<ConsentForm> {
     static void Load(LoadCallback done);
     // `dismissed` runs when the player has closed the form (or with the error that kept it off screen).
     void Show(std::function<void(std::optional<FormError> error)> dismissed);
+    // A consent form is on screen, waiting for the player.
+    static bool OnScreen();
 
   private:
     ConsentForm() = default;

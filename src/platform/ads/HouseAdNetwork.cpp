@@ -33,7 +33,14 @@ class AdNetworkPump : public EngineSystem {
             HouseAdScreen::Ensure(engine_);
             screen_ = true;
         }
-        HouseAdNetwork::Get().Tick(engine_.unscaledDeltaTime());
+        HouseAdNetwork& net = HouseAdNetwork::Get();
+        net.Tick(engine_.unscaledDeltaTime());
+        // What is on top takes the back key before the interface and the behaviours look.
+        InputState& in = engine_.input();
+        if (net.modalOnScreen() && in.down[static_cast<size_t>(KeyCode::Escape)]) {
+            net.PressBack();
+            in.Consume(KeyCode::Escape);
+        }
     }
 
   private:
@@ -232,6 +239,17 @@ bool HouseAdNetwork::PlayToEnd(std::string& error) {
     }
     if (fullScreen_) CloseNow();
     return true;
+}
+
+void HouseAdNetwork::PressBack() {
+    std::string ignored;
+    if (consent_.formOnScreen()) {
+        Record(AdFormat::Consent, "back_key");
+        consent_.Dismiss(ignored);
+    } else if (fullScreen_) {
+        Record(fullScreen_->ad->format(), "back_key");
+        if (CloseIn() <= 0) CloseNow();
+    }
 }
 
 void HouseAdNetwork::ClickFullScreen() {

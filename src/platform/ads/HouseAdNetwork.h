@@ -102,6 +102,13 @@ class HouseAdNetwork {
     bool PlayToEnd(std::string& error);
     // The player taps the ad itself.
     void ClickFullScreen();
+    // A full-screen ad or the consent form is on screen: it takes the back key and the
+    // pointer, as on a phone.
+    bool modalOnScreen() const { return fullScreen_.has_value() || consent_.formOnScreen(); }
+    // The back key while something modal is up: the consent form is dismissed (it comes back
+    // while consent is still required); a full-screen ad closes once its close button shows
+    // (a rewarded ad at any time, paying nothing unless it has played to its end).
+    void PressBack();
     // Called by a full-screen ad that is destroyed while on screen.
     void ForgetFullScreen(const FullScreenAd* ad);
 

@@ -480,7 +480,9 @@ void RenderSystem::Present(float) {
         view.orthographic = c->orthographic;
         view.clear = static_cast<gfx::ClearMode>(static_cast<int>(c->clearFlags));
         view.background = G(c->backgroundColor);
-        view.viewport = {c->rect.x, c->rect.y, c->rect.width, c->rect.height};
+        // The camera's rectangle is measured from the bottom-left like every screen position of
+        // the engine; the renderer's rectangles are measured from the top.
+        view.viewport = {c->rect.x, 1.0f - c->rect.y - c->rect.height, c->rect.width, c->rect.height};
         r.BeginView(view, env);
         for (Terrain* t : terrains) {
             if (!t->isActiveAndEnabled()) continue;

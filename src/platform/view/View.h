@@ -33,6 +33,7 @@ class Camera : public Behaviour {
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     CameraClear clearFlags = CameraClear::Skybox;
     float depth = 0;
+    // Where on screen it draws, as fractions of the screen: x, y from the bottom-left, width, height.
     Rect rect{0, 0, 1, 1};
 
     // The enabled camera tagged "MainCamera" (else the first enabled one).
