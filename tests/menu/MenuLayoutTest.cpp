@@ -208,6 +208,38 @@ TEST_F(MenuLayout, EveryControlCanBePressedAndNothingLiesUnderABanner) {
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << all;
 }
 
+// The main menu's buttons sit round the plane on its turntable, not over it: points over its
+// body, tail and wings (metres from its origin, across and up as the camera sees them) stay
+// clear at every screen shape.
+TEST_F(MenuLayout, TheMainMenuLeavesThePlaneInView) {
+    SettledPlayer(100);
+    const Vector2 kOnThePlane[] = {{0, 0}, {0, -1}, {0, 1}, {0, -1.5f}, {-3, 1}, {3, 1}};
+    for (const ScreenShape& shape : kShapes) {
+        MenuManager& m = OpenMenuWithAds();
+        engine_->input().screenWidth = shape.width;
+        engine_->input().screenHeight = shape.height;
+        Enter(m, State_enum::Main);
+        Wait(0.8);
+        Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        Transform& plane = Obj("GarageStage/Turntable/Plane 1").transform();
+        ASSERT_TRUE(plane.object().activeInHierarchy()) << "the first plane stands on the turntable";
+        for (Vector2 at : kOnThePlane) {
+            Vector3 world =
+                plane.position() + camera->transform().right() * at.x + camera->transform().up() * at.y;
+            Vector3 p = camera->WorldToScreenPoint(world);
+            ASSERT_GT(p.z, 0.0f) << "the plane is in front of the camera";
+            for (Selectable* s : Obj("Canvas/Panels/MenuPanel").GetComponentsInChildren<Selectable>()) {
+                if (!s->object().activeInHierarchy()) continue;
+                Rect r = UiLayout::Resolve(s->object()).screen;
+                EXPECT_FALSE(r.Contains({p.x, p.y}))
+                    << shape.name << ": " << s->object().transform().Path() << " " << Describe(r)
+                    << " covers the plane at (" << p.x << ", " << p.y << ")";
+            }
+        }
+    }
+}
+
 TEST_F(MenuLayout, EveryLabelReadsAgainstItsBackdrop) {
     // A new player: the daily reward and the hints are on screen too.
     ReturningPlayer(100);
