@@ -64,7 +64,8 @@ void AdsManager::ShowRewardBasedVideo(int val, std::function<void()> unavailable
         return;
     }
     if (!rewardedAd || !rewardedAd->CanShowAd()) {
-        Log::Error("Rewarded ad is not ready yet.");
+        // A warning, not an error: the player is told and a new ad is on its way.
+        Log::Warning("Rewarded ad is not ready yet.");
         LoadRewardedAd();
         if (unavailable) unavailable();
         return;
