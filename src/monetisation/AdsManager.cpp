@@ -225,10 +225,17 @@ void AdsManager::OnShowForm(std::optional<FormError> error) {
     if (offer) ShowAdIfAvailable();
 }
 
-bool AdsManager::HeldByConsentForm(const char* what) const {
-    if (!ConsentForm::OnScreen()) return false;
-    Log::Infof("{} held back: the consent form is on screen.", what);
-    return true;
+bool AdsManager::HeldBack(const char* what) const {
+    if (ConsentForm::OnScreen()) {
+        Log::Infof("{} held back: the consent form is on screen.", what);
+        return true;
+    }
+    // One full-screen layer at a time: a second ad would fail to open over the first.
+    if (FullScreenAd::AnyOnScreen()) {
+        Log::Infof("{} held back: another full-screen ad is on screen.", what);
+        return true;
+    }
+    return false;
 }
 
 // ---- banner ----
@@ -400,7 +407,7 @@ void AdsManager::SubscribeInterstitialEvents() {
 }
 
 void AdsManager::ShowInterstitail() {
-    if (HeldByConsentForm("Interstitial ad")) return;
+    if (HeldBack("Interstitial ad")) return;
     if (interstitial && interstitial->CanShowAd()) {
         Log::Info("Showing interstitial ad.");
         OpenAppPause = true;
@@ -481,7 +488,7 @@ bool AdsManager::IsAdAvailable() const {
 
 void AdsManager::ShowAdIfAvailable() {
     if (!IsAdAvailable() || isShowingAd) return;
-    if (HeldByConsentForm("App open ad")) {
+    if (HeldBack("App open ad")) {
         appOpenHeld_ = true;
         return;
     }
@@ -489,7 +496,7 @@ void AdsManager::ShowAdIfAvailable() {
 }
 
 void AdsManager::ShowOpenAd() {
-    if (HeldByConsentForm("App open ad")) return;
+    if (HeldBack("App open ad")) return;
     if (appOpenAd && appOpenAd->CanShowAd()) {
         Log::Info("Showing app open ad.");
         appOpenAd->Show();

@@ -135,8 +135,9 @@ class AdsManager : public Behaviour {
     void FillIdsFromBuild();
     bool live() const;
 
-    // True (with a log line) when the consent form is on screen: no full-screen ad opens over it.
-    bool HeldByConsentForm(const char* what) const;
+    // True (with a log line) when the consent form or another full-screen ad is on screen: no
+    // full-screen ad opens over either.
+    bool HeldBack(const char* what) const;
 
     static Ref<AdsManager> _instance;
     int appStateSubscription_ = 0;

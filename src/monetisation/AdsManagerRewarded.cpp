@@ -59,7 +59,7 @@ void AdsManager::ShowRewardBasedVideo(int val) {
 
 void AdsManager::ShowRewardBasedVideo(int val, std::function<void()> unavailable) {
     count = val;
-    if (HeldByConsentForm("Rewarded ad")) {
+    if (HeldBack("Rewarded ad")) {
         if (unavailable) unavailable();
         return;
     }

@@ -185,6 +185,23 @@ TEST_F(AdsManagerTest, AppOpenAdClosedIsForgottenAndReloaded) {
     EXPECT_EQ(Shows(AdFormat::AppOpen), 1) << "its own close is a resume, with no ad ready yet";
 }
 
+TEST_F(AdsManagerTest, NoFullScreenAdOpensOverAnother) {
+    AdsManager* ads = StartManager();
+    Run(1.0);
+    ads->ShowInterstitail();
+    Run(0.1);
+    ASSERT_NE(net().fullScreen(), nullptr);
+    Log::Clear();
+    ads->ShowOpenAd();
+    ads->ShowRewardBasedVideo(0, nullptr);
+    Run(0.1);
+    EXPECT_FALSE(Log::Contains("failed to open full screen content"));
+    EXPECT_TRUE(Log::Contains("App open ad held back: another full-screen ad is on screen."));
+    EXPECT_TRUE(Log::Contains("Rewarded ad held back: another full-screen ad is on screen."));
+    EXPECT_EQ(Shows(AdFormat::AppOpen), 0);
+    EXPECT_EQ(Shows(AdFormat::Rewarded), 0);
+}
+
 TEST_F(AdsManagerTest, InterstitialThatFailedToOpenIsReloadedOnTheNextShow) {
     AdsManager* ads = StartManager();
     Run(1.0);

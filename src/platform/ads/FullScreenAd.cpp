@@ -9,6 +9,10 @@ FullScreenAd::FullScreenAd(AdFormat format, std::string unitId)
 
 FullScreenAd::~FullScreenAd() = default;
 
+bool FullScreenAd::AnyOnScreen() {
+    return HouseAdNetwork::Get().fullScreen() != nullptr;
+}
+
 bool FullScreenAd::CanShowAd() const {
     return loaded_ && !shown_ && !destroyed_;
 }

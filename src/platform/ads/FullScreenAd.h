@@ -22,6 +22,8 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
     const std::string& unitId() const { return unitId_; }
     // Loaded, not yet shown and not destroyed.
     bool CanShowAd() const;
+    // Whether any full-screen ad is on screen now: a second one is held back until it closes.
+    static bool AnyOnScreen();
     bool shown() const { return shown_; }
     bool destroyed() const { return destroyed_; }
     void Destroy();
