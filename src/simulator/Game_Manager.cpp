@@ -241,6 +241,8 @@ Coroutine Game_Manager::check_Height_Speed() {
             continue;
         }
         co_await zeroPointTwo;
+        // Hidden during the wait (the intro or a pause began): nothing to refresh.
+        if (!playPanel->activeInHierarchy()) continue;
         if (controller && controller->object().activeInHierarchy())
             planeSpeed = Deref(controller->GetComponent<Rigidbody>()).velocity().magnitude();
         else

@@ -287,6 +287,8 @@ class GamePlayFixture : public ::testing::Test {
     PlayerManager& Player() { return Deref(GM().activePlayer()); }
     SceneObject& Obj(const std::string& path) { return Deref(engine_->FindByPath(path)); }
     bool Shown(const std::string& path) { return Obj(path).activeInHierarchy(); }
+    // Shown by its own flag (its panel may be hidden for now).
+    bool On(const std::string& path) { return Obj(path).activeSelf(); }
     std::string TextOf(const std::string& path) { return Deref(Obj(path).GetComponent<Text>()).text; }
     Slider& SpeedSlider() { return Deref(Obj("Canvas/PlayPanel/Slider").GetComponent<Slider>()); }
     AeroplaneController& Plane() {

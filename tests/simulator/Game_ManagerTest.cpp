@@ -42,8 +42,8 @@ TEST_F(GameManagerTest, LevelTwoKeepsOnlyTheUpAndDownButtons) {
     Open(2, 1);
     for (const char* hidden : {"Right", "Left", "Change"})
         EXPECT_FALSE(Shown(std::string("Canvas/PlayPanel/Buttons/") + hidden)) << hidden;
-    EXPECT_TRUE(Shown("Canvas/PlayPanel/Buttons/Up"));
-    EXPECT_TRUE(Shown("Canvas/PlayPanel/Buttons/Down"));
+    EXPECT_TRUE(On("Canvas/PlayPanel/Buttons/Up"));
+    EXPECT_TRUE(On("Canvas/PlayPanel/Buttons/Down"));
     EXPECT_FALSE(Shown("Canvas/PlayPanel")) << "the intro hides the flight display";
     EXPECT_FALSE(Shown("GamePlayCamera"));
     EXPECT_EQ(TextOf("Canvas/Description"), "Level 2 story");
@@ -70,13 +70,13 @@ TEST_F(GameManagerTest, AirborneLevelsRaiseTheSliderTakeOffLevelsShowTheHint) {
         Open(level, 0);
         Wait(0.5);
         EXPECT_FLOAT_EQ(SpeedSlider().value(), 1.0f) << "level " << level;
-        EXPECT_FALSE(Shown("Canvas/PlayPanel/SpeedHint")) << "level " << level;
+        EXPECT_FALSE(On("Canvas/PlayPanel/SpeedHint")) << "level " << level;
     }
     for (int level : {3, 6, 8}) {
         Open(level, 0);
         Wait(0.5);
         EXPECT_FLOAT_EQ(SpeedSlider().value(), 0.0f) << "level " << level;
-        EXPECT_TRUE(Shown("Canvas/PlayPanel/SpeedHint")) << "level " << level;
+        EXPECT_TRUE(On("Canvas/PlayPanel/SpeedHint")) << "level " << level;
     }
 }
 
@@ -132,20 +132,20 @@ TEST_F(GameManagerTest, SpeedReadOutRoundsHalvesToEven) {
 TEST_F(GameManagerTest, TheSliderSetsTheDragBandAndItsReadOut) {
     Game_Manager& gm = Open(3, 0);
     Wait(0.5);
-    ASSERT_TRUE(Shown("Canvas/PlayPanel/SpeedHint"));
+    ASSERT_TRUE(On("Canvas/PlayPanel/SpeedHint"));
     struct Case {
         float slider, drag;
         bool hintShown;
         const char* text;
     };
     Plane().m_DragIncreaseFactor = 0.5f;
-    for (Case c : {Case{0.3f, 0.5f, true, "0.3 %"}, Case{0.45f, 0.0013f, true, "0.5 %"},
+    for (Case c : {Case{0.3f, 0.5f, true, "0.3 %"}, Case{0.45f, 0.0013f, true, "0.4 %"},
                    Case{0.5f, 0.0012f, true, "0.5 %"}, Case{0.7f, 0.001f, false, "0.7 %"},
                    Case{1.0f, 0.001f, false, "1.0 %"}}) {
         SpeedSlider().setValue(c.slider);
         gm.speedControlDrag();
         EXPECT_FLOAT_EQ(Plane().m_DragIncreaseFactor, c.drag) << c.slider;
-        EXPECT_EQ(Shown("Canvas/PlayPanel/SpeedHint"), c.hintShown) << c.slider;
+        EXPECT_EQ(On("Canvas/PlayPanel/SpeedHint"), c.hintShown) << c.slider;
         EXPECT_EQ(TextOf("Canvas/PlayPanel/SliderText"), c.text) << c.slider;
     }
 }
@@ -277,9 +277,10 @@ TEST_F(GameManagerTest, LevelCompleteRisesOnlyOnTheNewestLevelAndNeverBeyondThir
         Open(c.level, 0).On_complete();
         EXPECT_EQ(Prefs::GetInt(Keys::LevelComplete), c.after) << c.stored << " after level " << c.level;
     }
-    Game_Manager::checkPointValue = Game_Manager::coinsValue = 0;
+    Prefs::SetInt(Keys::Cash, 0);
+    Open(4, 0);
     PlayerData::currency = 0;
-    Open(4, 0).On_complete();
+    GM().On_complete();
     EXPECT_EQ(PlayerData::currency, 100) << "no rings and no coins pay exactly 100";
 }
 

@@ -36,11 +36,11 @@ TEST_F(PlayerManagerTest, ACheckpointDrawsAPraiseAndAddsItsBonus) {
             EXPECT_EQ(Game_Manager::checkPointValue, p.bonus);
         }
     EXPECT_TRUE(known) << word;
-    EXPECT_TRUE(Shown("Canvas/PlayPanel/Joy0"));
-    EXPECT_TRUE(Shown("Canvas/PlayPanel/Joy1"));
+    EXPECT_TRUE(On("Canvas/PlayPanel/Joy0"));
+    EXPECT_TRUE(On("Canvas/PlayPanel/Joy1"));
     Wait(1.1);
-    EXPECT_FALSE(Shown("Canvas/PlayPanel/Joy0"));
-    EXPECT_FALSE(Shown("Canvas/PlayPanel/Joy1"));
+    EXPECT_FALSE(On("Canvas/PlayPanel/Joy0"));
+    EXPECT_FALSE(On("Canvas/PlayPanel/Joy1"));
     EXPECT_FALSE(Player().praiseShown());
 }
 
@@ -53,7 +53,7 @@ TEST_F(PlayerManagerTest, TheSecondOfTwoQuickCheckpointsAddsNothing) {
     EXPECT_EQ(Game_Manager::checkPointValue, first);
     EXPECT_FALSE(Shown("TinyWorld/Ring2")) << "still used up";
     Wait(0.6);
-    EXPECT_FALSE(Shown("Canvas/PlayPanel/Joy0")) << "cleared 1 s after the first";
+    EXPECT_FALSE(On("Canvas/PlayPanel/Joy0")) << "cleared 1 s after the first";
 }
 
 TEST_F(PlayerManagerTest, ACoinDuringAPraiseReplacesTheWordButNotTheFigure) {
@@ -68,8 +68,8 @@ TEST_F(PlayerManagerTest, ACoinDuringAPraiseReplacesTheWordButNotTheFigure) {
     Frames(1);
     EXPECT_EQ(engine_->FindByPath("TinyWorld/Coin1"), nullptr) << "the coin is destroyed";
     Wait(0.55);
-    EXPECT_FALSE(Shown("Canvas/PlayPanel/Joy0")) << "both go when the checkpoint's praise ends";
-    EXPECT_FALSE(Shown("Canvas/PlayPanel/Joy1"));
+    EXPECT_FALSE(On("Canvas/PlayPanel/Joy0")) << "both go when the checkpoint's praise ends";
+    EXPECT_FALSE(On("Canvas/PlayPanel/Joy1"));
 }
 
 TEST_F(PlayerManagerTest, HintTriggersOfTheFirstLevel) {

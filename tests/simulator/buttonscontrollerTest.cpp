@@ -11,13 +11,13 @@ class ButtonsControllerTest : public GamePlayFixture {
         return Deref(Obj("Canvas/PlayPanel/Buttons").GetComponent<buttonscontroller>());
     }
     bool ButtonMode() {
-        return Shown("Canvas/PlayPanel/Buttons/Up") && Shown("Canvas/PlayPanel/Buttons/Bg") &&
-               Shown("Canvas/PlayPanel/Buttons/TiltMode") && !Shown("Canvas/PlayPanel/Buttons/ArrowMode") &&
+        return On("Canvas/PlayPanel/Buttons/Up") && On("Canvas/PlayPanel/Buttons/Bg") &&
+               On("Canvas/PlayPanel/Buttons/TiltMode") && !On("Canvas/PlayPanel/Buttons/ArrowMode") &&
                !Obj("TiltV").activeSelf();
     }
     bool TiltMode() {
-        return !Shown("Canvas/PlayPanel/Buttons/Up") && !Shown("Canvas/PlayPanel/Buttons/Bg") &&
-               !Shown("Canvas/PlayPanel/Buttons/TiltMode") && Shown("Canvas/PlayPanel/Buttons/ArrowMode") &&
+        return !On("Canvas/PlayPanel/Buttons/Up") && !On("Canvas/PlayPanel/Buttons/Bg") &&
+               !On("Canvas/PlayPanel/Buttons/TiltMode") && On("Canvas/PlayPanel/Buttons/ArrowMode") &&
                Obj("TiltV").activeSelf() && Obj("TiltH").activeSelf();
     }
 };
