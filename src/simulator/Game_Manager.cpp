@@ -145,6 +145,7 @@ void Game_Manager::Start() {
             (*o)->SetActive(false);
         b.sliderAnim->SetActive(true);
         b.sliderAnim2->SetActive(true);
+        if (firstFlightTutorial && Prefs::GetInt(Keys::FirstTime) != 1) firstFlightTutorial->SetActive(true);
         Prefs::SetInt(Keys::FirstTime, 1);
     } else {
         if (levelIndex == 1) {
@@ -381,6 +382,7 @@ void Game_Manager::Describe(Describer& d) {
     d.Field("levelDisc", levelDisc);
     d.Field("btnController", btnController);
     d.Field("rewardedButton", rewardedButton);
+    d.Field("firstFlightTutorial", firstFlightTutorial);
     d.Field("gameplayAeroplane", gameplayAeroplane);
     d.Field("aeroplaneIndex", aeroplaneIndex);
     d.Field("runwayCollider", runwayCollider);

@@ -73,6 +73,8 @@ class Game_Manager : public Behaviour {
     Ref<buttonscontroller> btnController;
     // The complete panel's double-payout button; hidden once it has paid.
     Ref<SceneObject> rewardedButton;
+    // Shown at the start of level 1 for a player who has not flown yet.
+    Ref<SceneObject> firstFlightTutorial;
 
     std::vector<AeroPlane> gameplayAeroplane;
     int aeroplaneIndex = 0;

@@ -3,6 +3,7 @@
 #include "foundation/StoredKeys.h"
 #include "platform/Input.h"
 #include "platform/Prefs.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "simulator/Game_Manager.h"
 
@@ -47,6 +48,14 @@ void TutorialManager::ShowStep(int index, Quaternion rotation) {
     const Tutorial& step = tutorialManager.at(static_cast<size_t>(index));
     tutorialArrows->transform().setPosition(step.arrowPos->position());
     tutorialArrows->transform().setRotation(rotation);
+    // On the interface a place is the marker's rectangle, not its transform.
+    auto* to = tutorialArrows->GetComponent<RectTransform>();
+    auto* from = step.arrowPos->object().GetComponent<RectTransform>();
+    if (to && from) {
+        to->anchorMin = from->anchorMin;
+        to->anchorMax = from->anchorMax;
+        to->anchoredPosition = from->anchoredPosition;
+    }
     tutorialText->text = step.info;
     controls.at(static_cast<size_t>(index))->SetActive(true);
 }
