@@ -1,23 +1,23 @@
 #include "simulator/CarDriver.h"
 
-#include <cmath>
+#include <algorithm>
 
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/WheelCollider.h"
 
 namespace tv {
 
 TV_COMPONENT(CarDriver);
 
 void CarDriver::Describe(Describer& d) {
-    d.Field("wheels", wheels);
-    d.Field("motorTorque", motorTorque);
-    d.Field("brakeTorque", brakeTorque);
-    d.Field("maxSteerAngle", maxSteerAngle);
     d.Field("maxSpeed", maxSpeed);
+    d.Field("acceleration", acceleration);
+    d.Field("turnRate", turnRate);
+    d.Field("fullTurnSpeed", fullTurnSpeed);
     d.Property("throttle", &CarDriver::throttle);
     d.Property("steering", &CarDriver::steering);
+    d.Property("speed", &CarDriver::speed);
     d.Method("Gas", &CarDriver::Gas);
     d.Method("Reverse", &CarDriver::Reverse);
     d.Method("SteerLeft", &CarDriver::SteerLeft);
@@ -42,27 +42,34 @@ float CarDriver::steering() const {
     return r - l;
 }
 
+void CarDriver::OnEnable() {
+    speed_ = 0.0f;
+    headingKnown_ = false;  // taken at the first step, after whoever showed it placed it
+}
+
 void CarDriver::FixedUpdate() {
     Rigidbody* body = GetComponent<Rigidbody>();
     if (!body || body->isKinematic) return;
+    float dt = Time::fixedDeltaTime();
     float t = throttle();
-    float along = Vector3::Dot(body->velocity(), transform().forward());
-    // Pressing against the way it rolls brakes first, as a driver expects.
-    bool braking = (t > 0 && along < -0.5f) || (t < 0 && along > 0.5f);
-    bool tooFast = std::abs(along) > maxSpeed;
-    for (size_t i = 0; i < wheels.size(); ++i) {
-        WheelCollider* w = wheels[i].get();
-        if (!w) continue;
-        w->motorTorque = braking || tooFast ? 0.0f : t * motorTorque;
-        w->brakeTorque = braking ? brakeTorque : (t == 0 ? brakeTorque * 0.1f : 0.0f);
-        if (i < 2) w->steerAngle = steering() * maxSteerAngle;
+    float target = t >= 0 ? t * maxSpeed : t * maxSpeed * 0.5f;
+    float step = (t == 0 ? 2.0f : 1.0f) * acceleration * dt;
+    speed_ += std::clamp(target - speed_, -step, step);
+    if (!headingKnown_) {
+        heading_ = transform().eulerAngles().y;
+        headingKnown_ = true;
     }
+    float grip = std::clamp(speed_ / fullTurnSpeed, -1.0f, 1.0f);
+    heading_ += steering() * turnRate * grip * dt;
+    Quaternion turn = Quaternion::Euler(0, heading_, 0);
+    body->setRotation(turn);
+    body->setAngularVelocity(Vector3::zero());
+    body->setVelocity(turn * Vector3::forward() * speed_ + Vector3{0, body->velocity().y, 0});
 }
 
 void CarDriver::OnDisable() {
     gas_ = reverse_ = left_ = right_ = false;
-    for (auto& w : wheels)
-        if (w) w->motorTorque = 0.0f;
+    speed_ = 0.0f;
 }
 
 }  // namespace tv

@@ -209,6 +209,15 @@ void Game_Manager::CutSceneDeActive() {
 void Game_Manager::PlaceCamera(int point) {
     Camera& camera = Deref(gamePlayAeroplaneCamera->GetComponentInChildren<Camera>(true));
     Transform& at = *Deref(activePlayer()).CamPoints.at(static_cast<size_t>(point));
+    // The rig is brought to the plane first, so the camera point becomes the camera's offset
+    // from the rig that follows the plane (and not from wherever the rig waited).
+    if (auto* cam = gamePlayAeroplaneCamera->GetComponentInChildren<AutoCam>(true)) {
+        if (!cam->Target()) cam->FindAndTargetPlayer();
+        if (Transform* target = cam->Target()) {
+            cam->transform().setPosition(target->position());
+            cam->transform().setRotation(Quaternion::Euler(0, target->eulerAngles().y, 0));
+        }
+    }
     camera.transform().setPosition(at.position());
     camera.transform().setRotation(at.rotation());
 }

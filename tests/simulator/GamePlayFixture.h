@@ -290,7 +290,7 @@ class GamePlayFixture : public ::testing::Test {
     // Shown by its own flag (its panel may be hidden for now).
     bool On(const std::string& path) { return Obj(path).activeSelf(); }
     std::string TextOf(const std::string& path) { return Deref(Obj(path).GetComponent<Text>()).text; }
-    Slider& SpeedSlider() { return Deref(Obj("Canvas/PlayPanel/Slider").GetComponent<Slider>()); }
+    Slider& SpeedSlider() { return Deref(GM().speedSlider.get()); }
     AeroplaneController& Plane() {
         return Deref(GM().gamePlay_active_plane->GetComponent<AeroplaneController>());
     }
