@@ -81,6 +81,29 @@ TEST_F(GamePlaySceneTest, TheStartCutSceneHandsOverToTheChaseCamera) {
     EXPECT_FLOAT_EQ(SpeedSlider().value(), 1.0f) << "level 2 starts in the air";
 }
 
+TEST_F(GamePlaySceneTest, DesktopKeysWorkTheFlightControlsAndThePause) {
+    Game_Manager& gm = OpenShipped(3, 0);
+    Wait(4.5);  // the intro
+    ASSERT_TRUE(Shown("Canvas/PlayPanel"));
+    auto tap = [&](KeyCode k) { Hold(k, 0.0); };
+    tap(KeyCode::W);
+    tap(KeyCode::PageUp);
+    EXPECT_NEAR(SpeedSlider().value(), 0.2f, 1e-5);
+    tap(KeyCode::S);
+    EXPECT_NEAR(SpeedSlider().value(), 0.1f, 1e-5);
+    tap(KeyCode::C);
+    EXPECT_EQ(gm.cameraPoint(), 1);
+    Hold(KeyCode::DownArrow, 0.2);
+    EXPECT_NEAR(SpeedSlider().value(), 0.1f, 1e-5) << "the arrows steer, they do not move the focus";
+    tap(KeyCode::Escape);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.001f);
+    Wait(2.0);
+    ASSERT_TRUE(Shown("Canvas/PausePanel"));
+    tap(KeyCode::Escape);
+    EXPECT_FALSE(Shown("Canvas/PausePanel"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
+
 TEST_F(GamePlaySceneTest, TheParkingVehicleDrivesToItsGoal) {
     OpenShipped(4, 0);
     Wait(4.5);  // the intro
