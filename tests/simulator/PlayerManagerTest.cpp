@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/Scripting.h"
 #include "platform/physics/Collision.h"
 #include "platform/view/View.h"
 #include "simulator/Carplayermanager.h"
@@ -184,6 +185,33 @@ TEST_F(PlayerManagerTest, TheParkingTriggerHandsOverToTheVehicle) {
     EXPECT_FALSE(Shown("Plane0"));
     EXPECT_EQ(Obj("Car").transform().position(), Obj("ParkingSpot").transform().position());
     EXPECT_EQ(Deref(Player().cam.get()).Target(), &Obj("Car").transform());
+}
+
+TEST_F(PlayerManagerTest, APlacedPlaneMeetsWhatItIsPutIn) {
+    // The scripted-run step "place": the physics reports the ring as if the plane flew in.
+    Open(2, 0);
+    const Scripting::Verb* place = Scripting::FindVerb("place");
+    ASSERT_NE(place, nullptr);
+    std::string error;
+    ASSERT_TRUE((*place)(
+        Json{{"object", "PlayerManager"}, {"at", "TinyWorld/Ring1"}, {"rotation", {0, 0, 0}}}, error))
+        << error;
+    EXPECT_EQ(Body().velocity(), Vector3::zero());
+    Frames(3);
+    EXPECT_GT(Game_Manager::checkPointValue, 0);
+    EXPECT_FALSE(Shown("TinyWorld/Ring1"));
+
+    ASSERT_TRUE((*place)(Json{{"object", "Plane0"}, {"at", {0, 200, 1400}}}, error)) << error;
+    Frames(3);
+    EXPECT_TRUE(Player().isCompleted()) << "the goal at that point";
+
+    for (Json bad :
+         {Json{{"object", "Nobody"}, {"at", {0, 0, 0}}}, Json{{"object", "Plane0"}, {"at", "Nowhere"}},
+          Json{{"object", "Plane0"}, {"at", {0, 0}}}, Json{{"object", "Plane0"}}}) {
+        error.clear();
+        EXPECT_FALSE((*place)(bad, error)) << bad.dump();
+        EXPECT_NE(error.find("place"), std::string::npos) << error;
+    }
 }
 
 // ---- the completion timing and the parking drive ----
