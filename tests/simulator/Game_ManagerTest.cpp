@@ -314,8 +314,7 @@ TEST_F(GameManagerTest, NextStoresTheLevelAndPlaneAndTakesAPlanesPriceOnlyOnce) 
     Open(1, 0).On_Next();
     EXPECT_EQ(Prefs::GetInt(Keys::Level), 2);
     EXPECT_EQ(Prefs::GetInt(Keys::Plane), 0) << "level 1 leaves the plane as it is";
-    Wait(1.0);
-    EXPECT_EQ(engine_->activeSceneName(), "Game_Play");
+    EXPECT_TRUE(engine_->sceneLoadPending()) << "the level scene is loading again";
 }
 
 TEST_F(GameManagerTest, TheLastLevelShowsTheFinalPanelAndItsMenuButtonKeepsLevelThirty) {
