@@ -14,10 +14,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerBinding.h"
 #include "platform/ui/PulseChildren.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ReservedKeys.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -44,10 +46,12 @@ void RegisterPlatformTypes() {
     TV_REGISTER_TYPE(Button);
     TV_REGISTER_TYPE(Canvas);
     TV_REGISTER_TYPE(CanvasGroup);
+    TV_REGISTER_TYPE(GridLayout);
     TV_REGISTER_TYPE(Image);
     TV_REGISTER_TYPE(PointerBinding);
     TV_REGISTER_TYPE(PulseChildren);
     TV_REGISTER_TYPE(RectTransform);
+    TV_REGISTER_TYPE(ReservedKeys);
     TV_REGISTER_TYPE(ScrollRect);
     TV_REGISTER_TYPE(Slider);
     TV_REGISTER_TYPE(Text);
@@ -68,6 +72,7 @@ void RegisterPlatformTypes() {
 void RegisterPlatformScripting() {
     RegisterDeviceScripting();
     RegisterAdScripting();
+    RegisterPhysicsScripting();
     RegisterAnalyticsScripting();
 }
 
