@@ -125,7 +125,9 @@ void Game_Manager::Awake() {
     }
     if (levelShowText) levelShowText->text = "Level : " + std::to_string(levelIndex + 1);
     gamePlay_active_plane = gamePlayAeroplaneParent.at(static_cast<size_t>(StoredPlane()));
-    Transform& start = *startingPositions.at(static_cast<size_t>(levelIndex));
+    // A world brings its own start point; the scene's list serves worlds without one.
+    Transform* own = world_->transform().Find("StartPoint");
+    Transform& start = own ? *own : *startingPositions.at(static_cast<size_t>(levelIndex));
     gamePlay_active_plane->transform().setPosition(start.position());
     gamePlay_active_plane->transform().setRotation(start.rotation());
     gamePlay_active_plane->SetActive(true);

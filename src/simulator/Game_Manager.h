@@ -133,6 +133,8 @@ class Game_Manager : public Behaviour {
     int counted() const { return i; }
     bool startStepDone() const { return startStepDone_; }
     PlayerManager* activePlayer() const;
+    // The world of the level being flown (null when it could not be loaded).
+    SceneObject* world() const { return world_.get(); }
 
     // Airborne levels start with the slider at its top; the others take off (by levelIndex).
     static bool IsAirborneStart(int levelIndex);

@@ -72,7 +72,9 @@ void Game_Manager::enable_up_down_mobile_control() {
     tiltInputV->resetTiltAngle_SidewayAxis();
     tiltInputH->resetTiltAngle_ForwardAxis();
     if (auto* body = gamePlay_active_plane->GetComponent<Rigidbody>()) {
-        body->constraints = RigidbodyConstraints::FreezeRotationY;
+        // Free about every axis: a banked plane turns by yawing, which a lock on the world's
+        // up axis would stop (the plane then flew on straight whatever the steering said).
+        body->constraints = RigidbodyConstraints::None;
         tiltInputV->isUpDownEnable = true;
         tiltInputH->isLeftRightEnable = true;
     }

@@ -147,8 +147,12 @@ void PlayerManager::CompletedParking(SceneObject& other) {
     landingCutScene->SetActive(true);
     aeroplane->SetActive(true);
     cam->SetTarget(&aeroplane->transform());
-    aeroplane->transform().setPosition(position->position());
-    aeroplane->transform().setRotation(position->rotation());
+    // The world's own parking start, else the scene's.
+    const Transform* start = &*position;
+    if (SceneObject* world = Manager().world())
+        if (const Transform* own = world->transform().Find("ParkingStart")) start = own;
+    aeroplane->transform().setPosition(start->position());
+    aeroplane->transform().setRotation(start->rotation());
     if (gm.sliderSpeedTutorialDown && gm.sliderSpeedTutorialDown->activeInHierarchy())
         gm.sliderSpeedTutorialDown->SetActive(false);
     gm.playPanel->SetActive(true);

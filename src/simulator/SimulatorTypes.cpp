@@ -1,6 +1,8 @@
 #include "simulator/SimulatorTypes.h"
 
 #include "platform/Describe.h"
+#include "platform/Scripting.h"
+#include "simulator/AutoPilot.h"
 #include "simulator/CarDriver.h"
 #include "simulator/Carplayermanager.h"
 #include "simulator/Game_Manager.h"
@@ -29,6 +31,7 @@ namespace tv {
 
 // One line a type, grouped by folder.
 void RegisterSimulatorTypes() {
+    TV_REGISTER_TYPE(AutoPilot);
     TV_REGISTER_TYPE(CarDriver);
     TV_REGISTER_TYPE(Carplayermanager);
     TV_REGISTER_TYPE(Game_Manager);
@@ -52,6 +55,18 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(JetParticleEffect);
     TV_REGISTER_TYPE(LandingGear);
     TV_REGISTER_TYPE(TiltInput);
+}
+
+// {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or stops.
+void RegisterSimulatorScripting() {
+    Scripting::AddVerb("autopilot", [](const Json& v, std::string& error) {
+        if (!v.is_boolean()) {
+            error = "autopilot: expected true or false";
+            return false;
+        }
+        AutoPilot::SetEnabled(v.get<bool>());
+        return true;
+    });
 }
 
 }  // namespace tv

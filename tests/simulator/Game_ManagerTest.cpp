@@ -162,15 +162,14 @@ TEST_F(GameManagerTest, TiltUnlocksOnceAboveFiftyAndStaysUnlocked) {
         Frames(1);
     }
     EXPECT_TRUE(gm.isTitleAnimated);
-    EXPECT_EQ(Body().constraints, RigidbodyConstraints::FreezeRotationY);
+    EXPECT_EQ(Body().constraints, RigidbodyConstraints::None) << "free to yaw into a turn";
     EXPECT_TRUE(tiltV.isUpDownEnable);
     EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed").substr(0, 2), "60") << TextOf("Canvas/PlayPanel/Speed");
     for (int k = 0; k < 30; ++k) {
         Body().setVelocity({0, 0, 10});
         Frames(1);
     }
-    EXPECT_EQ(Body().constraints, RigidbodyConstraints::FreezeRotationY)
-        << "slowing down does not lock again";
+    EXPECT_EQ(Body().constraints, RigidbodyConstraints::None) << "slowing down does not lock again";
 }
 
 TEST_F(GameManagerTest, TheReadOutIsNotRefreshedWhileTheFlightDisplayIsHidden) {
