@@ -276,6 +276,12 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
         aim = pos + Flat(body.forward()) * 500.0f;
     }
 
+    if (targetName_ != loggedTarget_) {
+        loggedTarget_ = targetName_;
+        Log::Infof("Automatic pilot: for {} at ({:.0f}, {:.0f}, {:.0f}) from ({:.0f}, {:.0f}, {:.0f}).",
+                   targetName_, aim.x, aim.y, aim.z, pos.x, pos.y, pos.z);
+    }
+
     // Near the ground and slow: full power for the take-off run.
     float ground = -1e9f;
     GroundAt(pos.x, pos.z, pos.y + 5.0f, rb, ground);

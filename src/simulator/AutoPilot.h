@@ -61,6 +61,7 @@ class AutoPilot : public Behaviour {
     void Release();
 
     std::string targetName_;
+    std::string loggedTarget_;
     int ringsPassed_ = 0;
     int ringCount_ = 0;
     bool steering_ = false;
