@@ -245,7 +245,7 @@ float AutoPilot::SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Ri
     if (FirstHit(from, (to - from).normalized(), std::min(reach * 1.5f, (to - from).magnitude()), self,
                  hit)) {
         float top;
-        if (GroundAt(hit.point.x, hit.point.z, 20000.0f, self, top)) need = std::max(need, top + clearance);
+        if (GroundAt(hit.point.x, hit.point.z, 20000.0f, self, top)) need = std::max(need, top + margin(hit.point));
     }
     return need;
 }
@@ -316,7 +316,11 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     const AeroplaneUserControl4Axis* input = body.object().GetComponent<AeroplaneUserControl4Axis>();
     float maxRoll = (input ? input->maxRollAngle : 80.0f) * Mathf::Deg2Rad;
     float maxPitch = (input ? input->maxPitchAngle : 80.0f) * Mathf::Deg2Rad;
-    float bank = std::clamp(turn * 2.0f, -maxRoll * maxBank, maxRoll * maxBank);
+    // A target too close to turn onto: fly on straight to gain room, then turn back.
+    float flatToAim = Flat(toAim).magnitude();
+    if (flatToAim < 350.0f && std::fabs(turn) > 1.0f) widening_ = true;
+    if (flatToAim > 700.0f || std::fabs(turn) < 0.3f) widening_ = false;
+    float bank = widening_ ? 0.0f : std::clamp(turn * 2.0f, -maxRoll * maxBank, maxRoll * maxBank);
     if (takingOff) {
         bank = 0.0f;
         if (plane.ForwardSpeed() < 50.0f) noseUp = 0.0f;

@@ -67,6 +67,7 @@ class AutoPilot : public Behaviour {
     bool steering_ = false;
     bool driving_ = false;
     bool waterDropped_ = false;
+    bool widening_ = false;
 };
 
 }  // namespace tv
