@@ -3,7 +3,7 @@ PRESET ?= debug
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test asan bench format format-check package clean
+.PHONY: deps configure build play test content asan bench format format-check package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -19,6 +19,10 @@ play: build
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+# Every career level flown by the automatic pilot (minutes at today's headless speed).
+content: build
+	@TOLVARA_CONTENT=1 $(BUILD)/tests/tolvara_tests --gtest_filter='LevelContentTest.*'
 
 asan:
 	@$(MAKE) test PRESET=asan

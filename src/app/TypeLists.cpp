@@ -20,6 +20,7 @@ void RegisterTypes() {
     RegisterMenuTypes();
     RegisterMonetisationTypes();
     RegisterPlatformScripting();
+    RegisterSimulatorScripting();
 }
 
 }  // namespace tv

@@ -23,6 +23,7 @@
 #include "platform/ui/PointerBinding.h"
 #include "platform/ui/PulseChildren.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ReservedKeys.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -58,6 +59,7 @@ void RegisterPlatformTypes() {
     TV_REGISTER_TYPE(PointerBinding);
     TV_REGISTER_TYPE(PulseChildren);
     TV_REGISTER_TYPE(RectTransform);
+    TV_REGISTER_TYPE(ReservedKeys);
     TV_REGISTER_TYPE(ScrollRect);
     TV_REGISTER_TYPE(Slider);
     TV_REGISTER_TYPE(Text);
@@ -78,6 +80,7 @@ void RegisterPlatformTypes() {
 void RegisterPlatformScripting() {
     RegisterDeviceScripting();
     RegisterAdScripting();
+    RegisterPhysicsScripting();
     RegisterAnalyticsScripting();
 }
 

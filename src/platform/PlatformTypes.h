@@ -13,7 +13,8 @@ namespace tv {
 // of the interface widgets.
 void RegisterPlatformTypes();
 
-// The scripted-run verbs and report sections of the device, the ad network and analytics.
+// The scripted-run verbs and report sections of the device, physics, the ad network and
+// analytics.
 void RegisterPlatformScripting();
 
 // Defined beside what they serve; the two functions above call them.
@@ -21,6 +22,7 @@ void RegisterClipLoader();          // platform/audio/AudioSource.cpp
 void RegisterUiReportHooks();       // platform/ui/UiReportHooks.cpp
 void RegisterDeviceScripting();     // platform/device/DeviceScripting.cpp
 void RegisterAdScripting();         // platform/ads/AdScripting.cpp
+void RegisterPhysicsScripting();    // platform/physics/PhysicsScripting.cpp
 void RegisterAnalyticsScripting();  // platform/analytics/Analytics.cpp
 
 }  // namespace tv

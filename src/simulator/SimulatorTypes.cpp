@@ -1,6 +1,16 @@
 #include "simulator/SimulatorTypes.h"
 
 #include "platform/Describe.h"
+#include "platform/Scripting.h"
+#include "simulator/AutoPilot.h"
+#include "simulator/CarDriver.h"
+#include "simulator/Carplayermanager.h"
+#include "simulator/Game_Manager.h"
+#include "simulator/LevelKeys.h"
+#include "simulator/PlayGame.h"
+#include "simulator/PlayerManager.h"
+#include "simulator/TutorialManager.h"
+#include "simulator/buttonscontroller.h"
 #include "simulator/flight/AeroplaneAudio.h"
 #include "simulator/flight/AeroplaneControlSurfaceAnimator.h"
 #include "simulator/flight/AeroplaneController.h"
@@ -13,11 +23,26 @@
 #include "simulator/flight/JetParticleEffect.h"
 #include "simulator/flight/LandingGear.h"
 #include "simulator/flight/TiltInput.h"
+#include "simulator/helping_function_myScript.h"
+#include "simulator/landingCutSceneFalse.h"
+#include "simulator/planeWheelCollider.h"
 
 namespace tv {
 
 // One line a type, grouped by folder.
 void RegisterSimulatorTypes() {
+    TV_REGISTER_TYPE(AutoPilot);
+    TV_REGISTER_TYPE(CarDriver);
+    TV_REGISTER_TYPE(Carplayermanager);
+    TV_REGISTER_TYPE(Game_Manager);
+    TV_REGISTER_TYPE(LevelKeys);
+    TV_REGISTER_TYPE(PlayGame);
+    TV_REGISTER_TYPE(PlayerManager);
+    TV_REGISTER_TYPE(TutorialManager);
+    TV_REGISTER_TYPE(buttonscontroller);
+    TV_REGISTER_TYPE(helping_function_myScript);
+    TV_REGISTER_TYPE(landingCutSceneFalse);
+    TV_REGISTER_TYPE(planeWheelCollider);
     TV_REGISTER_TYPE(AeroplaneAudio);
     TV_REGISTER_TYPE(AeroplaneControlSurfaceAnimator);
     TV_REGISTER_TYPE(AeroplaneController);
@@ -30,6 +55,18 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(JetParticleEffect);
     TV_REGISTER_TYPE(LandingGear);
     TV_REGISTER_TYPE(TiltInput);
+}
+
+// {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or stops.
+void RegisterSimulatorScripting() {
+    Scripting::AddVerb("autopilot", [](const Json& v, std::string& error) {
+        if (!v.is_boolean()) {
+            error = "autopilot: expected true or false";
+            return false;
+        }
+        AutoPilot::SetEnabled(v.get<bool>());
+        return true;
+    });
 }
 
 }  // namespace tv

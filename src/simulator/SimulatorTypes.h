@@ -10,4 +10,7 @@ namespace tv {
 
 void RegisterSimulatorTypes();
 
+// The scripted-run verbs of the simulator ("autopilot").
+void RegisterSimulatorScripting();
+
 }  // namespace tv

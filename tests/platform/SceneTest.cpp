@@ -212,5 +212,20 @@ TEST_F(SceneTest, AnimatorFollowsParametersCurvesAndEvents) {
     EXPECT_EQ(anim->currentState(), "Idle");
 }
 
+TEST_F(SceneTest, AnAnimationEventCanCallAnotherObject) {
+    // A cut-scene's last frame hands over to the level's controller elsewhere in the scene.
+    Write("scenes/Cut.json", R"({"objects": [
+        {"name": "Controller", "components": [{"type": "Probe"}]},
+        {"name": "Cut", "components": [{"type": "Animator", "defaultState": "Play",
+         "clips": [{"name": "play", "length": 0.2, "events": [
+            {"time": 0.1, "function": "Probe.Add", "args": [2], "target": "Controller"},
+            {"time": 0.2, "function": "Probe.Add", "args": [1], "target": "Nowhere"}]}],
+         "states": [{"name": "Play", "clip": "play"}]}]}]})");
+    ASSERT_TRUE(engine.LoadScene("Cut"));
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(engine.Find("Controller")->GetComponent<Probe>()->count, 2);
+    EXPECT_TRUE(Log::Contains("there is no active \"Nowhere\""));
+}
+
 }  // namespace
 }  // namespace tv::test

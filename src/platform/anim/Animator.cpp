@@ -15,6 +15,7 @@ void AnimationEventSpec::Describe(Describer& d) {
     d.Field("time", time);
     d.Field("function", function);
     d.Field("args", args);
+    d.Field("target", target);
 }
 void AnimationClipSpec::Describe(Describer& d) {
     d.Field("name", name);
@@ -163,9 +164,16 @@ void Animator::FireEvents(const AnimationClipSpec& clip, float from, float to) {
             type = op.substr(0, dot);
             op = op.substr(dot + 1);
         }
+        SceneObject* receiver = &object();
+        if (!e.target.empty()) receiver = engine().FindByPath(e.target, false);
+        if (!receiver) {
+            Log::Warningf("Animation event \"{}\" on \"{}\": there is no active \"{}\".", e.function,
+                          object().name, e.target);
+            continue;
+        }
         bool called = false;
-        for (size_t i = 0; i < object().components().size() && !called; ++i) {
-            Component* c = object().components()[i].get();
+        for (size_t i = 0; i < receiver->components().size() && !called; ++i) {
+            Component* c = receiver->components()[i].get();
             const TypeInfo* info = TypeRegistry::Of(*c);
             if (!info || (!type.empty() && info->name != type) || !info->meta().FindMethod(op)) continue;
             std::vector<std::string> errors;
@@ -177,7 +185,7 @@ void Animator::FireEvents(const AnimationClipSpec& clip, float from, float to) {
             called = true;
         }
         if (!called)
-            Log::Warningf("Animation event \"{}\" on \"{}\" has no receiver.", e.function, object().name);
+            Log::Warningf("Animation event \"{}\" on \"{}\" has no receiver.", e.function, receiver->name);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Keyframed animation of an object and its children, driven by a small state machine of
 // bool, integer, float and trigger parameters. Clip events call operations by name on the
-// animator's object (as scene bindings do).
+// animator's object, or on the object an event names (as scene bindings do).
 
 #include <map>
 #include <string>
@@ -23,6 +23,7 @@ struct AnimationEventSpec {
     float time = 0;
     std::string function;  // "Type.Operation" or "Operation" (first component that has it)
     Json args = Json::array();
+    std::string target;  // path of the object that receives it; empty: the animator's own
     void Describe(Describer& d);
 };
 

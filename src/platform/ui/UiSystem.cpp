@@ -10,6 +10,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerBinding.h"
+#include "platform/ui/ReservedKeys.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiLayout.h"
@@ -106,6 +107,12 @@ void UiSystem::Register(PointerBinding& b) {
 void UiSystem::Unregister(PointerBinding& b) {
     RemoveFrom(bindings_, b);
     RemoveFrom(keyHolding_, b);
+}
+void UiSystem::Register(ReservedKeys& r) {
+    AddUnique(reserved_, r);
+}
+void UiSystem::Unregister(ReservedKeys& r) {
+    RemoveFrom(reserved_, r);
 }
 void UiSystem::Register(ScrollRect& s) {
     AddUnique(scrollRects_, s);
@@ -551,6 +558,10 @@ bool UiSystem::Navigate(MoveDirection dir) {
 void UiSystem::RouteKeys() {
     InputState& in = engine_.input();
     std::array<bool, InputState::kKeys> claimed{};
+    std::erase_if(reserved_, [](const Ref<ReservedKeys>& r) { return !r; });
+    for (auto& r : reserved_)
+        if (r->isActiveAndEnabled())
+            for (KeyCode k : r->codes()) claimed[Index(k)] = true;
     std::erase_if(bindings_, [](const Ref<PointerBinding>& r) { return !r; });
     for (auto& r : std::vector<Ref<PointerBinding>>(bindings_)) {
         PointerBinding* b = r.get();

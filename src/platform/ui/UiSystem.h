@@ -19,7 +19,8 @@
 // Return (gamepad A) presses the focused widget (down on key down, click on key up). A
 // focused slider takes the keys along its own axis to step its value. The focus is drawn
 // as a ring once a key has been used, and hidden again by the pointer. A key named by an
-// active PointerBinding's holdKey holds that binding and does not move the focus.
+// active PointerBinding's holdKey holds that binding and does not move the focus; nor does
+// a key taken by an active ReservedKeys.
 
 #include <list>
 #include <vector>
@@ -34,6 +35,7 @@ class Canvas;
 class Selectable;
 class PointerBinding;
 class ScrollRect;
+class ReservedKeys;
 struct UiPlacement;
 
 class UiSystem final : public EngineSystem {
@@ -94,6 +96,8 @@ class UiSystem final : public EngineSystem {
     void Unregister(PointerBinding& b);
     void Register(ScrollRect& s);
     void Unregister(ScrollRect& s);
+    void Register(ReservedKeys& r);
+    void Unregister(ReservedKeys& r);
 
   private:
     struct Hit {
@@ -146,6 +150,7 @@ class UiSystem final : public EngineSystem {
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Selectable>> selectables_;
     std::vector<Ref<PointerBinding>> bindings_;
+    std::vector<Ref<ReservedKeys>> reserved_;
     std::vector<Ref<ScrollRect>> scrollRects_;
     std::vector<const SceneObject*> clippers_;
     std::vector<Hit> hits_;

@@ -1,5 +1,7 @@
 #include "simulator/flight/InputAxisScrollbar.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/ui/Slider.h"
 #include "simulator/flight/AeroplaneController.h"
@@ -40,8 +42,12 @@ void InputAxisScrollbar::HandleInput(float value) {
         plane.AirBrakes = false;
     } else {
         plane.AirBrakes = true;
-        plane.m_AirBrakesEffect = value * 5.0f;
+        plane.m_AirBrakesEffect = AirBrakesEffect(value);
     }
+}
+
+float InputAxisScrollbar::AirBrakesEffect(float value) {
+    return std::max(value, kLowestBrakeSetting) * 5.0f;
 }
 
 }  // namespace tv

@@ -23,6 +23,11 @@ class InputAxisScrollbar : public Behaviour {
 
     // Bound to the slider's value-changed event.
     void HandleInput(float value);
+    // The air-brake effect at a slider position below the top fifth. The bottom brakes no
+    // weaker than a tenth of the travel does: with no brake at all the plane dived faster
+    // at the bottom than at any other setting, so a player lowering the speed sped up.
+    static float AirBrakesEffect(float value);
+    static constexpr float kLowestBrakeSetting = 0.1f;
 
     void Describe(Describer& d) override;
     void OnEnable() override;

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "platform/ui/PointerBinding.h"
+#include "platform/ui/ReservedKeys.h"
 #include "platform/ui/Slider.h"
 
 namespace tv::test {
@@ -126,6 +127,23 @@ TEST_F(FocusTest, AHoldKeyHoldsItsBindingAndDoesNotMoveTheFocus) {
     Key(KeyCode::Return, false);
     EXPECT_FALSE(hold->held());
     EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(FocusTest, ReservedKeysDoNotMoveTheFocusWhileTheirHolderIsShown) {
+    // A flight display keeps the direction keys for steering; a panel over it navigates.
+    SceneObject* display = engine.CreateObject("Flight display");
+    display->SetActive(false);
+    display->AddComponent<ReservedKeys>();
+    display->SetActive(true);
+    Frame();
+    ui().SetFocus(bMiddle);
+    for (KeyCode k : {KeyCode::RightArrow, KeyCode::UpArrow, KeyCode::LeftArrow}) {
+        Tap(k);
+        EXPECT_EQ(ui().focused(), bMiddle);
+    }
+    display->SetActive(false);
+    Tap(KeyCode::RightArrow);
+    EXPECT_EQ(ui().focused(), bRight) << "with the display hidden the keys navigate again";
 }
 
 }  // namespace

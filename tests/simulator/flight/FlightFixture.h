@@ -16,6 +16,7 @@
 #include "simulator/flight/AeroplaneController.h"
 #include "simulator/flight/AeroplaneUserControl4Axis.h"
 #include "simulator/flight/CrossPlatformInputManager.h"
+#include "simulator/flight/InputAxisScrollbar.h"
 
 namespace tv::test {
 
@@ -64,7 +65,7 @@ class FlightGround {
     void Slider(float value) {
         CrossPlatformInputManager::SetAxis("Vertical", value * 2.0f - 1.0f);
         controller->AirBrakes = !(value > 0.8f);
-        if (controller->AirBrakes) controller->m_AirBrakesEffect = value * 5.0f;
+        if (controller->AirBrakes) controller->m_AirBrakesEffect = InputAxisScrollbar::AirBrakesEffect(value);
     }
     float Speed() const { return body->velocity().magnitude(); }
     float Height() const { return root->transform().position().y; }

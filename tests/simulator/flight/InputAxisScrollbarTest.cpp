@@ -62,6 +62,10 @@ TEST_F(InputAxisScrollbarTest, BeforeThePlayerIsFoundOnlyTheAxisMoves) {
     slider->setValue(0.2f);
     EXPECT_TRUE(plane->AirBrakes);
     EXPECT_FLOAT_EQ(plane->m_AirBrakesEffect, 1.0f);
+    for (float bottom : {0.05f, 0.0f}) {
+        slider->setValue(bottom);
+        EXPECT_FLOAT_EQ(plane->m_AirBrakesEffect, 0.5f) << "the bottom brakes as a tenth up does, " << bottom;
+    }
 }
 
 }  // namespace

@@ -38,6 +38,20 @@ TEST_P(PlaneFlightTest, TakesOffPastFiftyAndClimbs) {
     EXPECT_LT(std::fabs(ground.Bank()), 5.0f) << "wings level with the controls released";
 }
 
+TEST_P(PlaneFlightTest, TheSlidersBottomSlowsThePlaneAtLeastAsMuchAsJustAboveIt) {
+    // From cruise, ten seconds after the slider was lowered (a landing's "lower the speed").
+    float speed[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        FlightGround ground(GetParam());
+        ASSERT_TRUE(ground.loaded);
+        ground.TakeOff(25);
+        ground.Slider(k == 0 ? 0.1f : 0.0f);
+        ground.Seconds(10);
+        speed[k] = ground.Speed();
+    }
+    EXPECT_LE(speed[1], speed[0] + 1.0f) << "bottom " << speed[1] << ", a tenth up " << speed[0];
+}
+
 TEST_P(PlaneFlightTest, HeldTurnButtonBanksNearThirtyFiveAndTurnsThenLevels) {
     FlightGround ground(GetParam());
     ASSERT_TRUE(ground.loaded);

@@ -1,0 +1,365 @@
+#include "simulator/AutoPilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "simulator/CarDriver.h"
+#include "simulator/Game_Manager.h"
+#include "simulator/PlayerManager.h"
+#include "simulator/buttonscontroller.h"
+#include "simulator/flight/AeroplaneController.h"
+#include "simulator/flight/AeroplaneUserControl4Axis.h"
+#include "simulator/flight/CrossPlatformInputManager.h"
+
+namespace tv {
+
+TV_COMPONENT(AutoPilot);
+
+bool AutoPilot::enabled = false;
+
+namespace {
+
+using Flags = AeroplaneUserControl4Axis;
+
+Vector3 Flat(Vector3 v) {
+    return {v.x, 0.0f, v.z};
+}
+
+// Signed angle (radians) from `from` to `to` about up, both flat; positive turns right.
+float TurnAngle(Vector3 from, Vector3 to) {
+    Vector3 right = Vector3::Cross(Vector3::up(), from);
+    return std::atan2(Vector3::Dot(to, right), Vector3::Dot(to, from));
+}
+
+bool IsRunwayGoal(const SceneObject& goal) {
+    return goal.name == "LandingZone" || goal.name == "ParkingZone" || goal.CompareTag("CompletedParking");
+}
+
+// The first active object below `root` with one of the tags, depth first.
+SceneObject* FindTagged(const Transform& root, std::initializer_list<std::string_view> tags) {
+    for (int i = 0; i < root.childCount(); ++i) {
+        Transform& child = *root.GetChild(i);
+        SceneObject& o = child.object();
+        if (!o.activeSelf()) continue;
+        for (std::string_view tag : tags)
+            if (o.CompareTag(tag)) return &o;
+        if (SceneObject* found = FindTagged(child, tags)) return found;
+    }
+    return nullptr;
+}
+
+// Where a trigger is aimed at: the middle of its box, else its origin.
+Vector3 AimPoint(const SceneObject& o) {
+    if (const BoxCollider* box = o.GetComponent<BoxCollider>())
+        return o.transform().TransformPoint(box->center);
+    return o.transform().position();
+}
+
+// The nearest solid along a ray that is not the plane itself.
+bool FirstHit(Vector3 origin, Vector3 direction, float distance, const Rigidbody* self, RaycastHit& out) {
+    for (RaycastHit& hit : Physics::RaycastAll(origin, direction, distance, Physics::DefaultRaycastLayers,
+                                               QueryTriggerInteraction::Ignore)) {
+        if (self && hit.rigidbody.get() == self) continue;
+        out = hit;
+        return true;
+    }
+    return false;
+}
+
+// The top of whatever solid stands at (x, z), below `ceiling`.
+bool GroundAt(float x, float z, float ceiling, const Rigidbody* self, float& top) {
+    RaycastHit hit;
+    if (!FirstHit({x, ceiling, z}, Vector3::down(), 20000.0f, self, hit)) return false;
+    top = hit.point.y;
+    return true;
+}
+
+}  // namespace
+
+void AutoPilot::Describe(Describer& d) {
+    d.Field("manager", manager);
+    d.Field("waterButton", waterButton);
+    d.Field("cruiseSpeed", cruiseSpeed);
+    d.Field("landingSpeed", landingSpeed);
+    d.Field("clearance", clearance);
+    d.Field("lookAhead", lookAhead);
+    d.Field("maxClimb", maxClimb);
+    d.Field("maxBank", maxBank);
+    d.Static("enabled", enabled);
+    d.Property("targetName", &AutoPilot::targetName);
+    d.Property("ringsPassed", &AutoPilot::ringsPassed);
+    d.Property("ringCount", &AutoPilot::ringCount);
+    d.StaticMethod("SetEnabled", &AutoPilot::SetEnabled);
+}
+
+void AutoPilot::SetEnabled(bool on) {
+    enabled = on;
+}
+
+void AutoPilot::Update() {
+    if (Input::GetKeyDown(KeyCode::F8)) {
+        enabled = !enabled;
+        Log::Infof("Automatic pilot {}.", enabled ? "on" : "off");
+    }
+}
+
+void AutoPilot::OnDisable() {
+    Release();
+}
+
+// Lets go of every control it holds, as a player lifting their fingers.
+void AutoPilot::Release() {
+    if (steering_) {
+        CrossPlatformInputManager::SetAxis("Mouse X", 0.0f);
+        CrossPlatformInputManager::SetAxis("Mouse Y", 0.0f);
+        if (Flags::Controls && manager && manager->btnController) {
+            buttonscontroller& b = *manager->btnController;
+            b.Left_pointerUp();
+            b.Right_pointerUp();
+            b.UP_pointerUp();
+            b.Down_pointerUp();
+        }
+        steering_ = false;
+    }
+    if (driving_) {
+        if (PlayerManager* p = manager ? manager->activePlayer() : nullptr)
+            if (p->aeroplane)
+                if (CarDriver* car = p->aeroplane->GetComponent<CarDriver>()) {
+                    car->Gas(false);
+                    car->SteerLeft(false);
+                    car->SteerRight(false);
+                }
+        driving_ = false;
+    }
+}
+
+SceneObject* AutoPilot::World() const {
+    return manager ? manager->world() : nullptr;
+}
+
+SceneObject* AutoPilot::NextRing() {
+    SceneObject* world = World();
+    ringCount_ = ringsPassed_ = 0;
+    if (!world) return nullptr;
+    Transform* route = world->transform().Find("Route");
+    if (!route) return nullptr;
+    SceneObject* next = nullptr;
+    for (int i = 0; i < route->childCount(); ++i) {
+        SceneObject& ring = route->GetChild(i)->object();
+        if (!ring.CompareTag("CheckPoints") && !ring.CompareTag("LastCheckPoints")) continue;
+        ++ringCount_;
+        if (!ring.activeSelf())
+            ++ringsPassed_;
+        else if (!next)
+            next = &ring;
+    }
+    return next;
+}
+
+SceneObject* AutoPilot::Goal() const {
+    SceneObject* world = World();
+    return world ? FindTagged(world->transform(), {"Completed", "CompletedParking"}) : nullptr;
+}
+
+void AutoPilot::LateUpdate() {
+    if (!enabled || !manager) {
+        Release();
+        return;
+    }
+    Game_Manager& gm = *manager;
+    if (waterButton && waterButton->activeInHierarchy() && !waterDropped_) {
+        if (Button* b = waterButton->GetComponent<Button>()) {
+            waterDropped_ = true;
+            b->onClick.Invoke();
+        }
+    }
+    if (gm.CarControl && gm.CarControl->activeInHierarchy()) {
+        Drive();
+        return;
+    }
+    bool flying = gm.playPanel && gm.playPanel->activeInHierarchy() && gm.aeroPlaneControl &&
+                  gm.aeroPlaneControl->activeInHierarchy() && gm.gamePlay_active_plane &&
+                  gm.gamePlay_active_plane->activeInHierarchy();
+    if (!flying) {
+        Release();
+        return;
+    }
+    SceneObject& planeObject = *gm.gamePlay_active_plane;
+    AeroplaneController* plane = planeObject.GetComponent<AeroplaneController>();
+    if (!plane) return;
+    Fly(*plane, planeObject.transform());
+}
+
+// A point on the runway's axis some way ahead of the plane, on a glide down to just above
+// the paving, and the slider for it.
+Vector3 AutoPilot::RunwayCarrot(const Transform& zone, Vector3 at, float& speed) const {
+    Vector3 local = zone.InverseTransformPoint(at);
+    bool lined = local.z < -150.0f && std::fabs(local.x) < 40.0f - local.z * 0.35f;
+    if (local.z >= -150.0f && local.z < 300.0f && std::fabs(local.x) < 40.0f) lined = true;
+    if (!lined) {
+        speed = cruiseSpeed;
+        return zone.TransformPoint({0.0f, 120.0f, -1500.0f});
+    }
+    float carrotZ = std::min(local.z + 250.0f, 200.0f);
+    float height = std::clamp(4.0f - carrotZ * 0.09f, 4.0f, 130.0f);
+    speed = local.z > -1200.0f ? landingSpeed : cruiseSpeed;
+    return zone.TransformPoint({0.0f, height, carrotZ});
+}
+
+// The height to stay above on the way from `from` towards `to`: the ground under the next
+// seconds of flight and under the line to the target, and the top of anything the line
+// runs into, each with a margin that narrows close to the target.
+float AutoPilot::SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self) const {
+    float speed = std::max(Flat(velocity).magnitude(), 20.0f);
+    float reach = speed * lookAhead;
+    Vector3 toTarget = Flat(to - from);
+    float targetDistance = toTarget.magnitude();
+    Vector3 along = targetDistance > 1.0f ? toTarget / targetDistance : Vector3::forward();
+    Vector3 heading = Flat(velocity).sqrMagnitude() > 1.0f ? Flat(velocity).normalized() : along;
+    float ceiling = std::max(from.y, to.y) + 40.0f;
+    float need = -1e9f;
+    auto margin = [&](Vector3 p) {
+        float d = Flat(to - p).magnitude();
+        return std::clamp(d / 500.0f, 0.25f, 1.0f) * clearance;
+    };
+    for (int k = 1; k <= 8; ++k) {
+        float s = reach * static_cast<float>(k) / 8.0f;
+        for (Vector3 dir : {heading, along}) {
+            if (dir == along && s > targetDistance) continue;
+            Vector3 p = from + dir * s;
+            float top;
+            if (GroundAt(p.x, p.z, ceiling, self, top)) need = std::max(need, top + margin(p));
+        }
+    }
+    // Something standing up in the way, above the plane: climb over its top.
+    RaycastHit hit;
+    if (FirstHit(from, (to - from).normalized(), std::min(reach * 1.5f, (to - from).magnitude()), self,
+                 hit)) {
+        float top;
+        if (GroundAt(hit.point.x, hit.point.z, 20000.0f, self, top)) need = std::max(need, top + margin(hit.point));
+    }
+    return need;
+}
+
+void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
+    Game_Manager& gm = *manager;
+    Rigidbody* rb = body.object().GetComponent<Rigidbody>();
+    Vector3 pos = body.position();
+    Vector3 velocity = rb ? rb->velocity() : body.forward() * plane.ForwardSpeed();
+
+    float slider = cruiseSpeed;
+    Vector3 aim;
+    bool landing = false;
+    if (SceneObject* ring = NextRing()) {
+        targetName_ = ring->name;
+        aim = ring->transform().position();
+    } else if (SceneObject* goal = Goal()) {
+        targetName_ = goal->name;
+        if (IsRunwayGoal(*goal)) {
+            aim = RunwayCarrot(goal->transform(), pos, slider);
+            Vector3 local = goal->transform().InverseTransformPoint(pos);
+            landing = local.z > -900.0f && std::fabs(local.x) < 120.0f && slider == landingSpeed;
+        } else {
+            aim = AimPoint(*goal);
+        }
+    } else {
+        targetName_.clear();
+        aim = pos + Flat(body.forward()) * 500.0f;
+    }
+
+    if (targetName_ != loggedTarget_) {
+        loggedTarget_ = targetName_;
+        Log::Infof("Automatic pilot: for {} at ({:.0f}, {:.0f}, {:.0f}) from ({:.0f}, {:.0f}, {:.0f}).",
+                   targetName_, aim.x, aim.y, aim.z, pos.x, pos.y, pos.z);
+    }
+
+    // Near the ground and slow: full power for the take-off run.
+    float ground = -1e9f;
+    GroundAt(pos.x, pos.z, pos.y + 5.0f, rb, ground);
+    float height = pos.y - ground;
+    bool takingOff = height < 15.0f && !landing;
+    if (takingOff) slider = 1.0f;
+
+    Slider* speedSlider = gm.speedSlider.get();
+    if (speedSlider && std::fabs(speedSlider->value() - slider) > 1e-3f) speedSlider->setValue(slider);
+
+    // Climb: towards the target, never below what the way ahead needs.
+    Vector3 toAim = aim - pos;
+    float flatDistance = std::max(Flat(toAim).magnitude(), 1.0f);
+    float climb = std::atan2(toAim.y, flatDistance);
+    if (!landing) {
+        float safe = SafeHeight(pos, aim, velocity, rb);
+        if (safe > pos.y)
+            climb =
+                std::max(climb, std::atan2(safe - pos.y, std::max(Flat(velocity).magnitude(), 20.0f) * 2.0f));
+    }
+    float limit = maxClimb * Mathf::Deg2Rad;
+    climb = std::clamp(climb, -limit, limit);
+    float speed = velocity.magnitude();
+    float path = speed > 1.0f ? std::asin(std::clamp(velocity.y / speed, -1.0f, 1.0f)) : 0.0f;
+    float noseUp = climb + 1.5f * (climb - path);
+
+    // Turn: bank towards the target's bearing.
+    Vector3 heading = Flat(velocity).sqrMagnitude() > 1.0f ? Flat(velocity).normalized()
+                                                           : Flat(body.forward()).normalized();
+    float turn = TurnAngle(heading, Flat(toAim).normalized());
+
+    const AeroplaneUserControl4Axis* input = body.object().GetComponent<AeroplaneUserControl4Axis>();
+    float maxRoll = (input ? input->maxRollAngle : 80.0f) * Mathf::Deg2Rad;
+    float maxPitch = (input ? input->maxPitchAngle : 80.0f) * Mathf::Deg2Rad;
+    // A target too close to turn onto: fly on straight to gain room, then turn back.
+    float flatToAim = Flat(toAim).magnitude();
+    if (flatToAim < 350.0f && std::fabs(turn) > 1.0f) widening_ = true;
+    if (flatToAim > 700.0f || std::fabs(turn) < 0.3f) widening_ = false;
+    float bank = widening_ ? 0.0f : std::clamp(turn * 2.0f, -maxRoll * maxBank, maxRoll * maxBank);
+    if (takingOff) {
+        bank = 0.0f;
+        if (plane.ForwardSpeed() < 50.0f) noseUp = 0.0f;
+    }
+    float rollAxis = std::clamp(bank / maxRoll, -1.0f, 1.0f);
+    float pitchAxis = std::clamp(-noseUp / maxPitch, -1.0f, 1.0f);
+
+    steering_ = true;
+    if (Flags::Controls && gm.btnController) {
+        // Arrow-button mode: hold the arrows, a turn first.
+        buttonscontroller& b = *gm.btnController;
+        bool right = rollAxis > 0.3f, left = rollAxis < -0.3f;
+        right ? b.Right_pointerDown() : b.Right_pointerUp();
+        left ? b.Left_pointerDown() : b.Left_pointerUp();
+        bool climbing = !left && !right && pitchAxis < -0.1f;
+        bool diving = !left && !right && pitchAxis > 0.1f;
+        if (climbing != Flags::Low) climbing ? b.Down_pointerDown() : b.Down_pointerUp();
+        if (diving != Flags::up) diving ? b.UP_pointerDown() : b.UP_pointerUp();
+    } else {
+        CrossPlatformInputManager::SetAxis("Mouse X", rollAxis);
+        CrossPlatformInputManager::SetAxis("Mouse Y", pitchAxis);
+    }
+}
+
+// The parking drive: gas held, steered at the "win" bay.
+void AutoPilot::Drive() {
+    PlayerManager* player = manager->activePlayer();
+    SceneObject* world = World();
+    if (!player || !player->aeroplane || !world) return;
+    CarDriver* car = player->aeroplane->GetComponent<CarDriver>();
+    SceneObject* bay = FindTagged(world->transform(), {"win"});
+    if (!car || !bay) return;
+    targetName_ = bay->name;
+    Vector3 local = player->aeroplane->transform().InverseTransformPoint(AimPoint(*bay));
+    float turn = std::atan2(local.x, local.z);
+    driving_ = true;
+    car->Gas(true);
+    car->SteerRight(turn > 0.05f);
+    car->SteerLeft(turn < -0.05f);
+}
+
+}  // namespace tv

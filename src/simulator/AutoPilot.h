@@ -1,0 +1,73 @@
+#pragma once
+// The automatic pilot: flies the level through the player's own controls. It moves the
+// speed slider, writes the steering axes the tilt inputs write ("Mouse X" roll, "Mouse Y"
+// pitch; in arrow-button mode it first presses the switch to tilt steering), presses the
+// water button when it is offered and holds the parking vehicle's buttons. It never moves
+// the plane itself.
+//
+// It follows the route ring by ring (the first ring still shown under the world's
+// "Route"), then the goal: a hoop or a drop zone is flown through, a runway goal is
+// approached along the runway's axis and flown low and slow, and the parking drive is
+// steered to the "win" bay. Rays along the way to the target and down ahead of the plane
+// keep it clear of hurdles: it climbs over what stands in the way.
+//
+// Switched by `{"autopilot": true}` in a scripted run, by F8 in the windowed game, or
+// `AutoPilot.SetEnabled`; the switch holds for the following levels too.
+
+#include <string>
+
+#include "platform/Describe.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace tv {
+
+class Game_Manager;
+class AeroplaneController;
+class Rigidbody;
+
+class AutoPilot : public Behaviour {
+  public:
+    Ref<Game_Manager> manager;
+    Ref<SceneObject> waterButton;
+    float cruiseSpeed = 0.75f;  // speed slider while on the route
+    float landingSpeed = 0.3f;  // speed slider on the runway approach
+    float clearance = 35.0f;    // metres kept above the ground ahead
+    float lookAhead = 5.0f;     // seconds of flight checked for hurdles
+    float maxClimb = 25.0f;     // degrees of climb or dive asked at most
+    float maxBank = 1.0f;       // share of the plane's roll limit used in turns
+
+    static bool enabled;
+    static void SetEnabled(bool on);
+
+    // Read-outs for tests and scripted runs.
+    const std::string& targetName() const { return targetName_; }
+    int ringsPassed() const { return ringsPassed_; }
+    int ringCount() const { return ringCount_; }
+
+    void Describe(Describer& d) override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnDisable() override;
+
+  private:
+    SceneObject* World() const;
+    SceneObject* NextRing();
+    SceneObject* Goal() const;
+    void Fly(AeroplaneController& plane, Transform& body);
+    void Drive();
+    Vector3 RunwayCarrot(const Transform& zone, Vector3 at, float& speed) const;
+    float SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self) const;
+    void Release();
+
+    std::string targetName_;
+    std::string loggedTarget_;
+    int ringsPassed_ = 0;
+    int ringCount_ = 0;
+    bool steering_ = false;
+    bool driving_ = false;
+    bool waterDropped_ = false;
+    bool widening_ = false;
+};
+
+}  // namespace tv

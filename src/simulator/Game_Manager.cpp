@@ -1,0 +1,440 @@
+#include "simulator/Game_Manager.h"
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/SceneFlow.h"
+#include "foundation/SoundManager.h"
+#include "foundation/StoredKeys.h"
+#include "monetisation/AdsManager.h"
+#include "monetisation/AnalyticsCatalogue.h"
+#include "platform/CatchAll.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/device/Notice.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/view/View.h"
+#include "simulator/PlayerManager.h"
+#include "simulator/buttonscontroller.h"
+#include "simulator/flight/AeroplaneAudio.h"
+#include "simulator/flight/AeroplaneController.h"
+#include "simulator/flight/AutoCam.h"
+#include "simulator/flight/InputAxisScrollbar.h"
+#include "simulator/flight/TiltInput.h"
+
+namespace tv {
+
+TV_COMPONENT(Game_Manager);
+
+int Game_Manager::levelIndex = 0;
+int Game_Manager::checkPointValue = 0;
+int Game_Manager::coinsValue = 0;
+int Game_Manager::totalvalue = 0;
+bool Game_Manager::isLevelCompleted = false;
+bool Game_Manager::isControlEnable = false;
+Ref<Game_Manager> Game_Manager::Instance;
+
+void AeroPlane::Describe(Describer& d) {
+    d.Field("maxSpeed", maxSpeed);
+    d.Field("handling", handling);
+}
+
+Game_Manager* Game_Manager::instance() {
+    if (!Instance) Instance = FindObjectOfType<Game_Manager>();
+    return Instance.get();
+}
+
+// ---- stored choices ----
+
+namespace {
+// A hand-edited or old store may hold anything: bring it into range and say so once (the
+// corrected value is stored, so later reads agree).
+int ClampStored(const char* key, int lo, int hi, int fallback) {
+    int v = Prefs::GetInt(key, fallback);
+    int clamped = std::clamp(v, lo, hi);
+    if (clamped != v) {
+        Log::Warningf("Stored \"{}\" = {} is outside {}..{}; using {}.", key, v, lo, hi, clamped);
+        Prefs::SetInt(key, clamped);
+    }
+    return clamped;
+}
+}  // namespace
+
+int Game_Manager::StoredLevel() {
+    return ClampStored(Keys::Level, 1, kLevelCount, 1);
+}
+
+int Game_Manager::StoredPlane() {
+    return ClampStored(Keys::Plane, 0, kPlaneCount - 1, 0);
+}
+
+bool Game_Manager::IsAirborneStart(int index) {
+    static constexpr std::array kAirborne{1, 3, 4, 6, 8, 12, 15, 16, 19, 21, 22, 24, 25, 26};
+    return std::find(kAirborne.begin(), kAirborne.end(), index) != kAirborne.end();
+}
+
+PlayerManager* Game_Manager::activePlayer() const {
+    return gamePlay_active_plane ? gamePlay_active_plane->GetComponent<PlayerManager>() : nullptr;
+}
+
+AeroplaneController* Game_Manager::FlownController() const {
+    return gamePlay_active_plane ? gamePlay_active_plane->GetComponent<AeroplaneController>() : nullptr;
+}
+
+// ---- creation and start ----
+
+bool Game_Manager::ShowWorld() {
+    if (levelIndex >= static_cast<int>(levels.size())) {
+        LeaveForMenu("The scene names no world for level " + std::to_string(levelIndex + 1) + ".");
+        return false;
+    }
+    std::string error;
+    // Template files are found under templates/; a world file is a template of its own folder.
+    const std::string& name = levels[static_cast<size_t>(levelIndex)];
+    SceneObject* world = engine().LoadTemplate("../" + worldFolder + "/" + name, error);
+    if (!world) {
+        LeaveForMenu("The world of level " + std::to_string(levelIndex + 1) +
+                     " could not be loaded: " + error);
+        return false;
+    }
+    world_ = Instantiate(*world);
+    world_->name = name;
+    world_->SetActive(true);
+    return true;
+}
+
+void Game_Manager::LeaveForMenu(const std::string& why) {
+    Log::Error(why);
+    Notice::Show("This level could not be opened. Back to the menu.", 4.0f);
+    Time::setTimeScale(1.0f);
+    StartCoroutine(LoadingScene("Menu"));
+}
+
+void Game_Manager::Awake() {
+    Instance = this;
+    levelIndex = StoredLevel() - 1;
+    if (!ShowWorld()) {
+        setEnabled(false);  // no start step for a level that is not there
+        return;
+    }
+    if (levelShowText) levelShowText->text = "Level : " + std::to_string(levelIndex + 1);
+    gamePlay_active_plane = gamePlayAeroplaneParent.at(static_cast<size_t>(StoredPlane()));
+    // A world brings its own start point; the scene's list serves worlds without one.
+    Transform* own = world_->transform().Find("StartPoint");
+    Transform& start = own ? *own : *startingPositions.at(static_cast<size_t>(levelIndex));
+    gamePlay_active_plane->transform().setPosition(start.position());
+    gamePlay_active_plane->transform().setRotation(start.rotation());
+    gamePlay_active_plane->SetActive(true);
+}
+
+void Game_Manager::Start() {
+    Deref(FlownController()).Reset();
+    StartCoroutine(check_Height_Speed());
+    speedSlider->setValue(speedSlider->minValue);
+    Deref(speedSlider->GetComponent<InputAxisScrollbar>()).HandleInput(0);
+    disable_up_down_mobile_control();
+    Invoke("show_airPort_hide_menu", 0.4f);
+    if (levelIndex == 0) {
+        playPanel->SetActive(true);
+        buttonscontroller& b = *btnController;
+        for (auto* o : {&b.bg, &b.rightBtn, &b.leftBtn, &b.upBtn, &b.downBtn, &b.changeControlBtn})
+            (*o)->SetActive(false);
+        b.sliderAnim->SetActive(true);
+        b.sliderAnim2->SetActive(true);
+        if (firstFlightTutorial && Prefs::GetInt(Keys::FirstTime) != 1) firstFlightTutorial->SetActive(true);
+        Prefs::SetInt(Keys::FirstTime, 1);
+    } else {
+        if (levelIndex == 1) {
+            buttonscontroller& b = *btnController;
+            for (auto* o : {&b.rightBtn, &b.leftBtn, &b.changeControlBtn}) (*o)->SetActive(false);
+        }
+        CutScenePlay(levelIndex);
+        gamePlayAeroplaneCamera->SetActive(false);
+        playPanel->SetActive(false);
+    }
+    miniMap->SetActive(false);
+    Music(Prefs::GetFloat(Keys::Music));
+    Sound(Prefs::GetInt(Keys::Sound));
+    checkPointValue = coinsValue = totalvalue = 0;
+    AnalyticsCatalogue::LevelStart(levelIndex);
+}
+
+void Game_Manager::CutScenePlay(int val) {
+    PlayerManager& plane = Deref(activePlayer());
+    Ref<SceneObject> scene;
+    if (val == 7 || val == 17 || val == 29) {
+        scene = ambulaneCutScene;
+    } else if (val == 2 || val == 5 || val == 10 || val == 14 || val == 23) {
+        scene = plane.cutScene;
+    } else if (val == 0) {
+        scene = plane.cutScene2;
+    } else {
+        int stored = Prefs::GetInt(Keys::Plane);
+        scene = (stored == 0 || stored == 3 || stored == 4) ? plane.cutScene : plane.cutScene2;
+    }
+    scene->SetActive(true);
+    for (auto& label : DescriptionText) label->text = levelDisc.at(static_cast<size_t>(levelIndex));
+}
+
+void Game_Manager::show_airPort_hide_menu() {
+    startStepDone_ = true;
+    if (IsAirborneStart(levelIndex)) {
+        speedSlider->setValue(speedSlider->maxValue);
+    } else {
+        sliderSpeedTutorial->SetActive(true);
+        tutorial = true;
+    }
+    if (Transform* turbo = gamePlay_active_plane->transform().Find("TurboEffect"))
+        BoosterParticles = turbo->object().GetComponent<ParticleSystem>();
+    isLevelCompleted = false;
+}
+
+void Game_Manager::CutSceneDeActive() {
+    SoundManager& sounds = *SoundManager::instance;
+    if (sounds.musicStart == MusicStart::AfterCountdown) sounds.StartMusic();
+    PlayerManager& plane = Deref(activePlayer());
+    plane.cutScene->SetActive(false);
+    plane.cutScene2->SetActive(false);
+    ambulaneCutScene->SetActive(false);
+    gamePlayAeroplaneCamera->SetActive(true);
+    playPanel->SetActive(true);
+    miniMap->SetActive(true);
+    PlaceCamera(0);
+}
+
+void Game_Manager::PlaceCamera(int point) {
+    Camera& camera = Deref(gamePlayAeroplaneCamera->GetComponentInChildren<Camera>(true));
+    Transform& at = *Deref(activePlayer()).CamPoints.at(static_cast<size_t>(point));
+    // The rig is brought to the plane first, so the camera point becomes the camera's offset
+    // from the rig that follows the plane (and not from wherever the rig waited).
+    if (auto* cam = gamePlayAeroplaneCamera->GetComponentInChildren<AutoCam>(true)) {
+        if (!cam->Target()) cam->FindAndTargetPlayer();
+        if (Transform* target = cam->Target()) {
+            cam->transform().setPosition(target->position());
+            cam->transform().setRotation(Quaternion::Euler(0, target->eulerAngles().y, 0));
+        }
+    }
+    camera.transform().setPosition(at.position());
+    camera.transform().setRotation(at.rotation());
+}
+
+void Game_Manager::enableGamePlayCamera() {
+    CatchAll([&] {
+        Transform& rig = Deref(gamePlayAeroplaneCamera->transform().GetChild(0));
+        rig.setLocalPosition(Vector3::zero());
+        rig.setLocalRotation(Quaternion::identity());
+        StartCoroutine(cameraMovementSlow());
+        gamePlayAeroplaneCamera->SetActive(true);
+    });
+}
+
+Coroutine Game_Manager::cameraMovementSlow() {
+    Ref<AutoCam> cam =
+        Deref(gamePlayAeroplaneCamera->transform().GetChild(0)).object().GetComponent<AutoCam>();
+    cam->m_TurnSpeed = 10.0f;
+    co_await WaitForSeconds{2.0f};
+    while (cam->m_TurnSpeed > 1.0f) {
+        cam->m_TurnSpeed -= 1.0f;
+        co_await WaitForSeconds{0.2f};
+    }
+}
+
+Coroutine Game_Manager::check_Height_Speed() {
+    Ref<AeroplaneController> controller = FlownController();
+    for (;;) {
+        if (!playPanel->activeInHierarchy()) {
+            co_await twoSec;
+            continue;
+        }
+        co_await zeroPointTwo;
+        // Hidden during the wait (the intro or a pause began): nothing to refresh.
+        if (!playPanel->activeInHierarchy()) continue;
+        if (controller && controller->object().activeInHierarchy())
+            planeSpeed = Deref(controller->GetComponent<Rigidbody>()).velocity().magnitude();
+        else
+            controller = FlownController();
+        setSpeed_gamePlay(planeSpeed);
+        speedControlDrag();
+        if (!isTitleAnimated && planeSpeed > 50.0f) {
+            isTitleAnimated = true;
+            if (!isControlEnable) enable_up_down_mobile_control();
+        }
+        if (BoosterParticles) {
+            float target = planeSpeed > 100.0f ? planeSpeed * 0.25f : 0.0f;
+            auto& emitter = BoosterParticles->emitter();
+            float m = emitter.RateMultiplier();
+            emitter.SetRateMultiplier(m + (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f));
+        }
+    }
+}
+
+// ---- pause, resume, leaving ----
+
+void Game_Manager::ButtonSFX() {
+    if (SoundManager::instance) SoundManager::instance->PlaySound("Button", true);
+}
+
+void Game_Manager::On_Pause() {
+    Time::setTimeScale(0.001f);
+    ButtonSFX();
+    if (SoundManager::instance) SoundManager::instance->musicVolume = 0.0f;
+    Deref(gamePlay_active_plane->GetComponent<AeroplaneAudio>()).stop_Sound();
+    adloadingpanel->SetActive(true);
+    playPanel->SetActive(false);
+    miniMap->SetActive(false);
+    StartCoroutine(PanelCoroutine(1));
+}
+
+void Game_Manager::On_Resume() {
+    Time::setTimeScale(1.0f);
+    ButtonSFX();
+    if (SoundManager::instance) SoundManager::instance->musicVolume = Prefs::GetFloat(Keys::Music);
+    // A pause in the first moments cancels the start step with every other delayed call.
+    if (!startStepDone_ && !IsInvoking("show_airPort_hide_menu")) show_airPort_hide_menu();
+    Deref(gamePlay_active_plane->GetComponent<AeroplaneAudio>()).play_Sound();
+    pausePanel->SetActive(false);
+    playPanel->SetActive(true);
+    miniMap->SetActive(true);
+    if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();
+}
+
+void Game_Manager::On_Restart() {
+    Time::setTimeScale(1.0f);
+    ButtonSFX();
+    pausePanel->SetActive(false);
+    failedPanel->SetActive(false);
+    completePanel->SetActive(false);
+    loadingPanel->SetActive(true);
+    StartCoroutine(LoadingScene(SceneManager::ActiveSceneName()));
+    if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();
+}
+
+void Game_Manager::On_Menu() {
+    Time::setTimeScale(1.0f);
+    ButtonSFX();
+    StartCoroutine(LoadingScene("Menu"));
+    if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();
+}
+
+void Game_Manager::OnApplicationPause(bool paused) {
+    // Leaving the game mid-flight pauses it, as a phone's home button would.
+    if (paused && playPanel && playPanel->activeInHierarchy()) On_Pause();
+}
+
+Coroutine Game_Manager::PanelCoroutine(int i) {
+    return SceneFlow::LevelAdBreak(this, i, 0.001f, {adloadingpanel, pausePanel, completePanel, failedPanel});
+}
+
+Coroutine Game_Manager::LoadingScene(std::string SceneName) {
+    Ref<Image> bar = fillBar;
+    return SceneFlow::LevelLoading(std::move(SceneName), [bar](float p) {
+        if (bar) bar->setFillAmount(p);
+    });
+}
+
+void Game_Manager::Update() {
+    CoinCounter();
+}
+
+// ---- description ----
+
+void Game_Manager::Describe(Describer& d) {
+    d.Field("gamePlayAeroplaneParent", gamePlayAeroplaneParent);
+    d.Field("gamePlay_active_plane", gamePlay_active_plane);
+    d.Field("startingPositions", startingPositions);
+    d.Field("playPanel", playPanel);
+    d.Field("pausePanel", pausePanel);
+    d.Field("adloadingpanel", adloadingpanel);
+    d.Field("completePanel", completePanel);
+    d.Field("preCompletePanel", preCompletePanel);
+    d.Field("failedPanel", failedPanel);
+    d.Field("finalPanel", finalPanel);
+    d.Field("loadingPanel", loadingPanel);
+    d.Field("fillBar", fillBar);
+    d.Field("finalPanelText", finalPanelText);
+    d.Field("levelShowText", levelShowText);
+    d.Field("gamePlayAeroplaneCamera", gamePlayAeroplaneCamera);
+    d.Field("MusicOn", MusicOn);
+    d.Field("MusicOff", MusicOff);
+    d.Field("SoundOn", SoundOn);
+    d.Field("SoundOff", SoundOff);
+    d.Field("mobileTouchSteer", mobileTouchSteer);
+    d.Field("mobileTiltSteer", mobileTiltSteer);
+    d.Field("levels", levels);
+    d.Field("worldFolder", worldFolder);
+    d.Field("levelBonus", levelBonus);
+    d.Field("coins", coins);
+    d.Field("checkPoints", checkPoints);
+    d.Field("total", total);
+    d.Field("miniMap", miniMap);
+    d.Field("planeSpeed", planeSpeed);
+    d.Field("tiltInputV", tiltInputV);
+    d.Field("tiltInputH", tiltInputH);
+    d.Field("isTitleAnimated", isTitleAnimated);
+    d.Field("speedSlider", speedSlider);
+    d.Field("speedFlyingTxt", speedFlyingTxt);
+    d.Field("speedNeedle", speedNeedle);
+    d.Field("joyText", joyText);
+    d.Field("sliderText", sliderText);
+    d.Field("CountInterval", CountInterval);
+    d.Field("timer", timer);
+    d.Field("sliderSpeedTutorial", sliderSpeedTutorial);
+    d.Field("sliderSpeedTutorialDown", sliderSpeedTutorialDown);
+    d.Field("ambulaneCutScene", ambulaneCutScene);
+    d.Field("aeroPlaneControl", aeroPlaneControl);
+    d.Field("CarControl", CarControl);
+    d.Field("DescriptionText", DescriptionText);
+    d.Field("levelDisc", levelDisc);
+    d.Field("btnController", btnController);
+    d.Field("rewardedButton", rewardedButton);
+    d.Field("firstFlightTutorial", firstFlightTutorial);
+    d.Field("gameplayAeroplane", gameplayAeroplane);
+    d.Field("aeroplaneIndex", aeroplaneIndex);
+    d.Field("runwayCollider", runwayCollider);
+    d.Field("runwayCollider2", runwayCollider2);
+    d.Field("version", version);
+
+    d.Static("levelIndex", levelIndex);
+    d.Static("checkPointValue", checkPointValue);
+    d.Static("coinsValue", coinsValue);
+    d.Static("totalvalue", totalvalue);
+    d.Static("isLevelCompleted", isLevelCompleted);
+    d.Static("isControlEnable", isControlEnable);
+    d.Property("cameraPoint", &Game_Manager::cameraPoint);
+    d.Property("counted", &Game_Manager::counted);
+    d.Property("startStepDone", &Game_Manager::startStepDone);
+
+    d.Method("show_airPort_hide_menu", &Game_Manager::show_airPort_hide_menu);
+    d.Method("CutSceneDeActive", &Game_Manager::CutSceneDeActive);
+    d.Method("enableGamePlayCamera", &Game_Manager::enableGamePlayCamera);
+    d.Method("On_Pause", &Game_Manager::On_Pause);
+    d.Method("On_Resume", &Game_Manager::On_Resume);
+    d.Method("On_Restart", &Game_Manager::On_Restart);
+    d.Method("On_Menu", &Game_Manager::On_Menu);
+    d.Method("On_complete", &Game_Manager::On_complete);
+    d.Method("AddScore", &Game_Manager::AddScore);
+    d.Method("On_Fire", &Game_Manager::On_Fire);
+    d.Method("On_Failed", &Game_Manager::On_Failed);
+    d.Method("On_Next", &Game_Manager::On_Next);
+    d.Method("On_FinalMenu", &Game_Manager::On_FinalMenu);
+    d.Method("RewardedVideo", &Game_Manager::RewardedVideo);
+    d.Method("CoinsRewardGiven", &Game_Manager::CoinsRewardGiven);
+    d.Method("setSpeed_gamePlay", &Game_Manager::setSpeed_gamePlay);
+    d.Method("set_speedNeedle", &Game_Manager::set_speedNeedle);
+    d.Method("speedControlDrag", &Game_Manager::speedControlDrag);
+    d.Method("disable_up_down_mobile_control", &Game_Manager::disable_up_down_mobile_control);
+    d.Method("enable_up_down_mobile_control", &Game_Manager::enable_up_down_mobile_control);
+    d.Method("On_ChangeCamera", &Game_Manager::On_ChangeCamera);
+    d.Method("Music", &Game_Manager::Music);
+    d.Method("Sound", &Game_Manager::Sound);
+    d.Method("ToggleTouchControl", &Game_Manager::ToggleTouchControl);
+    d.Method("ToggleTiltControl", &Game_Manager::ToggleTiltControl);
+}
+
+}  // namespace tv

@@ -1,0 +1,188 @@
+// Game_Manager: the end of a level (payout, progress, failure) and moving on.
+
+#include <array>
+
+#include "foundation/PlayerData.h"
+#include "foundation/SoundManager.h"
+#include "foundation/StoredKeys.h"
+#include "monetisation/AdsManager.h"
+#include "monetisation/AnalyticsCatalogue.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/ads/RewardedAd.h"
+#include "platform/device/Notice.h"
+#include "platform/ui/Text.h"
+#include "simulator/Game_Manager.h"
+#include "simulator/PlayerManager.h"
+
+namespace tv {
+
+namespace {
+
+// What completing a level brings for the next one (by the completed level's number).
+struct NextLevelRow {
+    int plane;              // index stored for the next level; -1 leaves "Plane" alone
+    const char* unlockKey;  // a plane granted on the way, or null
+    int price;              // taken for that plane when the balance covers it
+};
+
+constexpr std::array<NextLevelRow, 29> kNextLevel{{
+    {-1, nullptr, 0},                    // 1
+    {1, Keys::Aeroplane2Unlocked, 300},  // 2
+    {1, Keys::Aeroplane2Unlocked, 300},  // 3
+    {0, nullptr, 0},                     // 4
+    {1, nullptr, 0},                     // 5
+    {2, Keys::Aeroplane3Unlocked, 350},  // 6
+    {1, nullptr, 0},                     // 7
+    {3, Keys::Aeroplane4Unlocked, 600},  // 8
+    {3, nullptr, 0},                     // 9
+    {1, nullptr, 0},                     // 10
+    {4, Keys::Aeroplane5Unlocked, 700},  // 11
+    {0, nullptr, 0},                     // 12
+    {4, nullptr, 0},                     // 13
+    {0, nullptr, 0},                     // 14
+    {0, nullptr, 0},                     // 15
+    {2, nullptr, 0},                     // 16
+    {1, nullptr, 0},                     // 17
+    {4, nullptr, 0},                     // 18
+    {1, nullptr, 0},                     // 19
+    {3, nullptr, 0},                     // 20
+    {0, nullptr, 0},                     // 21
+    {0, nullptr, 0},                     // 22
+    {1, nullptr, 0},                     // 23
+    {2, nullptr, 0},                     // 24
+    {0, nullptr, 0},                     // 25
+    {0, nullptr, 0},                     // 26
+    {4, nullptr, 0},                     // 27
+    {4, nullptr, 0},                     // 28
+    {1, nullptr, 0},                     // 29
+}};
+
+constexpr const char* kFinalMessage =
+    "YOU HAVE COMPLETED ALL LEVELS OF THIS MODE, Go To Menu and Select Another One";
+
+void HideRectBanner() {
+    if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();
+}
+
+}  // namespace
+
+void Game_Manager::On_complete() {
+    int done = Prefs::GetInt(Keys::LevelComplete);
+    int level = Prefs::GetInt(Keys::Level);
+    if (done <= level && done < kLevelCount) Prefs::SetInt(Keys::LevelComplete, done + 1);
+    gamePlay_active_plane->SetActive(false);
+    preCompletePanel->SetActive(false);
+    adloadingpanel->SetActive(true);
+    StartCoroutine(PanelCoroutine(2));
+    ccom = true;
+    AddScore();
+    AnalyticsCatalogue::LevelComplete(levelIndex);
+}
+
+void Game_Manager::AddScore() {
+    totalvalue = checkPointValue + coinsValue + 100;
+    levelBonus->text = "100";
+    checkPoints->text = std::to_string(checkPointValue);
+    coins->text = std::to_string(coinsValue);
+    PlayerData::AddCurrency(totalvalue);
+}
+
+void Game_Manager::CoinCounter() {
+    if (!ccom) return;
+    timer += Time::deltaTime() * 5.0f;
+    if (i < totalvalue && timer >= CountInterval) {
+        ++i;
+        total->text = std::to_string(i);
+        timer = 0.0f;
+        SoundManager::instance->PlayDefaultSound(SoundManager::instance->defaultSounds.coincompleteSound);
+    }
+}
+
+void Game_Manager::On_Fire() {
+    Deref(activePlayer()).waterParticles->SetActive(true);
+    StartCoroutine(GameUp());
+}
+
+Coroutine Game_Manager::GameUp() {
+    co_await WaitForSeconds{3.0f};
+    gamePlay_active_plane->SetActive(false);
+    if (SoundManager::instance) SoundManager::instance->musicVolume = 0.0f;
+    SoundManager::instance->PlayDefaultSound(SoundManager::instance->defaultSounds.completeSound);
+    preCompletePanel->SetActive(true);
+    co_await WaitForSeconds{4.0f};
+    Deref(instance()).On_complete();
+}
+
+void Game_Manager::On_Failed() {
+    AnalyticsCatalogue::LevelFail(levelIndex);
+    playPanel->SetActive(false);
+    miniMap->SetActive(false);
+    adloadingpanel->SetActive(true);
+    StartCoroutine(PanelCoroutine(3));
+}
+
+void Game_Manager::On_Next() {
+    ButtonSFX();
+    int level = Prefs::GetInt(Keys::Level);
+    if (level >= 1 && level <= static_cast<int>(kNextLevel.size())) {
+        if (level < static_cast<int>(levels.size())) {
+            const NextLevelRow& row = kNextLevel[static_cast<size_t>(level - 1)];
+            Prefs::SetInt(Keys::Level, level + 1);
+            if (row.unlockKey) {
+                // A plane already owned is not paid for again.
+                bool owned = Prefs::GetInt(row.unlockKey) == 1;
+                Prefs::SetInt(row.unlockKey, 1);
+                if (!owned && PlayerData::currency >= row.price) PlayerData::DeductCurrency(row.price);
+            }
+            if (row.plane >= 0) Prefs::SetInt(Keys::Plane, row.plane);
+            completePanel->SetActive(false);
+            loadingPanel->SetActive(true);
+            StartCoroutine(LoadingScene("Game_Play"));
+        }
+    } else {
+        completePanel->SetActive(false);
+        finalPanel->SetActive(true);
+        finalPanelText->text = kFinalMessage;
+    }
+    HideRectBanner();
+}
+
+void Game_Manager::On_FinalMenu() {
+    Time::setTimeScale(1.0f);
+    ButtonSFX();
+    int level = Prefs::GetInt(Keys::Level);
+    if (level < static_cast<int>(levels.size())) Prefs::SetInt(Keys::Level, level + 1);
+    StartCoroutine(LoadingScene("Menu"));
+    Prefs::SetInt(Keys::Home, 1);
+    HideRectBanner();
+}
+
+void Game_Manager::ShowRewardedAd(int offerKind) {
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads) {
+        Log::Warning("There is no ad manager to show a rewarded ad.");
+        Notice::Show(AdsManager::kNoVideoText);
+        return;
+    }
+    // A finished ad pays through CoinsRewardGiven; when none can be shown the player is told
+    // (the manager requests a new one).
+    ads->ShowRewardBasedVideo(offerKind, [] { Notice::Show(AdsManager::kNoVideoText); });
+}
+
+void Game_Manager::RewardedVideo() {
+    if (rewardPaid_) return;
+    ShowRewardedAd(2);
+}
+
+void Game_Manager::CoinsRewardGiven() {
+    // One double payout per level.
+    if (rewardPaid_) return;
+    rewardPaid_ = true;
+    total->text = std::to_string(2 * totalvalue);
+    PlayerData::AddCurrency(totalvalue);
+    if (rewardedButton) rewardedButton->SetActive(false);
+}
+
+}  // namespace tv
