@@ -245,7 +245,8 @@ float AutoPilot::SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Ri
     if (FirstHit(from, (to - from).normalized(), std::min(reach * 1.5f, (to - from).magnitude()), self,
                  hit)) {
         float top;
-        if (GroundAt(hit.point.x, hit.point.z, 20000.0f, self, top)) need = std::max(need, top + margin(hit.point));
+        if (GroundAt(hit.point.x, hit.point.z, 20000.0f, self, top))
+            need = std::max(need, top + margin(hit.point));
     }
     return need;
 }
