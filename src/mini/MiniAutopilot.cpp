@@ -1,0 +1,199 @@
+#include "mini/MiniAutopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "mini/GameController.h"
+#include "mini/PlayerController.h"
+#include "platform/Log.h"
+#include "platform/Scripting.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+
+namespace tv {
+
+namespace {
+// Room kept between the aircraft's body and anything it must not touch.
+constexpr float kMargin = 34;
+constexpr float kBirdMargin = 40;
+// The aircraft's half height when level, and its half length.
+constexpr float kHalfHeight = 14, kHalfLength = 60;
+// Height band the aircraft keeps to (inside the floor and ceiling where it is levelled).
+constexpr float kLow = PlayerController::kFloor + 60, kHigh = PlayerController::kCeiling - 50;
+constexpr float kCruise = 230;        // above the enemy buildings when nothing is near
+constexpr float kLookSeconds = 2.4f;  // how far ahead it looks, in seconds of flight
+constexpr float kSteerDistance = 260; // the nose aims at the target height this far ahead
+constexpr float kBombLead = 0.9f;     // seconds of flight a bomb's fall takes, about
+constexpr float kBombEvery = 1.0f;
+
+struct Interval {
+    float lo, hi;
+};
+
+// What the aircraft must keep out of: a height range over a stretch of x.
+struct Obstacle {
+    float x0, x1;
+    Interval y;
+};
+
+Vector2 BoxHalf(SceneObject& o) {
+    Vector3 s = o.transform().lossyScale();
+    if (auto* box = o.GetComponent<BoxCollider2D>())
+        return {std::abs(box->size.x * s.x) / 2, std::abs(box->size.y * s.y) / 2};
+    if (auto* c = o.GetComponent<CircleCollider2D>()) {
+        float r = c->radius * std::max(std::abs(s.x), std::abs(s.y));
+        return {r, r};
+    }
+    return {50, 50};
+}
+
+float SignedNose(const Transform& t) {
+    float z = std::fmod(t.localEulerAngles().z, 360.0f);
+    if (z > 180) z -= 360;
+    if (z <= -180) z += 360;
+    return z;
+}
+
+// The free height bands inside [kLow, kHigh] once `blocked` is taken out.
+std::vector<Interval> FreeBands(std::vector<Interval> blocked) {
+    std::sort(blocked.begin(), blocked.end(), [](auto& a, auto& b) { return a.lo < b.lo; });
+    std::vector<Interval> free;
+    float from = kLow;
+    for (auto& b : blocked) {
+        if (b.lo > from) free.push_back({from, std::min(b.lo, kHigh)});
+        from = std::max(from, b.hi);
+        if (from >= kHigh) break;
+    }
+    if (from < kHigh) free.push_back({from, kHigh});
+    std::erase_if(free, [](auto& f) { return f.hi - f.lo < 8; });
+    return free;
+}
+}  // namespace
+
+void MiniAutopilot::SetOn(bool on) {
+    if (on_ == on) return;
+    on_ = on;
+    Log::Infof("Mini autopilot {}.", on ? "on" : "off");
+    if (!on && holding_) {
+        engine_.input().SetKey(KeyCode::Space, false);
+        holding_ = false;
+    }
+}
+
+void MiniAutopilot::Tap(KeyCode key) {
+    if (tapped_ != KeyCode::None) return;
+    engine_.input().SetKey(key, true);
+    tapped_ = key;
+}
+
+void MiniAutopilot::BeforeUpdate() {
+    InputState& in = engine_.input();
+    if (in.down[static_cast<size_t>(KeyCode::F8)] && GameController::instance) SetOn(!on_);
+    if (tapped_ != KeyCode::None) {
+        in.SetKey(tapped_, false);
+        tapped_ = KeyCode::None;
+        return;  // a key let go this frame; the next press waits a frame
+    }
+    if (on_) Fly();
+}
+
+void MiniAutopilot::Fly() {
+    GameController* gc = GameController::instance.get();
+    SceneObject* plane = gc ? gc->CurrentPlane.get() : nullptr;
+    auto* pc = plane ? plane->GetComponent<PlayerController>() : nullptr;
+    bool live = pc && gc->GameRun && !pc->PlayerDead && gc->gameState == GameController::state::gameRun;
+    bool press = false;
+    if (live) {
+        Transform& t = plane->transform();
+        Vector3 p = t.position();
+        float speed = std::max(pc->Speed, 1.0f);
+        float ahead = speed * kLookSeconds;
+
+        std::vector<Obstacle> near;
+        auto add = [&](const char* tag, float margin, float closing) {
+            for (SceneObject* o : engine_.FindObjectsWithTag(tag)) {
+                Vector3 at = o->transform().position();
+                Vector2 half = BoxHalf(*o);
+                // Where it will be when the aircraft gets there (birds fly towards it).
+                float meetX = at.x;
+                if (closing > 0 && at.x > p.x) meetX = p.x + (at.x - p.x) * speed / (speed + closing);
+                float x0 = meetX - half.x - kHalfLength - margin, x1 = meetX + half.x + kHalfLength;
+                if (x1 < p.x || x0 > p.x + ahead) continue;
+                near.push_back({x0, x1, {at.y - half.y - kHalfHeight - margin, at.y + half.y + kHalfHeight + margin}});
+            }
+        };
+        add("cave", kMargin, 0);
+        add("EnemyBuilding", kMargin, 0);
+        add("Bird", kBirdMargin, 100);
+        std::sort(near.begin(), near.end(), [](auto& a, auto& b) { return a.x0 < b.x0; });
+
+        // The nearest obstacles first, as many as still leave a way through.
+        std::vector<Interval> blocked;
+        std::vector<Interval> free = FreeBands({});
+        for (auto& o : near) {
+            blocked.push_back(o.y);
+            auto next = FreeBands(blocked);
+            if (next.empty()) break;
+            free = std::move(next);
+        }
+        float target = near.empty() ? kCruise : p.y;
+        // The band nearest the aircraft, kept to its middle half when it is narrow.
+        const Interval* best = nullptr;
+        float bestGap = 1e9f;
+        for (auto& f : free) {
+            float gap = p.y < f.lo ? f.lo - p.y : p.y > f.hi ? p.y - f.hi : 0;
+            if (gap < bestGap) bestGap = gap, best = &f;
+        }
+        if (best) {
+            float inset = std::min((best->hi - best->lo) / 4, 80.0f);
+            target = std::clamp(target, best->lo + inset, best->hi - inset);
+        }
+        float want = std::atan2(target - p.y, kSteerDistance) * 180.0f / 3.14159265f;
+        want = std::clamp(want, -40.0f, 55.0f);
+        press = SignedNose(t) < want;
+
+        // Bombs on a ground unit that the fall would reach; the gun whenever it may.
+        const Airplane& a = pc->airplane;
+        bool bombed = false;
+        if (pc->currentBombs > 0 && engine_.time() - lastBomb_ > kBombEvery) {
+            for (const char* tag : {"Tank", "Soldier", "Jeep"})
+                for (SceneObject* o : engine_.FindObjectsWithTag(tag)) {
+                    float dx = o->transform().position().x - p.x;
+                    if (!bombed && dx > speed * kBombLead * 0.7f && dx < speed * kBombLead * 1.3f) bombed = true;
+                }
+        }
+        if (bombed) {
+            lastBomb_ = engine_.time();
+            Tap(KeyCode::B);
+        } else if (pc->shootTime > a.shootRate) {
+            Tap(KeyCode::F);
+        }
+    }
+    if (press != holding_) {
+        engine_.input().SetKey(KeyCode::Space, press);
+        holding_ = press;
+    }
+}
+
+void MiniAutopilot::RegisterVerb() {
+    // The verb may be shared with another mode's pilot: a scene without the mini controller
+    // goes on to whatever was registered before.
+    const Scripting::Verb* before = Scripting::FindVerb("autopilot");
+    Scripting::Verb earlier = before ? *before : Scripting::Verb{};
+    Scripting::AddVerb("autopilot", [earlier](const Json& value, std::string& error) {
+        if (!GameController::instance && earlier) return earlier(value, error);
+        if (!value.is_boolean()) {
+            error = "\"autopilot\" takes true or false";
+            return false;
+        }
+        if (!Engine::HasCurrent()) {
+            error = "\"autopilot\": no engine is running";
+            return false;
+        }
+        Engine::Current().System<MiniAutopilot>().SetOn(value.get<bool>());
+        return true;
+    });
+}
+
+}  // namespace tv

@@ -1,0 +1,40 @@
+#pragma once
+// The mini mode's automatic pilot: it flies the aircraft of the running "Game_Mini" only by
+// the player's own inputs — Space held to lift the nose, B to drop a bomb, F to fire — so
+// whatever it does a player could do. Turned on and off by F8 or the scripted step
+// {"autopilot": true}; it stays with the engine across scene loads and waits for a run.
+//
+// Each frame it looks a little ahead of the aircraft at what would crash it (caves, enemy
+// buildings) or hurt it (birds), takes the free height band around the nearest of them,
+// and steers the nose towards it. The gun fires whenever it may; a bomb falls on a ground
+// unit just ahead.
+
+#include "platform/Engine.h"
+
+namespace tv {
+
+class MiniAutopilot final : public EngineSystem {
+  public:
+    explicit MiniAutopilot(Engine& engine) : engine_(engine) {}
+
+    bool on() const { return on_; }
+    void SetOn(bool on);
+
+    void BeforeUpdate() override;
+    int Order() const override { return 50; }  // after the interface has read its events
+
+    // Adds the step {"autopilot": true|false} to scripted runs.
+    static void RegisterVerb();
+
+  private:
+    void Fly();
+    void Tap(KeyCode key);
+
+    Engine& engine_;
+    bool on_ = false;
+    bool holding_ = false;
+    KeyCode tapped_ = KeyCode::None;  // a key pressed last frame, let go this frame
+    double lastBomb_ = -100;
+};
+
+}  // namespace tv
