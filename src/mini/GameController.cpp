@@ -119,7 +119,7 @@ const Airplane* GameController::CurrentPlaneData() const {
 void GameController::Start() {
     Time::setTimeScale(1);
     Engine::Current().System<MiniAutopilot>();  // F8 hands the aircraft to it
-    levelno = StoredLevel();  // read once, so a bad value is reported once
+    levelno = StoredLevel();                    // read once, so a bad value is reported once
     ShowMenu();
     PlayBtn->onClick.AddListener([self = Ref<GameController>(this)] {
         if (self) self->StartToPlayGame();

@@ -21,11 +21,13 @@ constexpr float kBirdMargin = 40;
 constexpr float kHalfHeight = 14, kHalfLength = 60;
 // Height band the aircraft keeps to (inside the floor and ceiling where it is levelled).
 constexpr float kLow = PlayerController::kFloor + 60, kHigh = PlayerController::kCeiling - 50;
-constexpr float kCruise = 230;        // above the enemy buildings when nothing is near
-constexpr float kLookSeconds = 2.4f;  // how far ahead it looks, in seconds of flight
-constexpr float kSteerDistance = 260; // the nose aims at the target height this far ahead
-constexpr float kBombLead = 0.9f;     // seconds of flight a bomb's fall takes, about
+constexpr float kCruise = 230;         // above the enemy buildings when nothing is near
+constexpr float kLookSeconds = 2.4f;   // how far ahead it looks, in seconds of flight
+constexpr float kSteerDistance = 260;  // the nose aims at the target height this far ahead
+constexpr float kBombLead = 0.9f;      // seconds of flight a bomb's fall takes, about
 constexpr float kBombEvery = 1.0f;
+constexpr float kBirdSpeed = 100;  // about the middle of a bird's speeds
+constexpr float kDegToRad = 3.14159265f / 180;
 
 struct Interval {
     float lo, hi;
@@ -110,8 +112,9 @@ void MiniAutopilot::Fly() {
         float speed = std::max(pc->Speed, 1.0f);
         float ahead = speed * kLookSeconds;
 
-        std::vector<Obstacle> near;
-        auto add = [&](const char* tag, float margin, float closing) {
+        // What crashes it comes first; birds only where they still leave a way through.
+        std::vector<Obstacle> deadly, birds;
+        auto add = [&](std::vector<Obstacle>& into, const char* tag, float margin, float closing) {
             for (SceneObject* o : engine_.FindObjectsWithTag(tag)) {
                 Vector3 at = o->transform().position();
                 Vector2 half = BoxHalf(*o);
@@ -120,24 +123,30 @@ void MiniAutopilot::Fly() {
                 if (closing > 0 && at.x > p.x) meetX = p.x + (at.x - p.x) * speed / (speed + closing);
                 float x0 = meetX - half.x - kHalfLength - margin, x1 = meetX + half.x + kHalfLength;
                 if (x1 < p.x || x0 > p.x + ahead) continue;
-                near.push_back({x0, x1, {at.y - half.y - kHalfHeight - margin, at.y + half.y + kHalfHeight + margin}});
+                into.push_back(
+                    {x0, x1, {at.y - half.y - kHalfHeight - margin, at.y + half.y + kHalfHeight + margin}});
             }
+            std::sort(into.begin(), into.end(), [](auto& a, auto& b) { return a.x0 < b.x0; });
         };
-        add("cave", kMargin, 0);
-        add("EnemyBuilding", kMargin, 0);
-        add("Bird", kBirdMargin, 100);
-        std::sort(near.begin(), near.end(), [](auto& a, auto& b) { return a.x0 < b.x0; });
+        add(deadly, "cave", kMargin, 0);
+        add(deadly, "EnemyBuilding", kMargin, 0);
+        add(birds, "Bird", kBirdMargin, kBirdSpeed);
 
         // The nearest obstacles first, as many as still leave a way through.
         std::vector<Interval> blocked;
         std::vector<Interval> free = FreeBands({});
-        for (auto& o : near) {
-            blocked.push_back(o.y);
-            auto next = FreeBands(blocked);
-            if (next.empty()) break;
-            free = std::move(next);
-        }
-        float target = near.empty() ? kCruise : p.y;
+        for (auto* list : {&deadly, &birds})
+            for (auto& o : *list) {
+                blocked.push_back(o.y);
+                auto next = FreeBands(blocked);
+                if (next.empty()) {
+                    blocked.pop_back();
+                    continue;
+                }
+                free = std::move(next);
+            }
+        bool clear = deadly.empty() && birds.empty();
+        float target = clear ? kCruise : p.y;
         // The band nearest the aircraft, kept to its middle half when it is narrow.
         const Interval* best = nullptr;
         float bestGap = 1e9f;
@@ -149,9 +158,17 @@ void MiniAutopilot::Fly() {
             float inset = std::min((best->hi - best->lo) / 4, 80.0f);
             target = std::clamp(target, best->lo + inset, best->hi - inset);
         }
-        float want = std::atan2(target - p.y, kSteerDistance) * 180.0f / 3.14159265f;
+        // Where the climb (or the dive) would end if the nose were turned back to level now:
+        // it drops at the gravity turn's rate and lifts at the press's less the gravity's.
+        float nose = SignedNose(t);
+        float rad = nose * kDegToRad;
+        float turn = (nose > 0 ? PlayerController::kGravityTurn
+                               : PlayerController::kPressTurn - PlayerController::kGravityTurn) *
+                     kDegToRad;
+        float settle = speed * (1 - std::cos(rad)) / turn * (nose > 0 ? 1.0f : -1.0f);
+        float want = std::atan2(target - (p.y + settle), kSteerDistance) / kDegToRad;
         want = std::clamp(want, -40.0f, 55.0f);
-        press = SignedNose(t) < want;
+        press = nose < want;
 
         // Bombs on a ground unit that the fall would reach; the gun whenever it may.
         const Airplane& a = pc->airplane;
@@ -160,7 +177,8 @@ void MiniAutopilot::Fly() {
             for (const char* tag : {"Tank", "Soldier", "Jeep"})
                 for (SceneObject* o : engine_.FindObjectsWithTag(tag)) {
                     float dx = o->transform().position().x - p.x;
-                    if (!bombed && dx > speed * kBombLead * 0.7f && dx < speed * kBombLead * 1.3f) bombed = true;
+                    if (!bombed && dx > speed * kBombLead * 0.7f && dx < speed * kBombLead * 1.3f)
+                        bombed = true;
                 }
         }
         if (bombed) {

@@ -29,9 +29,10 @@ TEST_P(MiniAutopilotTest, FliesTheLevelToTheFinish) {
     gc().ChangePlane(f.plane);
     Frames(1);
     std::string planeName = gc().planeList[static_cast<size_t>(f.plane)].GO->name;
-    SceneObject* finish = gc().Levels.at(static_cast<size_t>(f.level - 1))->transform().Find("Finish")
-                              ? &gc().Levels.at(static_cast<size_t>(f.level - 1))->transform().Find("Finish")->object()
-                              : nullptr;
+    SceneObject* finish =
+        gc().Levels.at(static_cast<size_t>(f.level - 1))->transform().Find("Finish")
+            ? &gc().Levels.at(static_cast<size_t>(f.level - 1))->transform().Find("Finish")->object()
+            : nullptr;
     ASSERT_NE(finish, nullptr) << "level " << f.level << " has no \"Finish\"";
     float finishX = finish->transform().position().x;
 
@@ -43,13 +44,15 @@ TEST_P(MiniAutopilotTest, FliesTheLevelToTheFinish) {
     float reached = 0;
     for (int i = 0; i < frames && gc().gameState == GameController::state::gameRun; ++i) {
         Frames(1);
-        if (SceneObject* p = gc().CurrentPlane.get()) reached = std::max(reached, p->transform().position().x);
+        if (SceneObject* p = gc().CurrentPlane.get())
+            reached = std::max(reached, p->transform().position().x);
     }
     float health = gc().CurrentPlane ? gc().CurrentPlane->GetComponent<PlayerController>()->Health : 0;
     EXPECT_EQ(gc().gameState, GameController::state::gameComplete)
-        << "level " << f.level << ", plane " << planeName << ": not finished, reached x = " << std::lround(reached)
-        << " of " << std::lround(finishX) << " (" << std::lround(100 * reached / finishX) << "%), health "
-        << health << ", state " << static_cast<int>(gc().gameState);
+        << "level " << f.level << ", plane " << planeName
+        << ": not finished, reached x = " << std::lround(reached) << " of " << std::lround(finishX) << " ("
+        << std::lround(100 * reached / finishX) << "%), health " << health << ", state "
+        << static_cast<int>(gc().gameState);
 }
 
 std::vector<Flight> EveryFlight() {
