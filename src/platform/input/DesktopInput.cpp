@@ -341,6 +341,13 @@ void DesktopInput::HandleController(const SDL_Event& e, InputState& in) {
     }
 }
 
+void DesktopInput::Rumble() {
+    constexpr Uint16 kLow = 0x6000, kHigh = 0xA000;
+    constexpr Uint32 kMilliseconds = 180;
+    for (auto& p : pads_)
+        if (p.handle) SDL_GameControllerRumble(p.handle, kLow, kHigh, kMilliseconds);
+}
+
 Vector2 DesktopInput::Strongest(bool left) const {
     Vector2 best;
     for (auto& p : pads_) {

@@ -43,6 +43,8 @@ class DesktopInput {
     Vector2 leftStick() const;  // strongest of the connected gamepads, -1..1, +y up
     Vector2 rightStick() const;
     size_t gamepadCount() const { return pads_.size(); }
+    // A short rumble of every connected gamepad (a pad without motors ignores it).
+    void Rumble();
 
     static KeyCode KeyFromScancode(SDL_Scancode code);
 
