@@ -22,7 +22,8 @@ constexpr float kHalfHeight = 14, kHalfLength = 60;
 // Height band the aircraft keeps to (inside the floor and ceiling where it is levelled).
 constexpr float kLow = PlayerController::kFloor + 60, kHigh = PlayerController::kCeiling - 50;
 constexpr float kCruise = 230;         // above the enemy buildings when nothing is near
-constexpr float kLookSeconds = 2.4f;   // how far ahead it looks, in seconds of flight
+constexpr float kLookSeconds = 2.4f;   // how far ahead it looks for birds, in seconds of flight
+constexpr float kPlanSeconds = 6.0f;   // and for what would crash it
 constexpr float kSteerDistance = 260;  // the nose aims at the target height this far ahead
 constexpr float kBombLead = 0.9f;      // seconds of flight a bomb's fall takes, about
 constexpr float kBombEvery = 1.0f;
@@ -58,6 +59,17 @@ float SignedNose(const Transform& t) {
 }
 
 // The free height bands inside [kLow, kHigh] once `blocked` is taken out.
+// The height inside `b` nearest `y`, kept off the band's edges (its middle half, or 80 in).
+float Into(float y, Interval b) {
+    float inset = std::min((b.hi - b.lo) / 4, 80.0f);
+    return std::clamp(y, b.lo + inset, b.hi - inset);
+}
+
+// What a change of height costs the pilot: a dive counts three times a climb.
+float Move(float from, float to) {
+    return to > from ? to - from : 3 * (from - to);
+}
+
 std::vector<Interval> FreeBands(std::vector<Interval> blocked) {
     std::sort(blocked.begin(), blocked.end(), [](auto& a, auto& b) { return a.lo < b.lo; });
     std::vector<Interval> free;
@@ -110,11 +122,10 @@ void MiniAutopilot::Fly() {
         Transform& t = plane->transform();
         Vector3 p = t.position();
         float speed = std::max(pc->Speed, 1.0f);
-        float ahead = speed * kLookSeconds;
 
-        // What crashes it comes first; birds only where they still leave a way through.
         std::vector<Obstacle> deadly, birds;
-        auto add = [&](std::vector<Obstacle>& into, const char* tag, float margin, float closing) {
+        auto add = [&](std::vector<Obstacle>& into, const char* tag, float margin, float closing,
+                       float range) {
             for (SceneObject* o : engine_.FindObjectsWithTag(tag)) {
                 Vector3 at = o->transform().position();
                 Vector2 half = BoxHalf(*o);
@@ -122,42 +133,68 @@ void MiniAutopilot::Fly() {
                 float meetX = at.x;
                 if (closing > 0 && at.x > p.x) meetX = p.x + (at.x - p.x) * speed / (speed + closing);
                 float x0 = meetX - half.x - kHalfLength - margin, x1 = meetX + half.x + kHalfLength;
-                if (x1 < p.x || x0 > p.x + ahead) continue;
+                if (x1 < p.x || x0 > p.x + range) continue;
                 into.push_back(
                     {x0, x1, {at.y - half.y - kHalfHeight - margin, at.y + half.y + kHalfHeight + margin}});
             }
-            std::sort(into.begin(), into.end(), [](auto& a, auto& b) { return a.x0 < b.x0; });
+            std::sort(into.begin(), into.end(), [](auto& l, auto& r) { return l.x0 < r.x0; });
         };
-        add(deadly, "cave", kMargin, 0);
-        add(deadly, "EnemyBuilding", kMargin, 0);
-        add(birds, "Bird", kBirdMargin, kBirdSpeed);
+        add(deadly, "cave", kMargin, 0, speed * kPlanSeconds);
+        add(deadly, "EnemyBuilding", kMargin, 0, speed * kPlanSeconds);
+        add(birds, "Bird", kBirdMargin, kBirdSpeed, speed * kLookSeconds);
 
-        // The nearest obstacles first, as many as still leave a way through.
-        std::vector<Interval> blocked;
-        std::vector<Interval> free = FreeBands({});
-        for (auto* list : {&deadly, &birds})
-            for (auto& o : *list) {
-                blocked.push_back(o.y);
-                auto next = FreeBands(blocked);
-                if (next.empty()) {
-                    blocked.pop_back();
-                    continue;
+        // What crashes it, as columns of blocked heights (overlapping stretches of x merge).
+        std::vector<std::vector<Interval>> columns;
+        float columnEnd = -1e30f;
+        for (auto& o : deadly) {
+            if (columns.empty() || o.x0 > columnEnd) columns.emplace_back();
+            columns.back().push_back(o.y);
+            columnEnd = std::max(columnEnd, o.x1);
+        }
+        std::vector<std::vector<Interval>> bands;
+        for (auto& c : columns) {
+            auto f = FreeBands(c);
+            if (!f.empty()) bands.push_back(std::move(f));
+            if (bands.size() == 2) break;
+        }
+
+        // The band to be in at the next column: the cheapest to reach from here and to leave
+        // for the one after. Diving costs more than climbing (the nose drops slowly).
+        float target = std::clamp(p.y, kCruise, kHigh - 40);  // cruising, when nothing is near
+        Interval band{kLow, kHigh};
+        if (!bands.empty()) {
+            float bestCost = 1e30f;
+            for (const Interval& b1 : bands[0]) {
+                float at = Into(p.y, b1);
+                float cost = Move(p.y, at);
+                if (bands.size() > 1) {
+                    float leave = 1e30f, towards = at;
+                    for (const Interval& b2 : bands[1]) {
+                        float to = Into(at, b2);
+                        float from = Into(to, b1);  // the height in b1 nearest b2
+                        float c = Move(p.y, from) + Move(from, Into(from, b2));
+                        if (c < leave) leave = c, towards = from;
+                    }
+                    cost = leave;
+                    at = towards;
                 }
-                free = std::move(next);
+                if (cost < bestCost) bestCost = cost, band = b1, target = at;
             }
-        bool clear = deadly.empty() && birds.empty();
-        float target = clear ? kCruise : p.y;
-        // The band nearest the aircraft, kept to its middle half when it is narrow.
-        const Interval* best = nullptr;
-        float bestGap = 1e9f;
-        for (auto& f : free) {
-            float gap = p.y < f.lo ? f.lo - p.y : p.y > f.hi ? p.y - f.hi : 0;
-            if (gap < bestGap) bestGap = gap, best = &f;
         }
-        if (best) {
-            float inset = std::min((best->hi - best->lo) / 4, 80.0f);
-            target = std::clamp(target, best->lo + inset, best->hi - inset);
+        // Birds: dodged inside that band where there is room, else shot.
+        std::vector<Interval> blocked;
+        for (auto& o : birds) blocked.push_back(o.y);
+        float nearest = 1e30f;
+        float dodge = target;
+        bool found = false;
+        for (const Interval& f : FreeBands(blocked)) {
+            Interval in{std::max(f.lo, band.lo), std::min(f.hi, band.hi)};
+            if (in.hi - in.lo < 20) continue;
+            float y = Into(target, in);
+            if (std::abs(y - target) < nearest) nearest = std::abs(y - target), dodge = y, found = true;
         }
+        if (found) target = dodge;
+
         // Where the climb (or the dive) would end if the nose were turned back to level now:
         // it drops at the gravity turn's rate and lifts at the press's less the gravity's.
         float nose = SignedNose(t);
