@@ -95,6 +95,21 @@ void MiniAutopilot::SetOn(bool on) {
     }
 }
 
+std::vector<SceneObject*> MiniAutopilot::Tagged(const std::string& tag) {
+    // The whole scene is searched a few times a second; in between, what is still there.
+    auto it = std::find_if(seen_.begin(), seen_.end(), [&](auto& s) { return s.tag == tag; });
+    if (it == seen_.end()) it = seen_.insert(seen_.end(), {tag, {}, -1000});
+    if (engine_.frameCount() - it->frame >= kRescanFrames) {
+        it->frame = engine_.frameCount();
+        it->objects.clear();
+        for (SceneObject* o : engine_.FindObjectsWithTag(tag)) it->objects.emplace_back(o);
+    }
+    std::vector<SceneObject*> out;
+    for (auto& r : it->objects)
+        if (SceneObject* o = r.get(); o && o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
 void MiniAutopilot::Tap(KeyCode key) {
     if (tapped_ != KeyCode::None) return;
     engine_.input().SetKey(key, true);
@@ -126,7 +141,7 @@ void MiniAutopilot::Fly() {
         std::vector<Obstacle> deadly, birds;
         auto add = [&](std::vector<Obstacle>& into, const char* tag, float margin, float closing,
                        float range) {
-            for (SceneObject* o : engine_.FindObjectsWithTag(tag)) {
+            for (SceneObject* o : Tagged(tag)) {
                 Vector3 at = o->transform().position();
                 Vector2 half = BoxHalf(*o);
                 // Where it will be when the aircraft gets there (birds fly towards it).
@@ -212,7 +227,7 @@ void MiniAutopilot::Fly() {
         bool bombed = false;
         if (pc->currentBombs > 0 && engine_.time() - lastBomb_ > kBombEvery) {
             for (const char* tag : {"Tank", "Soldier", "Jeep"})
-                for (SceneObject* o : engine_.FindObjectsWithTag(tag)) {
+                for (SceneObject* o : Tagged(tag)) {
                     float dx = o->transform().position().x - p.x;
                     if (!bombed && dx > speed * kBombLead * 0.7f && dx < speed * kBombLead * 1.3f)
                         bombed = true;

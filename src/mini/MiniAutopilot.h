@@ -9,6 +9,9 @@
 // and steers the nose towards it. The gun fires whenever it may; a bomb falls on a ground
 // unit just ahead.
 
+#include <string>
+#include <vector>
+
 #include "platform/Engine.h"
 
 namespace tv {
@@ -29,6 +32,15 @@ class MiniAutopilot final : public EngineSystem {
   private:
     void Fly();
     void Tap(KeyCode key);
+    // The live objects tagged `tag` (the scene is searched again every few frames).
+    std::vector<SceneObject*> Tagged(const std::string& tag);
+    static constexpr long long kRescanFrames = 8;
+    struct Seen {
+        std::string tag;
+        std::vector<Ref<SceneObject>> objects;
+        long long frame;
+    };
+    std::vector<Seen> seen_;
 
     Engine& engine_;
     bool on_ = false;

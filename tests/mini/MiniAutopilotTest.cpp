@@ -4,6 +4,7 @@
 // how far it got.
 
 #include <cmath>
+#include <ostream>
 
 #include "MiniFixture.h"
 #include "mini/MiniAutopilot.h"
@@ -15,6 +16,9 @@ struct Flight {
     int level;
     int plane;
 };
+void PrintTo(const Flight& f, std::ostream* os) {
+    *os << "level " << f.level << ", plane " << f.plane;
+}
 
 class MiniAutopilotTest : public MiniFixture, public ::testing::WithParamInterface<Flight> {};
 
