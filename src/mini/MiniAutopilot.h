@@ -4,10 +4,12 @@
 // whatever it does a player could do. Turned on and off by F8 or the scripted step
 // {"autopilot": true}; it stays with the engine across scene loads and waits for a run.
 //
-// Each frame it looks a little ahead of the aircraft at what would crash it (caves, enemy
-// buildings) or hurt it (birds), takes the free height band around the nearest of them,
-// and steers the nose towards it. The gun fires whenever it may; a bomb falls on a ground
-// unit just ahead.
+// Each frame it looks ahead of the aircraft at what would crash it (caves, enemy buildings),
+// grouped in columns, and picks the free height band at the next column that is cheapest to
+// reach and to leave for the one after (a dive costs more than a climb: the nose drops
+// slowly); birds are dodged inside that band where there is room. The nose is steered
+// towards the band, levelling off early enough for the climb to end there. The gun fires
+// whenever it may; a bomb falls on a ground unit just ahead.
 
 #include <string>
 #include <vector>
