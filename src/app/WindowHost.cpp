@@ -12,6 +12,7 @@
 #include "platform/Scripting.h"
 #include "platform/Window.h"
 #include "platform/ads/AppStateNotifier.h"
+#include "platform/device/Vibration.h"
 #include "platform/input/DesktopInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/view/View.h"
@@ -36,6 +37,7 @@ WindowHost::~WindowHost() {
         if (auto* rs = engine_->FindSystem<RenderSystem>()) rs->SetRenderer(nullptr, {});
     Scripting::SetScreenshotHook({});
     Scripting::SetPointerHook({});
+    Handheld::SetVibrateHandler({});
     renderer_.reset();
     window_.reset();
 }
@@ -43,6 +45,7 @@ WindowHost::~WindowHost() {
 bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     engine_ = &engine;
     input_ = std::make_unique<DesktopInput>();
+    Handheld::SetVibrateHandler([in = input_.get()] { in->Rumble(); });
     WindowOptions opt;
     opt.hidden = hidden;
     window_ = Window::Open(opt, &error);

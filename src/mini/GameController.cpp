@@ -7,6 +7,7 @@
 #include "foundation/StoredKeys.h"
 #include "mini/AudioController.h"
 #include "mini/CameraFollow2D.h"
+#include "mini/MiniAutopilot.h"
 #include "mini/PlayerController.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsCatalogue.h"
@@ -117,7 +118,8 @@ const Airplane* GameController::CurrentPlaneData() const {
 
 void GameController::Start() {
     Time::setTimeScale(1);
-    levelno = StoredLevel();  // read once, so a bad value is reported once
+    Engine::Current().System<MiniAutopilot>();  // F8 hands the aircraft to it
+    levelno = StoredLevel();                    // read once, so a bad value is reported once
     ShowMenu();
     PlayBtn->onClick.AddListener([self = Ref<GameController>(this)] {
         if (self) self->StartToPlayGame();

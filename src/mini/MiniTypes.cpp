@@ -10,6 +10,7 @@
 #include "mini/GameController.h"
 #include "mini/GroundUnitController.h"
 #include "mini/LandTheme.h"
+#include "mini/MiniAutopilot.h"
 #include "mini/Parallax.h"
 #include "mini/PickupController.h"
 #include "mini/PlayerController.h"
@@ -34,6 +35,7 @@ void RegisterMiniTypes() {
     TV_REGISTER_TYPE(PickupController);
     TV_REGISTER_TYPE(PlayerController);
     TV_REGISTER_TYPE(ProjectileController);
+    MiniAutopilot::RegisterVerb();
 }
 
 }  // namespace tv

@@ -11,6 +11,7 @@
 #include "mini/ProjectileController.h"
 #include "platform/Prefs.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/device/Vibration.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/ui/Tween.h"
@@ -174,6 +175,7 @@ void PlayerController::OnTriggerEnter2D(Collider2D& otherCollider) {
         if (AudioController* a = Audio()) a->DuckAFX();
         Instantiate(*feathersVFX, at, Quaternion::identity());
         Destroy(&other);
+        Handheld::Vibrate();
         UpdateHealth(kBirdDamage);
     }
     if (other.CompareTag("Ring")) {

@@ -294,6 +294,7 @@ void Engine::DestroyNow(SceneObject& root) {
     }
     root.transform().SetParent(nullptr, false);
     // Marked dead here; CompactLists drops them from the lists before they are freed.
+    listsDirty_ = true;
     for (SceneObject* s : tree) {
         s->MarkDead();
         for (auto& c : s->components_) static_cast<Object*>(c.get())->life()->alive = false;
@@ -306,6 +307,7 @@ void Engine::DestroyComponentNow(Component& c) {
         Retire(*b);
         // Freed below, at once: take it off the list now.
         std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        listsDirty_ = true;
     }
     SceneObject& o = c.object();
     auto it =
@@ -345,6 +347,9 @@ void Engine::FinishDestroy() {
 }
 
 void Engine::CompactLists() {
+    // Only a destruction leaves dead entries behind; a quiet frame does not walk the scene.
+    if (!listsDirty_) return;
+    listsDirty_ = false;
     std::erase_if(behaviours_, [](Behaviour* b) { return !b || !b->alive(); });
     std::erase_if(objects_, [](auto& o) { return !o->alive(); });
     std::erase_if(invokes_, [](auto& i) { return !i.owner; });

@@ -284,6 +284,7 @@ class Engine {
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1.0f;
     bool inFixed_ = false;
     bool destroying_ = false;
+    bool listsDirty_ = false;  // something died since the lists were last compacted
     std::vector<float> frameCosts_;
     Engine* previous_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "MiniFixture.h"
+#include "platform/device/Vibration.h"
 
 namespace tv {
 namespace {
@@ -95,11 +96,13 @@ TEST_F(PlayerControllerTest, AtTheFloorAndTheCeilingTheAircraftIsLevelledAndNudg
 
 TEST_F(PlayerControllerTest, ThreeBirdStrikesOnHealthTenKillAndGameOverFollowsThreeSecondsLater) {
     PlayerController& p = Live();
+    Handheld::ResetVibrations();
     float expected[] = {6, 2, 0};
     for (int i = 0; i < 3; ++i) {
         Ref<SceneObject> bird = Ahead("Bird" + std::to_string(i), "Bird");
         Frames(1);
         EXPECT_FLOAT_EQ(p.Health, expected[i]);
+        EXPECT_EQ(Handheld::vibrations(), i + 1) << "each strike buzzes";
         Frames(1);
         EXPECT_FALSE(bird) << "the bird is gone";
     }

@@ -11,6 +11,7 @@
 #include "platform/device/Notice.h"
 #include "platform/device/QualitySettings.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/device/Vibration.h"
 
 namespace tv {
 
@@ -61,7 +62,8 @@ Json DeviceSection() {
             {"shared", shared},
             {"clipboard", Clipboard::GetText()},
             {"notice", Notice::Current()},
-            {"quit", Application::quitRequested()}};
+            {"quit", Application::quitRequested()},
+            {"vibrations", Handheld::vibrations()}};
 }
 
 }  // namespace

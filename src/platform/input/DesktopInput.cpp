@@ -30,6 +30,10 @@ KeyCode KeyForPadButton(int button) {
             return KeyCode::Escape;
         case SDL_CONTROLLER_BUTTON_X:
             return KeyCode::Space;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return KeyCode::B;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return KeyCode::F;
         default:
             return KeyCode::None;
     }
@@ -252,7 +256,7 @@ DesktopInput::Pad& DesktopInput::PadFor(SDL_JoystickID id) {
 
 void DesktopInput::RefreshPadKeys(InputState& in) {
     for (KeyCode key : {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow,
-                        KeyCode::Return, KeyCode::Escape, KeyCode::Space}) {
+                        KeyCode::Return, KeyCode::Escape, KeyCode::Space, KeyCode::B, KeyCode::F}) {
         bool on = false;
         for (auto& p : pads_)
             for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
@@ -335,6 +339,13 @@ void DesktopInput::HandleController(const SDL_Event& e, InputState& in) {
         default:
             return;
     }
+}
+
+void DesktopInput::Rumble() {
+    constexpr Uint16 kLow = 0x6000, kHigh = 0xA000;
+    constexpr Uint32 kMilliseconds = 180;
+    for (auto& p : pads_)
+        if (p.handle) SDL_GameControllerRumble(p.handle, kLow, kHigh, kMilliseconds);
 }
 
 Vector2 DesktopInput::Strongest(bool left) const {

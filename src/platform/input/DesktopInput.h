@@ -9,7 +9,8 @@
 // way on any layout. A gamepad works where a pointer does: its d-pad and left stick act
 // as the arrow keys (the interface moves its focus with them, and hold buttons can name
 // them), A is Return (press the focused control), B and Start are Escape (back), X and
-// the right trigger are Space; its right stick tilts the emulated device. Mouse events
+// the right trigger are Space, Y is B and the right shoulder is F (the mini mode's bomb and
+// gun); its right stick tilts the emulated device. Mouse events
 // that SDL makes up from touches, and touches made up from the mouse, are dropped so a
 // finger is never counted twice.
 
@@ -42,6 +43,8 @@ class DesktopInput {
     Vector2 leftStick() const;  // strongest of the connected gamepads, -1..1, +y up
     Vector2 rightStick() const;
     size_t gamepadCount() const { return pads_.size(); }
+    // A short rumble of every connected gamepad (a pad without motors ignores it).
+    void Rumble();
 
     static KeyCode KeyFromScancode(SDL_Scancode code);
 

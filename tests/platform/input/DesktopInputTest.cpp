@@ -212,6 +212,8 @@ TEST_F(DesktopInputTest, AGamepadActsAsArrowsSubmitAndBack) {
         {SDL_CONTROLLER_BUTTON_B, KeyCode::Escape},
         {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},
         {SDL_CONTROLLER_BUTTON_X, KeyCode::Space},
+        {SDL_CONTROLLER_BUTTON_Y, KeyCode::B},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::F},
     };
     for (auto c : cases) {
         Frame({PadButton(1, c.button, true)});

@@ -1,0 +1,54 @@
+#pragma once
+// The mini mode's automatic pilot: it flies the aircraft of the running "Game_Mini" only by
+// the player's own inputs — Space held to lift the nose, B to drop a bomb, F to fire — so
+// whatever it does a player could do. Turned on and off by F8 or the scripted step
+// {"autopilot": true}; it stays with the engine across scene loads and waits for a run.
+//
+// Each frame it looks ahead of the aircraft at what would crash it (caves, enemy buildings),
+// grouped in columns, and picks the free height band at the next column that is cheapest to
+// reach and to leave for the one after (a dive costs more than a climb: the nose drops
+// slowly); birds are dodged inside that band where there is room. The nose is steered
+// towards the band, levelling off early enough for the climb to end there. The gun fires
+// whenever it may; a bomb falls on a ground unit just ahead.
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace tv {
+
+class MiniAutopilot final : public EngineSystem {
+  public:
+    explicit MiniAutopilot(Engine& engine) : engine_(engine) {}
+
+    bool on() const { return on_; }
+    void SetOn(bool on);
+
+    void BeforeUpdate() override;
+    int Order() const override { return 50; }  // after the interface has read its events
+
+    // Adds the step {"autopilot": true|false} to scripted runs.
+    static void RegisterVerb();
+
+  private:
+    void Fly();
+    void Tap(KeyCode key);
+    // The live objects tagged `tag` (the scene is searched again every few frames).
+    std::vector<SceneObject*> Tagged(const std::string& tag);
+    static constexpr long long kRescanFrames = 8;
+    struct Seen {
+        std::string tag;
+        std::vector<Ref<SceneObject>> objects;
+        long long frame;
+    };
+    std::vector<Seen> seen_;
+
+    Engine& engine_;
+    bool on_ = false;
+    bool holding_ = false;
+    KeyCode tapped_ = KeyCode::None;  // a key pressed last frame, let go this frame
+    double lastBomb_ = -100;
+};
+
+}  // namespace tv
