@@ -16,11 +16,13 @@ void RegisterTypes() {
     RegisterPlatformTypes();
     RegisterFoundationTypes();
     RegisterSimulatorTypes();
+    // Before the mini mode's list: its "autopilot" verb hands a scene without the mini
+    // controller on to the simulator's.
+    RegisterSimulatorScripting();
     RegisterMiniTypes();
     RegisterMenuTypes();
     RegisterMonetisationTypes();
     RegisterPlatformScripting();
-    RegisterSimulatorScripting();
 }
 
 }  // namespace tv
