@@ -51,6 +51,7 @@ std::vector<int> WorldFiles() {
 }
 
 constexpr float kRingClearance = 12.0f;  // room a plane needs inside a ring's hoop (radius 16)
+constexpr float kGoalClearance = 50.0f;  // room between the start and any goal trigger
 
 class LevelWorldsTest : public ::testing::TestWithParam<int> {
   protected:
@@ -108,6 +109,18 @@ TEST_P(LevelWorldsTest, RunwayAndStartFitTheLevelsStart) {
         RaycastHit hit;
         ASSERT_TRUE(GroundBelow(s.position(), hit));
         EXPECT_NE(hit.collider->object().tag, "hurdleCollision") << "the start stands on a hurdle";
+    }
+}
+
+// A plane that starts inside a goal has finished before it flies.
+TEST_P(LevelWorldsTest, StartLiesWellClearOfEveryGoal) {
+    SceneObject* start = engine.Find(world->name + "/StartPoint");
+    ASSERT_NE(start, nullptr);
+    for (Collider* c : Physics::OverlapSphere(start->transform().position(), kGoalClearance,
+                                              Physics::AllLayers, QueryTriggerInteraction::Collide)) {
+        const std::string& tag = c->object().tag;
+        if (c->isTrigger && (tag == "Completed" || tag == "CompletedParking"))
+            ADD_FAILURE() << "the start lies inside the goal " << c->object().name;
     }
 }
 
