@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/GameFiles.h"
+#include "app/LevelCheck.h"
 #include "app/LevelView.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
@@ -14,6 +15,7 @@
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
 #include "platform/DataFolder.h"
+#include "platform/Describe.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -29,7 +31,7 @@ namespace tv {
 namespace {
 
 struct Options {
-    bool headless = false, verbose = false;
+    bool headless = false, verbose = false, checkLevels = false;
     std::string script, report, dataDir, scene, screenshot, assets;
     unsigned seed = 1;
     double seconds = 0, after = 3.0;
@@ -189,12 +191,28 @@ int RunHeadless(const Options& o) {
 
 }  // namespace
 
+// --check-levels: each fault as "file: object: what" and exit 1, or a one-line summary and 0.
+int CheckLevelsCommand() {
+    auto faults = CheckLevels();
+    for (const LevelFault& f : faults) std::cout << FaultLine(f) << "\n";
+    if (!faults.empty()) {
+        std::cout << fmt::format("{} fault{} in the worlds under {}/levels\n", faults.size(),
+                                 faults.size() == 1 ? "" : "s", Assets::Folder());
+        return 1;
+    }
+    std::cout << fmt::format("{} worlds under {}/levels checked: no faults\n", WorldLevels().size(),
+                             Assets::Folder());
+    return 0;
+}
+
 int RunApp(int argc, char** argv) {
     CLI::App app{"Tolvara - a flying game"};
     Options o;
     app.set_version_flag("--version", std::string("tolvara ") + TOLVARA_VERSION,
                          "Print the version and quit");
     app.add_flag("--headless", o.headless, "Run with no window");
+    app.add_flag("--check-levels", o.checkLevels,
+                 "Check every world file under the assets' levels folder, print each fault, quit");
     app.add_flag("--verbose", o.verbose,
                  "Show the info lines on the terminal too (the log file has them all)");
     app.add_option("--script", o.script, "Run a scripted run from this JSON file")->check(CLI::ExistingFile);
@@ -240,6 +258,7 @@ int RunApp(int argc, char** argv) {
     }
     files.Use();
     Log::SetEcho(std::getenv("TOLVARA_QUIET") == nullptr, o.verbose ? LogLevel::Info : LogLevel::Warning);
+    if (o.checkLevels) return CheckLevelsCommand();
     auto dataFolder = OpenStore(o);
     Log::Infof("Assets from {}, fonts from {}", files.assets.string(), files.fonts.string());
     if (o.plane >= 0) Prefs::SetIntForRun("Plane", o.plane);

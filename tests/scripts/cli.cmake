@@ -67,6 +67,22 @@ add_test(NAME cli.assets_environment_used
     ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--headless,--seconds,0.2,--verbose,--data-dir,${TV_DATA}/other-assets"
       -DEXPECT_EXIT=0 "-DEXPECT=Assets from ${TV_OTHER_ASSETS}" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
 
+# --check-levels: the game's own worlds pass; a copy whose Level06 route lost its last
+# checkpoint fails, naming the file and the ring.
+set(TV_BROKEN_ASSETS ${CMAKE_CURRENT_BINARY_DIR}/broken-level-assets)
+file(COPY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${TV_BROKEN_ASSETS})
+file(READ ${CMAKE_SOURCE_DIR}/assets/levels/Level06.json TV_LEVEL06)
+string(REPLACE "\"world/LastRing\", \"name\": \"Ring8\"" "\"world/Ring\", \"name\": \"Ring8\"" TV_LEVEL06
+  "${TV_LEVEL06}")
+file(WRITE ${TV_BROKEN_ASSETS}/levels/Level06.json "${TV_LEVEL06}")
+add_test(NAME cli.check_levels_broken_world
+  COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--check-levels,--assets,${TV_BROKEN_ASSETS}" -DEXPECT_EXIT=1
+    "-DEXPECT=${TV_BROKEN_ASSETS}/levels/Level06.json: Level06/Route/Ring8: tagged \"CheckPoints\", expected \"LastCheckPoints\""
+    "-DREJECT=Level0[1-57-9]\\.json|Level[1-3][0-9]\\.json" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+add_test(NAME cli.check_levels_game_worlds
+  COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--check-levels,--assets,${CMAKE_SOURCE_DIR}/assets" -DEXPECT_EXIT=0
+    "-DEXPECT=^30 worlds under .*/levels checked: no faults" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+
 # The terminal shows warnings and errors; the info lines (the ad service's among them) go to
 # the log file in the data folder, and to the terminal only with --verbose.
 add_test(NAME cli.info_lines_stay_off_the_terminal
