@@ -184,8 +184,8 @@ inline Json GamePlayScene() {
          Ui("Complete", Json::array(),
             {Label("LevelBonus"), Label("Coins"), Label("CheckPoints"), Label("Total"), Ui("Double")}, false),
          Hidden("Failed"), Ui("Final", Json::array(), Json::array({Label("Text")}), false),
-         Ui("Loading", Json::array(), Json::array({Ui("Bar", {{{"type", "Image"}}})}), false), Hidden("MiniMap"),
-         Ui("AeroControl"), Hidden("CarControl"), Label("Description")});
+         Ui("Loading", Json::array(), Json::array({Ui("Bar", {{{"type", "Image"}}})}), false),
+         Hidden("MiniMap"), Ui("AeroControl"), Hidden("CarControl"), Label("Description")});
 
     auto tilt = [](const char* name, const char* axis, const char* around) {
         return Json{{"name", name},
