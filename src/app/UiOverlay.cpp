@@ -31,31 +31,46 @@ void Align(TextAnchor a, gfx::TextStyle& s) {
 }
 }  // namespace
 
+gfx::Quad OverlayQuad(const UiDrawCommand& c, int h) {
+    gfx::Quad q;
+    Rect rect = c.rect;
+    if (c.rotation != 0) {
+        // Turning about the pivot is turning about the centre after moving the centre by the
+        // same turn about the pivot (both counter-clockwise, y up here).
+        float a = c.rotation * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+        Vector2 d = rect.center() - c.pivot;
+        Vector2 centre{c.pivot.x + d.x * ca - d.y * sa, c.pivot.y + d.x * sa + d.y * ca};
+        rect.x = centre.x - rect.width * 0.5f;
+        rect.y = centre.y - rect.height * 0.5f;
+        q.rotation = c.rotation;
+    }
+    q.rect = Flip(rect, h);
+    q.color = G(c.color);
+    q.cornerRadius = c.radius;
+    q.outlineWidth = c.kind == UiDrawKind::Rect ? c.strokeWidth : 0.0f;
+    if (c.kind == UiDrawKind::Image) {
+        // The renderer's v runs from the top of the image.
+        q.uv = {c.uv.x, 1.0f - (c.uv.y + c.uv.height), c.uv.width, c.uv.height};
+        if (c.radialAmount < 1.0f) {
+            q.fill = gfx::FillMethod::Radial360;
+            q.fillAmount = c.radialAmount;
+            static const gfx::FillOrigin origins[] = {gfx::FillOrigin::Bottom, gfx::FillOrigin::Right,
+                                                      gfx::FillOrigin::Top, gfx::FillOrigin::Left};
+            q.fillOrigin = origins[std::clamp(c.radialOrigin, 0, 3)];
+            q.fillClockwise = c.radialClockwise;
+        }
+    }
+    return q;
+}
+
 void DrawUi(const UiDrawList& list, gfx::Renderer& r) {
     int h = list.screenHeight > 0 ? list.screenHeight : r.FrameHeight();
     for (const UiDrawCommand& c : list.commands) {
         switch (c.kind) {
             case UiDrawKind::Rect:
             case UiDrawKind::Image: {
-                gfx::Quad q;
-                q.rect = Flip(c.rect, h);
-                q.color = G(c.color);
-                q.cornerRadius = c.radius;
-                q.outlineWidth = c.kind == UiDrawKind::Rect ? c.strokeWidth : 0.0f;
-                if (c.kind == UiDrawKind::Image) {
-                    if (!c.texture.empty()) q.texture = r.NamedTexture(c.texture);
-                    // The renderer's v runs from the top of the image.
-                    q.uv = {c.uv.x, 1.0f - (c.uv.y + c.uv.height), c.uv.width, c.uv.height};
-                    if (c.radialAmount < 1.0f) {
-                        q.fill = gfx::FillMethod::Radial360;
-                        q.fillAmount = c.radialAmount;
-                        static const gfx::FillOrigin origins[] = {
-                            gfx::FillOrigin::Bottom, gfx::FillOrigin::Right, gfx::FillOrigin::Top,
-                            gfx::FillOrigin::Left};
-                        q.fillOrigin = origins[std::clamp(c.radialOrigin, 0, 3)];
-                        q.fillClockwise = c.radialClockwise;
-                    }
-                }
+                gfx::Quad q = OverlayQuad(c, h);
+                if (c.kind == UiDrawKind::Image && !c.texture.empty()) q.texture = r.NamedTexture(c.texture);
                 r.DrawQuad(q);
                 break;
             }

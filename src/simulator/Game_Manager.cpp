@@ -79,6 +79,11 @@ bool Game_Manager::IsAirborneStart(int index) {
     return std::find(kAirborne.begin(), kAirborne.end(), index) != kAirborne.end();
 }
 
+bool Game_Manager::IsWaterLevel(int index) {
+    static constexpr std::array kWater{9, 11, 13, 18, 20, 27, 28};
+    return std::find(kWater.begin(), kWater.end(), index) != kWater.end();
+}
+
 PlayerManager* Game_Manager::activePlayer() const {
     return gamePlay_active_plane ? gamePlay_active_plane->GetComponent<PlayerManager>() : nullptr;
 }
@@ -261,6 +266,7 @@ Coroutine Game_Manager::check_Height_Speed() {
             controller = FlownController();
         setSpeed_gamePlay(planeSpeed);
         speedControlDrag();
+        if (waterButton) waterButton->SetActive(WaterOffered());
         if (!isTitleAnimated && planeSpeed > 50.0f) {
             isTitleAnimated = true;
             if (!isControlEnable) enable_up_down_mobile_control();
@@ -394,6 +400,8 @@ void Game_Manager::Describe(Describer& d) {
     d.Field("btnController", btnController);
     d.Field("rewardedButton", rewardedButton);
     d.Field("firstFlightTutorial", firstFlightTutorial);
+    d.Field("waterButton", waterButton);
+    d.Field("waterRange", waterRange);
     d.Field("gameplayAeroplane", gameplayAeroplane);
     d.Field("aeroplaneIndex", aeroplaneIndex);
     d.Field("runwayCollider", runwayCollider);

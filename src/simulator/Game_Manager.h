@@ -75,6 +75,10 @@ class Game_Manager : public Behaviour {
     Ref<SceneObject> rewardedButton;
     // Shown at the start of level 1 for a player who has not flown yet.
     Ref<SceneObject> firstFlightTutorial;
+    // The water drop (`On_Fire`): offered on the water levels only, once the route's last
+    // ring is passed and the fire's drop zone is within `waterRange` metres (level ground).
+    Ref<SceneObject> waterButton;
+    float waterRange = 800.0f;
 
     std::vector<AeroPlane> gameplayAeroplane;
     int aeroplaneIndex = 0;
@@ -138,6 +142,10 @@ class Game_Manager : public Behaviour {
 
     // Airborne levels start with the slider at its top; the others take off (by levelIndex).
     static bool IsAirborneStart(int levelIndex);
+    // The levels whose goal is a water drop over a fire (by levelIndex).
+    static bool IsWaterLevel(int levelIndex);
+    // The slider read-out: the throttle as a whole percentage, "70 %" for 0.7.
+    static std::string SliderText(float value);
     // The read-out text of a speed: nearest whole number, halves to even, then " KM/S".
     static std::string SpeedText(float speed);
     // The stored "Level" and "Plane" brought into range (one warning for a bad value).
@@ -154,6 +162,7 @@ class Game_Manager : public Behaviour {
     void CoinCounter();
     void PlaceCamera(int point);
     bool ShowWorld();
+    bool WaterOffered() const;
     void LeaveForMenu(const std::string& why);
     AeroplaneController* FlownController() const;
     // The rewarded format of the ad manager; paid later through CoinsRewardGiven.
@@ -168,6 +177,7 @@ class Game_Manager : public Behaviour {
     bool ccom = false;
     bool startStepDone_ = false;
     bool rewardPaid_ = false;
+    bool waterDropped_ = false;
     Ref<SceneObject> world_;
 
     static bool isControlEnable;

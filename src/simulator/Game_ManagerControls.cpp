@@ -53,7 +53,12 @@ void Game_Manager::speedControlDrag() {
             tutorial = false;
         }
     }
-    sliderText->text = fmt::format("{:.1f} %", v);
+    sliderText->text = SliderText(v);
+}
+
+std::string Game_Manager::SliderText(float value) {
+    // The slider runs 0..1; a player reads its share of full throttle.
+    return fmt::format("{} %", std::lround(value * 100.0f));
 }
 
 void Game_Manager::disable_up_down_mobile_control() {

@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "simulator/Game_Manager.h"
 #include "simulator/PlayerManager.h"
+#include "simulator/WorldTags.h"
 
 namespace tv {
 
@@ -100,13 +101,37 @@ void Game_Manager::CoinCounter() {
     }
 }
 
+bool Game_Manager::WaterOffered() const {
+    if (!IsWaterLevel(levelIndex) || waterDropped_ || !world_) return false;
+    if (!gamePlay_active_plane || !gamePlay_active_plane->activeInHierarchy()) return false;
+    if (const PlayerManager* plane = activePlayer(); !plane || plane->isCompleted() || plane->isDead())
+        return false;
+    const Transform& root = world_->transform();
+    for (SceneObject* ring : CollectTagged(root, {"LastCheckPoints"}))
+        if (ring->activeSelf()) return false;  // the route first
+    Vector3 at = gamePlay_active_plane->transform().position();
+    std::vector<SceneObject*> goals = CollectTagged(root, {"Completed"});
+    if (goals.empty()) return true;
+    for (SceneObject* goal : goals) {
+        Vector3 d = goal->transform().position() - at;
+        if (Vector2{d.x, d.z}.magnitude() <= waterRange) return true;
+    }
+    return false;
+}
+
 void Game_Manager::On_Fire() {
+    // One drop a level run; none once the goal itself has ended the flight.
+    if (waterDropped_ || Deref(activePlayer()).isCompleted()) return;
+    waterDropped_ = true;
+    if (waterButton) waterButton->SetActive(false);
     Deref(activePlayer()).waterParticles->SetActive(true);
     StartCoroutine(GameUp());
 }
 
 Coroutine Game_Manager::GameUp() {
     co_await WaitForSeconds{3.0f};
+    // Flown into the drop zone meanwhile: that goal's own completion ends the level.
+    if (Deref(activePlayer()).isCompleted()) co_return;
     gamePlay_active_plane->SetActive(false);
     if (SoundManager::instance) SoundManager::instance->musicVolume = 0.0f;
     SoundManager::instance->PlayDefaultSound(SoundManager::instance->defaultSounds.completeSound);

@@ -224,7 +224,7 @@ void PlayerManager::completeLevel() {
         landingCutScene->SetActive(true);
         return;
     }
-    if (in({9, 11, 13, 18, 20, 27, 28})) {
+    if (Game_Manager::IsWaterLevel(index)) {
         waterCutScene->SetActive(true);
         return;
     }

@@ -7,6 +7,7 @@
 #include "simulator/Carplayermanager.h"
 #include "simulator/Game_Manager.h"
 #include "simulator/LevelKeys.h"
+#include "simulator/MiniMapMarkers.h"
 #include "simulator/PlayGame.h"
 #include "simulator/PlayerManager.h"
 #include "simulator/TutorialManager.h"
@@ -36,6 +37,7 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(Carplayermanager);
     TV_REGISTER_TYPE(Game_Manager);
     TV_REGISTER_TYPE(LevelKeys);
+    TV_REGISTER_TYPE(MiniMapMarkers);
     TV_REGISTER_TYPE(PlayGame);
     TV_REGISTER_TYPE(PlayerManager);
     TV_REGISTER_TYPE(TutorialManager);

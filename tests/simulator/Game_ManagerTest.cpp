@@ -139,9 +139,10 @@ TEST_F(GameManagerTest, TheSliderSetsTheDragBandAndItsReadOut) {
         const char* text;
     };
     Plane().m_DragIncreaseFactor = 0.5f;
-    for (Case c : {Case{0.3f, 0.5f, true, "0.3 %"}, Case{0.45f, 0.0013f, true, "0.4 %"},
-                   Case{0.5f, 0.0012f, true, "0.5 %"}, Case{0.7f, 0.001f, false, "0.7 %"},
-                   Case{1.0f, 0.001f, false, "1.0 %"}}) {
+    // The read-out is the share of full throttle a player reads (not the raw 0..1 value).
+    for (Case c : {Case{0.3f, 0.5f, true, "30 %"}, Case{0.45f, 0.0013f, true, "45 %"},
+                   Case{0.5f, 0.0012f, true, "50 %"}, Case{0.7f, 0.001f, false, "70 %"},
+                   Case{1.0f, 0.001f, false, "100 %"}, Case{0.0f, 0.001f, false, "0 %"}}) {
         SpeedSlider().setValue(c.slider);
         gm.speedControlDrag();
         EXPECT_FLOAT_EQ(Plane().m_DragIncreaseFactor, c.drag) << c.slider;

@@ -273,10 +273,18 @@ void DesktopInput::RefreshPadKeys(InputState& in) {
     stick(KeyCode::LeftArrow, -left.x);
     stick(KeyCode::UpArrow, left.y);
     stick(KeyCode::DownArrow, -left.y);
-    float trigger = 0.0f;
-    for (auto& p : pads_) trigger = std::max(trigger, p.trigger);
-    bool was = (sources_[Index(KeyCode::Space)] & kTrigger) != 0;
-    SetSource(in, KeyCode::Space, kTrigger, was ? trigger > stickRelease : trigger > stickPress);
+    // The triggers are the throttle: right Page Up, left Page Down (the speed slider in flight).
+    float up = 0.0f, down = 0.0f;
+    for (auto& p : pads_) {
+        up = std::max(up, p.trigger);
+        down = std::max(down, p.leftTrigger);
+    }
+    auto trigger = [&](KeyCode key, float v) {
+        bool was = (sources_[Index(key)] & kTrigger) != 0;
+        SetSource(in, key, kTrigger, was ? v > stickRelease : v > stickPress);
+    };
+    trigger(KeyCode::PageUp, up);
+    trigger(KeyCode::PageDown, down);
 }
 
 void DesktopInput::HandleController(const SDL_Event& e, InputState& in) {
@@ -330,6 +338,9 @@ void DesktopInput::HandleController(const SDL_Event& e, InputState& in) {
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
                     pad.trigger = std::max(0.0f, v);
                     break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    pad.leftTrigger = std::max(0.0f, v);
+                    break;
                 default:
                     break;
             }
@@ -376,7 +387,7 @@ void DesktopInput::ReleaseAll(InputState& in) {
     for (auto& p : pads_) {
         p.buttons.fill(false);
         p.left = p.right = {};
-        p.trigger = 0.0f;
+        p.trigger = p.leftTrigger = 0.0f;
     }
     numpadLeft_ = numpadRight_ = numpadForward_ = numpadBack_ = false;
 }

@@ -8,9 +8,10 @@
 // Keys follow their position on the keyboard (scancodes), so I/J/K/L tilt the same
 // way on any layout. A gamepad works where a pointer does: its d-pad and left stick act
 // as the arrow keys (the interface moves its focus with them, and hold buttons can name
-// them), A is Return (press the focused control), B and Start are Escape (back), X and
-// the right trigger are Space, Y is B and the right shoulder is F (the mini mode's bomb and
-// gun); its right stick tilts the emulated device. Mouse events
+// them), A is Return (press the focused control), B and Start are Escape (back), X is
+// Space, Y is B and the right shoulder is F (the mini mode's bomb and gun); the right and
+// left triggers are Page Up and Page Down (the throttle: the speed slider in flight); its
+// right stick tilts the emulated device. Mouse events
 // that SDL makes up from touches, and touches made up from the mouse, are dropped so a
 // finger is never counted twice.
 
@@ -58,7 +59,7 @@ class DesktopInput {
         SDL_GameController* handle = nullptr;
         std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
         Vector2 left, right;
-        float trigger = 0.0f;
+        float trigger = 0.0f, leftTrigger = 0.0f;
     };
     struct Finger {
         SDL_TouchID touch = 0;

@@ -972,6 +972,14 @@ namespace {
 constexpr Rect kNoClip{0, 0, -1, -1};
 }
 
+glm::vec2 QuadPoint(const Quad& q, float s, float t) {
+    const glm::vec2 local((s - 0.5f) * q.rect.width, (t - 0.5f) * q.rect.height);
+    if (q.rotation == 0) return q.rect.Center() + local;
+    const float a = glm::radians(q.rotation), ca = std::cos(a), sa = std::sin(a);
+    // Counter-clockwise on a y-down screen.
+    return q.rect.Center() + glm::vec2(local.x * ca + local.y * sa, -local.x * sa + local.y * ca);
+}
+
 void Renderer::DrawQuad(const Quad& q) {
     Impl& m = *impl_;
     if (!m.inOverlay || q.rect.Empty() || q.color.a <= 0) return;
@@ -1005,13 +1013,9 @@ void Renderer::DrawQuad(const Quad& q) {
     extra.x = tex ? 1.0f : 0.0f;
 
     const glm::vec2 h(q.rect.width * 0.5f, q.rect.height * 0.5f);
-    const glm::vec2 c = q.rect.Center();
-    const float a = glm::radians(q.rotation), ca = std::cos(a), sa = std::sin(a);
     auto place = [&](float s, float t, glm::vec3& pos, glm::vec2& local, glm::vec2& uv) {
         local = glm::vec2((s * 2 - 1) * h.x, (t * 2 - 1) * h.y);
-        // Counter-clockwise on a y-down screen.
-        glm::vec2 r(local.x * ca + local.y * sa, -local.x * sa + local.y * ca);
-        pos = glm::vec3(c + r, 0);
+        pos = glm::vec3(QuadPoint(q, s, t), 0);
         uv = glm::vec2(q.uv.x + s * q.uv.width, q.uv.y + t * q.uv.height);
     };
     std::array<glm::vec3, 4> pos;

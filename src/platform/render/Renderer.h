@@ -60,6 +60,10 @@ struct Quad {
     bool fillClockwise = true;  // radial sweep direction
 };
 
+// Where the point at (s, t) of a quad's rectangle lands on screen once the quad is turned
+// by its rotation (s 0..1 left to right, t 0..1 top to bottom; overlay pixels, y down).
+glm::vec2 QuadPoint(const Quad& q, float s, float t);
+
 enum class TextEffect : uint8_t { None, Shadow, Outline };
 
 struct TextStyle {

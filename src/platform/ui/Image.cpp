@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/RectTransform.h"
+
 namespace tv {
 
 TV_COMPONENT(Image);
@@ -68,6 +70,16 @@ void Image::Draw(UiDrawList& out, const UiPlacement& at, Color tint) const {
         }
     }
     c.radius = std::min(std::max(0.0f, rounded * pixels), 0.5f * std::min(c.rect.width, c.rect.height));
+    // A turn about the screen's axis (a needle on a dial) turns the drawing about the pivot.
+    // (Its twist about z, so a tilt about x or y, which a flat panel cannot show, is left out.)
+    Quaternion q = object().transform().localRotation();
+    float turn = std::remainder(2.0f * std::atan2(q.z, q.w) * Mathf::Rad2Deg, 360.0f);
+    if (std::fabs(turn) > 1e-3f) {
+        const RectTransform* rt = GetComponent<RectTransform>();
+        Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
+        c.rotation = turn;
+        c.pivot = {at.screen.x + pivot.x * at.screen.width, at.screen.y + pivot.y * at.screen.height};
+    }
     c.kind = (sprite.empty() && c.radialAmount >= 1.0f) ? UiDrawKind::Rect : UiDrawKind::Image;
     out.commands.push_back(std::move(c));
 }

@@ -4,7 +4,8 @@
 // when both anchors meet, `sizeDelta` is the size, otherwise it is added to the span
 // between them. `anchoredPosition` moves the `pivot` away from the point between the
 // anchors that the pivot names. The object's Transform scale scales it (and everything
-// below it) about the pivot; its Transform position and rotation play no part.
+// below it) about the pivot; its Transform position plays no part, and its turn about z
+// only turns what its Image draws (about the pivot), not the layout of its children.
 //
 // An object under a canvas without a RectTransform fills its parent's rect.
 

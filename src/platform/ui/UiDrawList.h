@@ -24,6 +24,9 @@
 //             sector that starts at `radialOrigin` (0 bottom, 1 right, 2 top, 3 left of
 //             the centre) and sweeps `radialAmount` × 360° clockwise, or counter-clockwise
 //             when `radialClockwise` is false.
+//             A Rect or Image with `rotation` ≠ 0 is turned by that many degrees,
+//             counter-clockwise on screen, about `pivot` (a screen point, usually the
+//             object's pivot inside `rect`): a speedometer needle.
 //   Text      `text` (UTF-8, '\n' breaks lines) set in `font` ("DejaVuSans" or
 //             "DejaVuSans-Bold") at `fontSize` pixels, placed in `rect` by `alignment`.
 //             With `wrap` lines break at spaces to fit the rect's width; otherwise they
@@ -66,6 +69,8 @@ struct UiDrawCommand {
     Color color = Color::white();
     float radius = 0;       // Rect, Image
     float strokeWidth = 0;  // Rect: 0 fills
+    float rotation = 0;     // Rect, Image: degrees counter-clockwise about `pivot`
+    Vector2 pivot;
 
     // Image
     std::string texture;

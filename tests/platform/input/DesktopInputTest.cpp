@@ -242,8 +242,14 @@ TEST_F(DesktopInputTest, AGamepadActsAsArrowsSubmitAndBack) {
     EXPECT_FALSE(Held(KeyCode::UpArrow)) << "not pressed again until past the press point";
     Frame({PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 32767)});
     EXPECT_TRUE(Held(KeyCode::RightArrow));
+    // The triggers are the throttle, apart from X's Space.
     Frame({PadAxis(1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000)});
-    EXPECT_TRUE(Held(KeyCode::Space)) << "the right trigger fires";
+    EXPECT_TRUE(Held(KeyCode::PageUp)) << "the right trigger raises the throttle";
+    EXPECT_FALSE(Held(KeyCode::Space));
+    Frame({PadAxis(1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0),
+           PadAxis(1, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000)});
+    EXPECT_TRUE(Up(KeyCode::PageUp));
+    EXPECT_TRUE(Down(KeyCode::PageDown)) << "the left trigger lowers it";
 
     // A pad that goes away lets go of everything it held.
     Frame({PadButton(1, SDL_CONTROLLER_BUTTON_A, true)});
@@ -253,7 +259,7 @@ TEST_F(DesktopInputTest, AGamepadActsAsArrowsSubmitAndBack) {
     Frame({removed});
     EXPECT_FALSE(Held(KeyCode::Return));
     EXPECT_FALSE(Held(KeyCode::RightArrow));
-    EXPECT_FALSE(Held(KeyCode::Space));
+    EXPECT_FALSE(Held(KeyCode::PageDown));
     EXPECT_EQ(input.gamepadCount(), 0u);
 }
 

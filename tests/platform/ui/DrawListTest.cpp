@@ -51,6 +51,31 @@ TEST_F(DrawListTest, CommandsComeBackToFrontInScreenPixels) {
     EXPECT_EQ(list.commands[2].color, Color::red()) << "the higher canvas comes last";
 }
 
+TEST_F(DrawListTest, ATurnedImageIsDrawnTurnedAboutItsPivot) {
+    // A needle 10 wide and 60 long standing on its foot at the canvas's middle.
+    Image* needle = MakeImage("Needle", root, {0, 0}, {10, 60});
+    auto& rt = *needle->GetComponent<RectTransform>();
+    rt.pivot = {0.5f, 0};
+    struct Case {
+        float z, drawn;  // the Transform's turn about z, the command's turn
+    } cases[] = {{0, 0}, {90, 90}, {-30, -30}, {300, -60}};
+    for (Case c : cases) {
+        needle->transform().setLocalRotation(Quaternion::Euler(0, 0, c.z));
+        const UiDrawList& list = Draw();
+        ASSERT_EQ(list.size(), 1u);
+        const UiDrawCommand& d = list.commands[0];
+        EXPECT_NEAR(d.rotation, c.drawn, 1e-3) << c.z;
+        EXPECT_EQ(d.rect, (Rect{955, 540, 10, 60})) << "the rect is the unturned one";
+        if (c.z != 0) {
+            EXPECT_NEAR(d.pivot.x, 960, 1e-3) << "its foot";
+            EXPECT_NEAR(d.pivot.y, 540, 1e-3);
+        }
+    }
+    // A tilt about x alone is not a turn on the screen.
+    needle->transform().setLocalRotation(Quaternion::Euler(40, 0, 0));
+    EXPECT_EQ(Draw().commands[0].rotation, 0.0f);
+}
+
 TEST_F(DrawListTest, FillsAreResolvedAndRadialFillsArePassedOn) {
     struct Case {
         FillMethod method;
