@@ -182,14 +182,14 @@ TEST_F(GamePlaySceneTest, AWaterDropIntoTheDropZoneEndsTheLevelOnce) {
 TEST_F(GamePlaySceneTest, TheSpeedNeedleIsDrawnTurnedWithTheSpeed) {
     Game_Manager& gm = OpenShipped(2, 1);
     Wait(4.5);
-    const char* kNeedle = "Canvas/PlayPanel/Dial/Needle";
+    const char* kNeedle = "Canvas/PlayPanel/AeroPlaneControl/Dial/Needle";
     // Speed, and the needle's turn (counter-clockwise from straight up) within a degree.
     for (auto [speed, turn] :
          {std::pair{0.0f, 108.0f}, {108.0f, 0.0f}, {170.0f, -62.0f}, {400.0f, -108.0f}}) {
         gm.setSpeed_gamePlay(speed);
         UiDrawCommand c = DrawnBy(kNeedle);
         EXPECT_NEAR(c.rotation, turn, 1.0f) << speed;
-        Rect dial = UiLayout::Resolve(Obj("Canvas/PlayPanel/Dial")).screen;
+        Rect dial = UiLayout::Resolve(Obj("Canvas/PlayPanel/AeroPlaneControl/Dial")).screen;
         EXPECT_NEAR(c.pivot.x, dial.center().x, 0.5f) << "it turns about its foot at the dial's middle";
         EXPECT_NEAR(c.pivot.y, dial.center().y, 0.5f);
     }
