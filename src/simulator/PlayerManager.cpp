@@ -129,6 +129,9 @@ void PlayerManager::Completed(SceneObject& other) {
     gm.miniMap->SetActive(false);
     Deref(GetComponent<AeroplaneAudio>()).stop_Sound();
     other.SetActive(false);
+    // The water drop's cut-scene plays over the fire that was reached, not at the airfield.
+    if (waterCutScene && Game_Manager::IsWaterLevel(Game_Manager::levelIndex))
+        waterCutScene->transform().setPosition(other.transform().position());
     completeLevel();
     completeParticles->SetActive(true);
     if (gm.sliderSpeedTutorialDown && gm.sliderSpeedTutorialDown->activeInHierarchy())

@@ -170,6 +170,9 @@ TEST_F(GamePlaySceneTest, AWaterDropIntoTheDropZoneEndsTheLevelOnce) {
     ASSERT_TRUE(engine_->System<UiSystem>().Click(button)) << "a player's press reaches it";
     Wait(1.0);
     Player().OnTriggerEnter(ColliderOf("RunwayWorld/Goal"));  // flown on into the goal
+    ASSERT_TRUE(Shown("WaterCutScene"));
+    EXPECT_EQ(Obj("WaterCutScene").transform().position(), Obj("RunwayWorld/Goal").transform().position())
+        << "the drop is shown over the fire";
     Wait(16.0);
     EXPECT_TRUE(Shown("Canvas/CompletePanel"));
     EXPECT_FALSE(Shown("Canvas/PreCompletePanel")) << "no second ending over the panel";
@@ -268,6 +271,19 @@ TEST_F(GamePlaySceneTest, TheMiniMapMarksThePlaneTheNextRingAndTheGoal) {
     Frames(1);
     EXPECT_FALSE(Shown(std::string(kMap) + "/Plane"));
     EXPECT_FALSE(Shown(std::string(kMap) + "/Goal"));
+}
+
+TEST_F(GamePlaySceneTest, TheWheelsCloseUpIsShortEveryTime) {
+    OpenShipped(2, 1);
+    Wait(4.5);
+    SceneObject& closeUp = Obj("Plane1/TyreCamera");
+    for (int change = 0; change < 2; ++change) {
+        closeUp.SetActive(true);  // a gear change shows it
+        Wait(2.3);
+        EXPECT_TRUE(closeUp.activeSelf()) << change;
+        Wait(0.4);
+        EXPECT_FALSE(closeUp.activeSelf()) << "gone 2.5 s after gear change " << change;
+    }
 }
 
 TEST(MiniMapMarkersMath, PinnedMarkersStayInsideAlongTheLineFromTheMiddle) {
