@@ -24,7 +24,7 @@ class MiniMapMarkers : public Behaviour {
   public:
     Ref<Game_Manager> manager;
     Ref<Camera> mapCamera;
-    float edgeMargin = 14.0f;  // canvas units kept between a pinned marker and the map's edge
+    float edgeMargin = 22.0f;  // canvas units kept between a pinned marker's middle and the map's edge
 
     void Describe(Describer& d) override;
     void Start() override;
