@@ -156,6 +156,11 @@ SceneObject* GameController::CreatePlane(Vector3 at) {
 void GameController::ShowMenu() {
     CreatePlane({0, 0, 0});
     Show(Levels.at(static_cast<size_t>(levelno - 1)), true);
+    // The other levels never show in this scene load: they go at the end of the frame, so
+    // no frame walks their objects.
+    for (size_t i = 0; i < Levels.size(); ++i)
+        if (i != static_cast<size_t>(levelno - 1))
+            if (SceneObject* other = Levels[i].get()) Destroy(other);
     levelNo->text = "Level : " + std::to_string(levelno);
     Show(GameTab, true);
     ShowSpecification();

@@ -13,7 +13,7 @@ TEST_F(GameControllerTest, StartShowsTheStartPanelTheLevelThePlaneAndSendsTheSta
     Frames(1);
     EXPECT_TRUE(c.GameTab->activeSelf());
     EXPECT_TRUE(c.Levels[6]->activeSelf());
-    EXPECT_FALSE(c.Levels[0]->activeSelf());
+    EXPECT_FALSE(c.Levels[0]) << "the levels not played are gone after the first frame";
     EXPECT_EQ(c.levelNo->text, "Level : 7");
     EXPECT_EQ(c.DistanceText->text, "0");
     EXPECT_EQ(c.BombsText->text, "3");
