@@ -260,7 +260,12 @@ void GameController::ChangePlane(int _indx) {
     const Airplane& chosen = planeList.at(static_cast<size_t>(_indx));
     PlaneIndex = _indx;
     SceneObject* copy = CreatePlane(at);
-    if (auto* pc = copy->GetComponent<PlayerController>()) pc->airplane = chosen;
+    if (auto* pc = copy->GetComponent<PlayerController>()) {
+        pc->airplane = chosen;
+        // The copy filled the health bar while the old aircraft was still the current one,
+        // against the old plane's ceiling.
+        UpdateHealth(pc->Health);
+    }
     ShowSpecification();
 }
 

@@ -222,6 +222,10 @@ TEST_F(GameControllerTest, ChangingThePlaneKeepsThePositionAndMovesTheMarkerAndB
     EXPECT_TRUE(c.highlighter[1]->activeSelf());
     EXPECT_EQ(camera_->target.get(), &now->transform());
     EXPECT_EQ(c.BombsText->text, "5") << "the copy set up its HUD from its template";
+    EXPECT_FLOAT_EQ(c.healthImage->fillAmount(), 1) << "a full health bar against the new plane's ceiling";
+    c.ChangePlane(0);
+    Frames(1);
+    EXPECT_FLOAT_EQ(c.healthImage->fillAmount(), 1) << "not the old plane's ceiling";
 
     c.ChangePlane(0);
     c.ChangePlane(0);  // twice in one frame
