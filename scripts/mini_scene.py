@@ -51,7 +51,7 @@ def level(n):
     if n >= 5:
         for k in range(2, tiles - 1, max(2, 6 - n // 4)):
             if k not in cave_xs:
-                kids.append({"template": "mini/Building", "position": [k * W + 400, -80, 0]})
+                kids.append({"template": "mini/Building", "position": [k * W + 400, -190, 0]})
     while x < end:
         y = rng.choice([0, 80, 160, 240, 320])
         kids.append({"template": "mini/Ring", "position": [x, y, 0]})
