@@ -29,7 +29,7 @@ asan:
 
 bench:
 	@$(MAKE) build PRESET=release
-	@build/release/tolvara_bench $(BENCH_ARGS)
+	@build/release/bench/tolvara_bench $(BENCH_ARGS)
 
 # The sources in the repository's .clang-format style: `format` rewrites, `format-check` only looks.
 FORMAT_FILES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')

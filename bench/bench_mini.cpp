@@ -1,49 +1,134 @@
-// Cost of the mini mode: one simulated second (50 frames of 0.02 s) of the densest level,
-// headless, with the run live and the aircraft flying on. The counter "x_real_time" is how
-// many times faster than real time the second runs (the target is 5000 or more).
+// Cost of the mini mode on its densest level (20), flown by the automatic pilot as the
+// content test flies it, in frames of 0.02 s (one physics step each):
+// - headless, one simulated second (50 frames); the counter "x_real_time" is how many times
+//   faster than real time the second runs (the target is 5000 or more);
+// - in a window of 1280×720, one frame drawn and finished (glFinish, no swap, so the
+//   display's rate does not count); counters "mean_ms" and "p99_ms" (the target p99 is
+//   16.7 ms). Needs a display (Xvfb will do); without one it is skipped.
+// A run that ends (a crash or the finish) is loaded again outside the timing.
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "foundation/PlayerData.h"
+#include "app/UiOverlay.h"
+#include "app/WindowHost.h"
 #include "mini/GameController.h"
+#include "mini/MiniAutopilot.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/store/MemorySettingsStore.h"
-#include "platform/ui/Button.h"
 
 namespace tv {
 namespace {
 
-std::unique_ptr<Engine> LiveLevel(int level) {
-    Prefs::Use(std::make_unique<MemorySettingsStore>());
-    Prefs::SetInt("LevelMiniMode", level);
-    auto engine = std::make_unique<Engine>();
-    engine->LoadScene("Game_Mini");
-    for (int i = 0; i < 2; ++i) engine->Step(0.02);
-    GameController::instance->StartToPlayGame();
-    for (int i = 0; i < 60; ++i) engine->Step(0.02);
-    return engine;
-}
+constexpr double kFrame = 0.02;
+constexpr int kDensest = 20;
+
+// A run of the level with the autopilot flying, live (past the second before it goes live).
+struct MiniRun {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<WindowHost> host;
+    std::string error;
+
+    explicit MiniRun(bool windowed) {
+        Log::SetEcho(false);
+        EngineConfig cfg;
+        cfg.headless = !windowed;
+        engine = std::make_unique<Engine>(cfg);
+        if (windowed) {
+            host = std::make_unique<WindowHost>();
+            if (!host->Open(*engine, error)) {
+                host.reset();
+                return;
+            }
+            ConnectInterface(*engine);
+        }
+        Restart();
+    }
+    ~MiniRun() {
+        host.reset();
+        engine.reset();
+    }
+    bool ok() const { return error.empty(); }
+
+    void Restart() {
+        Prefs::Use(std::make_unique<MemorySettingsStore>());
+        Prefs::SetInt("LevelMiniMode", kDensest);
+        engine->LoadScene("Game_Mini");
+        for (int i = 0; i < 2; ++i) Frame();
+        engine->System<MiniAutopilot>().SetOn(true);
+        GameController::instance->StartToPlayGame();
+        for (int i = 0; i < 60; ++i) Frame();
+    }
+    bool live() const {
+        return GameController::instance &&
+               GameController::instance->gameState == GameController::state::gameRun;
+    }
+    // In the window the step draws the frame; it is not swapped (the swap waits for the display).
+    void Frame() {
+        engine->Step(kFrame);
+        engine->input().BeginFrame();
+    }
+};
 
 void BM_MiniSimulatedSecondOfLevel20(benchmark::State& state) {
-    Log::SetEcho(false);
-    std::unique_ptr<Engine> engine = LiveLevel(20);
+    MiniRun run(false);
     double seconds = 0;
     for (auto _ : state) {
-        if (GameController::instance->gameState != GameController::state::gameRun) {
+        if (!run.live()) {
             state.PauseTiming();
-            engine.reset();
-            engine = LiveLevel(20);
+            run.Restart();
             state.ResumeTiming();
         }
-        for (int i = 0; i < 50; ++i) engine->Step(0.02);
+        for (int i = 0; i < 50; ++i) run.Frame();
         seconds += 1;
     }
     state.counters["x_real_time"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MiniSimulatedSecondOfLevel20)->Unit(benchmark::kMillisecond);
+
+void BM_MiniWindowedFrameOfLevel20(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("skipped: no DISPLAY (start Xvfb and set DISPLAY to measure drawing)");
+        return;
+    }
+    MiniRun run(true);
+    if (!run.ok()) {
+        state.SkipWithError(run.error.c_str());
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        if (!run.live()) {
+            state.PauseTiming();
+            run.Restart();
+            state.ResumeTiming();
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        run.Frame();
+        glFinish();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    double mean = 0;
+    for (double v : ms) mean += v;
+    mean /= static_cast<double>(std::max<size_t>(ms.size(), 1));
+    state.counters["mean_ms"] = mean;
+    state.counters["p99_ms"] =
+        ms.empty() ? 0
+                   : ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
+}
+BENCHMARK(BM_MiniWindowedFrameOfLevel20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 }  // namespace tv

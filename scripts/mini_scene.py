@@ -51,7 +51,7 @@ def level(n):
     if n >= 5:
         for k in range(2, tiles - 1, max(2, 6 - n // 4)):
             if k not in cave_xs:
-                kids.append({"template": "mini/Building", "position": [k * W + 400, -80, 0]})
+                kids.append({"template": "mini/Building", "position": [k * W + 400, -190, 0]})
     while x < end:
         y = rng.choice([0, 80, 160, 240, 320])
         kids.append({"template": "mini/Ring", "position": [x, y, 0]})
@@ -72,8 +72,10 @@ def emit(o, ind):
         lines[-1] += "," if i < len(kids) - 1 else ""
     lines.append("  " * ind + "]}")
 
+# The start panel keeps the aircraft (left of the middle, where the camera leads it) in view:
+# the stat bars stand to its right and the backing lets the world show through.
 ui = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-  {"name": "GameTab", "active": False, "components": [FULL, {"type": "Image", "color": "#0D1B2ACC"}], "children": [
+  {"name": "GameTab", "active": False, "components": [FULL, {"type": "Image", "color": "#0D1B2A73"}], "children": [
     {"name": "Title", "components": [rt([0, 400], [1400, 120]), text("CHOOSE YOUR PLANE", 64)]},
     button("Scout", "SCOUT", [-450, 180], "ChangePlane", 0, color="#C8463A"),
     button("Fighter", "FIGHTER", [0, 180], "ChangePlane", 1, color="#3569C2"),
@@ -81,12 +83,12 @@ ui = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Mark0", "components": [rt([-450, 100], [300, 12]), {"type": "Image", "color": "#FFD166"}]},
     {"name": "Mark1", "active": False, "components": [rt([0, 100], [300, 12]), {"type": "Image", "color": "#FFD166"}]},
     {"name": "Mark2", "active": False, "components": [rt([450, 100], [300, 12]), {"type": "Image", "color": "#FFD166"}]},
-    {"name": "HealthLabel", "components": [rt([-300, 20], [240, 50]), text("HEALTH", 32, align="MiddleRight")]},
-    {"template": "mini/Bar", "name": "Health", "set": {"RectTransform.anchoredPosition": [20, 20]}},
-    {"name": "SpeedLabel", "components": [rt([-300, -40], [240, 50]), text("SPEED", 32, align="MiddleRight")]},
-    {"template": "mini/Bar", "name": "Speed", "set": {"RectTransform.anchoredPosition": [20, -40]}},
-    {"name": "FireLabel", "components": [rt([-300, -100], [240, 50]), text("FIRE RATE", 32, align="MiddleRight")]},
-    {"template": "mini/Bar", "name": "FireRate", "set": {"RectTransform.anchoredPosition": [20, -100]}},
+    {"name": "HealthLabel", "components": [rt([200, 20], [240, 50]), text("HEALTH", 32, align="MiddleRight")]},
+    {"template": "mini/Bar", "name": "Health", "set": {"RectTransform.anchoredPosition": [520, 20]}},
+    {"name": "SpeedLabel", "components": [rt([200, -40], [240, 50]), text("SPEED", 32, align="MiddleRight")]},
+    {"template": "mini/Bar", "name": "Speed", "set": {"RectTransform.anchoredPosition": [520, -40]}},
+    {"name": "FireLabel", "components": [rt([200, -100], [240, 50]), text("FIRE RATE", 32, align="MiddleRight")]},
+    {"template": "mini/Bar", "name": "FireRate", "set": {"RectTransform.anchoredPosition": [520, -100]}},
     {"name": "LevelNo", "components": [rt([0, -200], [800, 70]), text("Level : 1", 48)]},
     {"template": "mini/Button", "name": "PlayBtn", "set": {"RectTransform.anchoredPosition": [0, -330], "Label:Text.text": "PLAY",
      "Image.color": "#2FA84F", "RectTransform.sizeDelta": [420, 130]}},

@@ -156,6 +156,11 @@ SceneObject* GameController::CreatePlane(Vector3 at) {
 void GameController::ShowMenu() {
     CreatePlane({0, 0, 0});
     Show(Levels.at(static_cast<size_t>(levelno - 1)), true);
+    // The other levels never show in this scene load: they go at the end of the frame, so
+    // no frame walks their objects.
+    for (size_t i = 0; i < Levels.size(); ++i)
+        if (i != static_cast<size_t>(levelno - 1))
+            if (SceneObject* other = Levels[i].get()) Destroy(other);
     levelNo->text = "Level : " + std::to_string(levelno);
     Show(GameTab, true);
     ShowSpecification();
@@ -255,7 +260,12 @@ void GameController::ChangePlane(int _indx) {
     const Airplane& chosen = planeList.at(static_cast<size_t>(_indx));
     PlaneIndex = _indx;
     SceneObject* copy = CreatePlane(at);
-    if (auto* pc = copy->GetComponent<PlayerController>()) pc->airplane = chosen;
+    if (auto* pc = copy->GetComponent<PlayerController>()) {
+        pc->airplane = chosen;
+        // The copy filled the health bar while the old aircraft was still the current one,
+        // against the old plane's ceiling.
+        UpdateHealth(pc->Health);
+    }
     ShowSpecification();
 }
 

@@ -24,8 +24,9 @@ class GameController final : public Singleton<GameController> {
   public:
     enum class state { mainMenu = 0, gameRun = 1, gameOver = 2, gameComplete = 3 };
     static constexpr int kLevels = 20;
-    // Ground line of the land tiles, and the stretch of world each tile passed brings.
-    static constexpr float kGroundY = -230;
+    // Where ground units are dropped (just above the land tiles' ground, whose top is at -340,
+    // under the aircraft's floor), and the stretch of world each tile passed brings.
+    static constexpr float kGroundY = -310;
     static constexpr float kAirStretch = 2048, kGroundStretch = 2024;
 
     // ---- set in the scene ----

@@ -95,18 +95,23 @@ void MiniAutopilot::SetOn(bool on) {
     }
 }
 
-std::vector<SceneObject*> MiniAutopilot::Tagged(const std::string& tag) {
+std::vector<MiniAutopilot::Found> MiniAutopilot::Tagged(const std::string& tag) {
     // The whole scene is searched a few times a second; in between, what is still there.
     auto it = std::find_if(seen_.begin(), seen_.end(), [&](auto& s) { return s.tag == tag; });
-    if (it == seen_.end()) it = seen_.insert(seen_.end(), {tag, {}, -1000});
+    if (it == seen_.end()) it = seen_.insert(seen_.end(), {tag, {}, {}, -1000});
     if (engine_.frameCount() - it->frame >= kRescanFrames) {
         it->frame = engine_.frameCount();
         it->objects.clear();
-        for (SceneObject* o : engine_.FindObjectsWithTag(tag)) it->objects.emplace_back(o);
+        it->halves.clear();
+        for (SceneObject* o : engine_.FindObjectsWithTag(tag)) {
+            it->objects.emplace_back(o);
+            it->halves.push_back(BoxHalf(*o));
+        }
     }
-    std::vector<SceneObject*> out;
-    for (auto& r : it->objects)
-        if (SceneObject* o = r.get(); o && o->activeInHierarchy()) out.push_back(o);
+    std::vector<Found> out;
+    for (size_t i = 0; i < it->objects.size(); ++i)
+        if (SceneObject* o = it->objects[i].get(); o && o->activeInHierarchy())
+            out.push_back({o, it->halves[i]});
     return out;
 }
 
@@ -141,9 +146,8 @@ void MiniAutopilot::Fly() {
         std::vector<Obstacle> deadly, birds;
         auto add = [&](std::vector<Obstacle>& into, const char* tag, float margin, float closing,
                        float range) {
-            for (SceneObject* o : Tagged(tag)) {
+            for (auto [o, half] : Tagged(tag)) {
                 Vector3 at = o->transform().position();
-                Vector2 half = BoxHalf(*o);
                 // Where it will be when the aircraft gets there (birds fly towards it).
                 float meetX = at.x;
                 if (closing > 0 && at.x > p.x) meetX = p.x + (at.x - p.x) * speed / (speed + closing);
@@ -227,8 +231,8 @@ void MiniAutopilot::Fly() {
         bool bombed = false;
         if (pc->currentBombs > 0 && engine_.time() - lastBomb_ > kBombEvery) {
             for (const char* tag : {"Tank", "Soldier", "Jeep"})
-                for (SceneObject* o : Tagged(tag)) {
-                    float dx = o->transform().position().x - p.x;
+                for (const Found& f : Tagged(tag)) {
+                    float dx = f.object->transform().position().x - p.x;
                     if (!bombed && dx > speed * kBombLead * 0.7f && dx < speed * kBombLead * 1.3f)
                         bombed = true;
                 }

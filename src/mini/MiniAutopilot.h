@@ -34,12 +34,18 @@ class MiniAutopilot final : public EngineSystem {
   private:
     void Fly();
     void Tap(KeyCode key);
-    // The live objects tagged `tag` (the scene is searched again every few frames).
-    std::vector<SceneObject*> Tagged(const std::string& tag);
+    struct Found {
+        SceneObject* object;
+        Vector2 half;  // half the size of its collider
+    };
+    // The live objects tagged `tag` (the scene is searched again every few frames, and the
+    // sizes of their colliders are read then).
+    std::vector<Found> Tagged(const std::string& tag);
     static constexpr long long kRescanFrames = 8;
     struct Seen {
         std::string tag;
         std::vector<Ref<SceneObject>> objects;
+        std::vector<Vector2> halves;
         long long frame;
     };
     std::vector<Seen> seen_;

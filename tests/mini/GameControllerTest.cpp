@@ -13,7 +13,7 @@ TEST_F(GameControllerTest, StartShowsTheStartPanelTheLevelThePlaneAndSendsTheSta
     Frames(1);
     EXPECT_TRUE(c.GameTab->activeSelf());
     EXPECT_TRUE(c.Levels[6]->activeSelf());
-    EXPECT_FALSE(c.Levels[0]->activeSelf());
+    EXPECT_FALSE(c.Levels[0]) << "the levels not played are gone after the first frame";
     EXPECT_EQ(c.levelNo->text, "Level : 7");
     EXPECT_EQ(c.DistanceText->text, "0");
     EXPECT_EQ(c.BombsText->text, "3");
@@ -222,6 +222,10 @@ TEST_F(GameControllerTest, ChangingThePlaneKeepsThePositionAndMovesTheMarkerAndB
     EXPECT_TRUE(c.highlighter[1]->activeSelf());
     EXPECT_EQ(camera_->target.get(), &now->transform());
     EXPECT_EQ(c.BombsText->text, "5") << "the copy set up its HUD from its template";
+    EXPECT_FLOAT_EQ(c.healthImage->fillAmount(), 1) << "a full health bar against the new plane's ceiling";
+    c.ChangePlane(0);
+    Frames(1);
+    EXPECT_FLOAT_EQ(c.healthImage->fillAmount(), 1) << "not the old plane's ceiling";
 
     c.ChangePlane(0);
     c.ChangePlane(0);  // twice in one frame

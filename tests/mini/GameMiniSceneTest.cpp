@@ -42,13 +42,18 @@ class GameMiniSceneTest : public MiniFixture {
 };
 
 TEST_F(GameMiniSceneTest, TheSceneLoadsWithThreePlaneTypesAndTwentyLevels) {
-    GameController& c = Open(1);
-    ASSERT_EQ(c.Levels.size(), 20u);
-    for (auto& level : c.Levels) {
+    // Each load keeps only the level it plays.
+    for (int n = 20; n >= 1; --n) {
+        GameController& c = Open(n);
+        ASSERT_EQ(c.Levels.size(), 20u);
+        for (size_t i = 0; i < c.Levels.size(); ++i)
+            EXPECT_EQ(static_cast<bool>(c.Levels[i]), i == static_cast<size_t>(n - 1)) << "level " << n;
+        const Ref<SceneObject>& level = c.Levels[static_cast<size_t>(n - 1)];
         ASSERT_TRUE(level);
         EXPECT_GT(level->transform().childCount(), 5);
         EXPECT_NE(level->transform().Find("Finish"), nullptr) << level->name;
     }
+    GameController& c = gc();
     ASSERT_GE(c.planeList.size(), 3u);
     for (size_t i = 1; i < c.planeList.size(); ++i) {
         const Airplane &a = c.planeList[i - 1], &b = c.planeList[i];

@@ -267,7 +267,7 @@ TEST_F(ScheduleTest, TheGroundStretchLagsTheAirStretchBy24UnitsATileAndEmptyList
         if (o->name == "Soldier (Clone)") {
             groundMin = std::min(groundMin, o->transform().position().x);
             groundMax = std::max(groundMax, o->transform().position().x);
-            EXPECT_FLOAT_EQ(o->transform().position().y, -230);
+            EXPECT_FLOAT_EQ(o->transform().position().y, GameController::kGroundY);
         } else if (o->name == "Bird (Clone)") {
             airMin = std::min(airMin, o->transform().position().x);
             float y = o->transform().position().y;

@@ -87,6 +87,15 @@ struct BodyEntry {
     bool moved = false;        // a kinematic MovePosition/MoveRotation ran in the last step
 };
 
+// The local pose of each transform from a collider up to its root. Equal snapshots mean an
+// equal world pose and scale, found without multiplying a single rotation.
+struct ChainPose {
+    const Transform* t;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+
 struct ColEntry {
     std::uint64_t id = 0;
     Collider2D* collider = nullptr;
@@ -96,6 +105,9 @@ struct ColEntry {
     std::vector<b2Fixture*> fixtures;     // on owner->body or ownBody
     std::vector<const Transform*> chain;  // transform and parents when the owner was found
     std::vector<float> key;               // numbers the fixtures were built from
+    std::vector<ChainPose> poses;         // of the chain at the last sync
+    bool poseChanged = true;              // since the last step moved its own body
+    bool ownerDirty = true;               // a rigid body above it joined or its own left
     bool built = false;
     bool sensor = false;  // as given to Box2D
     Vector2 lastPos;      // a lone collider's pose after the last step
@@ -137,6 +149,8 @@ struct World2DImpl {
 
     BodyEntry* FindOwner(ColEntry& c);
     bool ChainChanged(const ColEntry& c) const;
+    // Whether the chain's transforms or their local poses changed since the last call.
+    static bool PosesChanged(ColEntry& c);
     Frame2D FrameOf(const ColEntry& c, BodyEntry* owner) const;
     void DropFixtures(ColEntry& c);
     void BuildFixtures(ColEntry& c, const Frame2D& frame);
@@ -155,8 +169,7 @@ struct World2DImpl {
     std::vector<std::unique_ptr<ColEntry>> colliders;
     std::map<PairKey, PairRecord> pairs;  // touching after the last step
     std::uint64_t nextId = 1;
-    bool dirty = true;        // something joined or left since the last sync
-    bool ownersDirty = true;  // a rigid body joined or left
+    bool dirty = true;  // something joined or left since the last sync
     std::vector<float> keyScratch;
 };
 

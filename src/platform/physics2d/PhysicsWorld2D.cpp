@@ -132,7 +132,10 @@ void World2DImpl::AddBody(Rigidbody2D& rb) {
     b->body = world.CreateBody(&def);
     rb.entry_ = b.get();
     bodies.push_back(std::move(b));
-    dirty = ownersDirty = true;
+    // Colliders on its object and below it may move with it from now on.
+    for (auto& c : colliders)
+        if (std::find(c->chain.begin(), c->chain.end(), &t) != c->chain.end()) c->ownerDirty = true;
+    dirty = true;
 }
 
 void World2DImpl::RemoveBody(Rigidbody2D& rb) {
@@ -144,12 +147,13 @@ void World2DImpl::RemoveBody(Rigidbody2D& rb) {
         if (c->owner == b) {
             DropFixtures(*c);
             c->owner = nullptr;
-            c->built = false;  // it gets a static body of its own at the next step
+            c->built = false;  // a body further up, or a static body of its own, at the next step
+            c->ownerDirty = true;
         }
     world.DestroyBody(b->body);
     rb.entry_ = nullptr;
     std::erase_if(bodies, [b](auto& p) { return p.get() == b; });
-    dirty = ownersDirty = true;
+    dirty = true;
 }
 
 void World2DImpl::AddCollider(Collider2D& col) {
@@ -184,6 +188,30 @@ bool World2DImpl::ChainChanged(const ColEntry& c) const {
     for (const Transform* t = &c.collider->transform(); t; t = t->parent(), ++i)
         if (i >= c.chain.size() || c.chain[i] != t) return true;
     return i != c.chain.size();
+}
+
+bool World2DImpl::PosesChanged(ColEntry& c) {
+    bool changed = false;
+    size_t i = 0;
+    for (const Transform* t = &c.collider->transform(); t; t = t->parent(), ++i) {
+        Vector3 p = t->localPosition(), s = t->localScale();
+        Quaternion r = t->localRotation();
+        if (i < c.poses.size()) {
+            ChainPose& was = c.poses[i];
+            if (was.t == t && was.position == p && was.scale == s && was.rotation.x == r.x &&
+                was.rotation.y == r.y && was.rotation.z == r.z && was.rotation.w == r.w)
+                continue;
+            was = {t, p, r, s};
+        } else {
+            c.poses.push_back({t, p, r, s});
+        }
+        changed = true;
+    }
+    if (i != c.poses.size()) {
+        c.poses.resize(i);
+        changed = true;
+    }
+    return changed;
 }
 
 BodyEntry* World2DImpl::FindOwner(ColEntry& c) {
@@ -303,13 +331,31 @@ void World2DImpl::SyncStructure() {
     for (auto& up : colliders) {
         ColEntry& c = *up;
         Collider2D& col = *c.collider;
-        BodyEntry* owner = (ownersDirty || ChainChanged(c)) ? FindOwner(c) : c.owner;
+        bool moved = PosesChanged(c);
+        c.poseChanged = c.poseChanged || moved;
+        bool sensor = col.isTrigger;
+        if (!moved && !c.ownerDirty && c.built && !(c.owner && c.owner->typeChanged)) {
+            // Nothing above it moved: only its own shape numbers can differ from the key.
+            keyScratch.clear();
+            col.AppendShapeKey(keyScratch);
+            constexpr size_t kFrameNumbers = 5;
+            if (keyScratch.size() + kFrameNumbers == c.key.size() &&
+                std::equal(keyScratch.begin(), keyScratch.end(), c.key.begin())) {
+                if (sensor != c.sensor) {
+                    c.sensor = sensor;
+                    for (b2Fixture* f : c.fixtures) f->SetSensor(sensor);
+                    if (c.owner) c.owner->body->SetAwake(true);
+                }
+                continue;
+            }
+        }
+        BodyEntry* owner = (c.ownerDirty || ChainChanged(c)) ? FindOwner(c) : c.owner;
+        c.ownerDirty = false;
         Frame2D frame = FrameOf(c, owner);
         keyScratch.clear();
         col.AppendShapeKey(keyScratch);
         keyScratch.insert(keyScratch.end(),
                           {frame.scale.x, frame.scale.y, frame.angle, frame.position.x, frame.position.y});
-        bool sensor = col.isTrigger;
         // Box2D pairs a body that changed type only at the end of the next step; fixtures
         // built again are paired at its start, so the switch reports in the step it happens.
         bool retyped = owner && owner->typeChanged;
@@ -351,7 +397,7 @@ void World2DImpl::SyncStructure() {
         }
         if (b->massDirty || b->mass != b->rb->mass) ApplyMass(*b);
     }
-    dirty = ownersDirty = false;
+    dirty = false;
 }
 
 // ---- one step ----
@@ -361,7 +407,8 @@ void World2DImpl::Push(float dt) {
     // Lone colliders follow their transforms.
     for (auto& up : colliders) {
         ColEntry& c = *up;
-        if (!c.ownBody) continue;
+        if (!c.ownBody || !c.poseChanged) continue;
+        c.poseChanged = false;
         Transform& t = c.collider->transform();
         Vector2 p = PlanePosition(t);
         float a = AngleOf(t.rotation());
