@@ -128,7 +128,7 @@ class Renderer {
 
     TextureId CreateTexture(const Image& image, const TextureOptions& options = {});
     void DestroyTexture(TextureId texture);
-    // Textures by name for model files: "checker", "runway", "stripes", "dot", plus any
+    // Textures by name for model files: "checker", "runway", "stripes", "ground", "dot", plus any
     // registered. Unknown names log a warning once and give 0 (untextured).
     TextureId NamedTexture(const std::string& name);
     void RegisterTexture(const std::string& name, TextureId texture);
