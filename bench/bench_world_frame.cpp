@@ -3,7 +3,7 @@
 // at a quality level. One iteration is one game frame (logic, physics and drawing) finished
 // with glFinish. Level 4 and the heaviest world (most meshes, found by loading each world
 // file) run at the quality the game picks on this machine; the heaviest world also runs at
-// every quality level, to show what each costs. Needs a display (Xvfb will do).
+// every quality level (fewer frames), to show what each costs. Needs a display (Xvfb will do).
 //
 //   build/release/tolvara_bench --benchmark_filter=World
 // TOLVARA_BENCH_PNG_DIR=/tmp writes each run's last frame.
@@ -37,7 +37,7 @@
 namespace tv {
 namespace {
 
-constexpr int kW = 1280, kH = 720, kFrames = 240, kLevels = 30;
+constexpr int kW = 1280, kH = 720, kFrames = 240, kSweepFrames = 90, kLevels = 30;
 constexpr double kStep = 1.0 / 60.0;
 
 struct Gl {
@@ -132,8 +132,8 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
             engine.input().BeginFrame();
             engine.Step(kStep);
         };
-        // Past the start cut-scene and into flight, with caches and driver state warm.
-        for (int i = 0; i < 6 * 60; ++i) frame();
+        // Two seconds in (the start cut-scene or the take-off run), caches and driver state warm.
+        for (int i = 0; i < 2 * 60; ++i) frame();
         glFinish();
         std::vector<double> ms;
         ms.reserve(kFrames);
@@ -167,10 +167,10 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
 }
 
 void Register() {
-    auto add = [](const std::string& name, int level, int quality) {
+    auto add = [](const std::string& name, int level, int quality, int frames = kFrames) {
         benchmark::RegisterBenchmark(
             name.c_str(), [level, quality](benchmark::State& s) { BM_WorldFrame(s, level, quality); })
-            ->Iterations(kFrames)
+            ->Iterations(frames)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     };
@@ -178,7 +178,7 @@ void Register() {
     add("BM_WorldFrame/Level04/machine_quality", 4, -1);
     add("BM_WorldFrame/heaviest/machine_quality", 0, -1);
     for (int q = 0; q < int(QualitySettings::Levels().size()); ++q)
-        add(fmt::format("BM_WorldFrame/heaviest/quality:{}", q), 0, q);
+        add(fmt::format("BM_WorldFrame/heaviest/quality:{}", q), 0, q, kSweepFrames);
 }
 
 const bool registered = (Register(), true);

@@ -96,7 +96,9 @@ void DrawClouds(gfx::Renderer& r, const std::vector<Clouds*>& clouds) {
     for (Clouds* c : clouds) {
         if (!c->isActiveAndEnabled()) continue;
         gfx::Material m;
-        m.color = {c->color.r, c->color.g, c->color.b, c->color.a};
+        // Brighter than white: the sunlit side saturates, the shaded side stays a light grey
+        // rather than turning into a dark rock in the sky.
+        m.color = {c->color.r * 1.6f, c->color.g * 1.6f, c->color.b * 1.6f, c->color.a};
         m.castShadows = false;
         for (const Matrix4x4& p : c->Puffs()) r.DrawMesh(mesh, glm::make_mat4(p.m), m);
     }
