@@ -366,6 +366,11 @@ struct Renderer::Impl {
 
     GLuint targetFbo = 0;
     bool inView = false, inOverlay = false;
+    // Views drawn at a fraction of the frame's pixels, scaled up as the overlay begins.
+    std::unique_ptr<RenderTarget> scaled;
+    GLuint finalFbo = 0;
+    int finalW = 0, finalH = 0;
+    bool scaling = false;
     View view;
     Environment env;
     glm::mat4 viewProj{1.0f};
@@ -647,12 +652,34 @@ const Font& Renderer::GetFont(FontFace face) const {
 
 // ---- frame ------------------------------------------------------------------------
 
-void Renderer::BeginFrame(int width, int height, const RenderTarget* target) {
+void Renderer::BeginFrame(int width, int height, const RenderTarget* target, float renderScale) {
     Impl& m = *impl_;
     m.targetFbo = target ? target->Framebuffer() : 0;
     frameW_ = target ? target->Width() : std::max(width, 1);
     frameH_ = target ? target->Height() : std::max(height, 1);
     stats_ = FrameStats{};
+    m.scaling = false;
+    const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+    if (scale < 0.999f) {
+        int w = std::max(1, int(std::lround(float(frameW_) * scale))),
+            h = std::max(1, int(std::lround(float(frameH_) * scale)));
+        if (!m.scaled || m.scaled->Width() != w || m.scaled->Height() != h) {
+            std::string why;
+            m.scaled = RenderTarget::Create(w, h, &why);
+            if (!m.scaled && m.warned.insert("render scale").second)
+                Log::Warningf("Cannot draw at {}% of the pixels ({}); drawing at full size", int(scale * 100),
+                              why);
+        }
+        if (m.scaled) {
+            m.scaling = true;
+            m.finalFbo = m.targetFbo;
+            m.finalW = frameW_;
+            m.finalH = frameH_;
+            m.targetFbo = m.scaled->Framebuffer();
+            frameW_ = w;
+            frameH_ = h;
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
     glViewport(0, 0, frameW_, frameH_);
     glDisable(GL_SCISSOR_TEST);
@@ -661,8 +688,24 @@ void Renderer::BeginFrame(int width, int height, const RenderTarget* target) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Renderer::FinishScaledViews() {
+    Impl& m = *impl_;
+    if (!m.scaling) return;
+    m.scaling = false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.targetFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.finalFbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, m.finalW, m.finalH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    m.targetFbo = m.finalFbo;
+    frameW_ = m.finalW;
+    frameH_ = m.finalH;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
+    glViewport(0, 0, frameW_, frameH_);
+}
+
 void Renderer::EndFrame() {
     if (impl_->inView) EndView();
+    FinishScaledViews();
     if (impl_->inOverlay) EndOverlay();
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) Log::Warningf("GL error 0x{:x} during the frame", unsigned(err));
@@ -1136,6 +1179,7 @@ void Renderer::EndView() {
 void Renderer::BeginOverlay() {
     Impl& m = *impl_;
     if (m.inView) EndView();
+    FinishScaledViews();
     m.inOverlay = true;
     m.overlay.Clear();
     m.clips.clear();

@@ -461,7 +461,7 @@ void RenderSystem::Present(float) {
     // The quality level chosen for the device: fewer particles and a nearer far plane on small ones.
     const QualityLevel& quality = QualitySettings::Current();
     particleDetail = quality.particleDetail;
-    r.BeginFrame(w, h, target_);
+    r.BeginFrame(w, h, target_, quality.renderScale);
 
     gfx::Environment env;
     for (RenderSettings* s : settings) {

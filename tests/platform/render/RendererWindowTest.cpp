@@ -152,6 +152,39 @@ TEST_F(RendererWindow, WaterSurfaceMovesWithTime) {
     EXPECT_LT(change(draw(Surface::Plain, 0), draw(Surface::Plain, 1.3f)), 1e-4f);
 }
 
+// At half the pixels the views are scaled up to fill the frame, and the interface drawn
+// after them lands at full size where it was put.
+TEST_F(RendererWindow, RenderScaleDrawsViewsSmallerAndTheOverlayAtFullSize) {
+    auto target = RenderTarget::Create(320, 180);
+    ASSERT_TRUE(target);
+    Environment env;
+    env.fog = FogMode::Off;
+    View view = PerspectiveView({0, 0, -5}, glm::quat(1, 0, 0, 0), 60, 320.0f / 180.0f, 0.1f, 100);
+    MeshId box = renderer->PrimitiveMesh(MeshDesc{Primitive::Box, glm::vec3(1.5f)});
+    Material red;
+    red.color = Hex(0xd04030);
+    red.lit = false;
+    renderer->BeginFrame(0, 0, target.get(), 0.5f);
+    EXPECT_EQ(renderer->FrameWidth(), 160);
+    renderer->BeginView(view, env);
+    renderer->DrawMesh(box, glm::mat4(1), red);
+    renderer->EndView();
+    renderer->BeginOverlay();
+    EXPECT_EQ(renderer->FrameWidth(), 320);
+    Quad q;
+    q.rect = Rect{280, 140, 40, 40};
+    q.color = Rgba(0, 0, 1, 1);
+    renderer->DrawQuad(q);
+    renderer->EndOverlay();
+    renderer->EndFrame();
+    Image img = target->ReadPixels();
+    ASSERT_EQ(img.width, 320);
+    EXPECT_LT(Difference(MeanColour(img, 150, 80, 170, 100), red.color), 0.05f) << "the box fills the centre";
+    EXPECT_GT(Difference(MeanColour(img, 0, 0, 20, 20), red.color), 0.3f) << "sky in the corner";
+    EXPECT_LT(Difference(MeanColour(img, 290, 150, 310, 170), Rgba(0, 0, 1, 1)), 0.05f)
+        << "panel at full size";
+}
+
 TEST_F(RendererWindow, OverlayPanelsClipAndFill) {
     auto target = RenderTarget::Create(200, 100);
     ASSERT_TRUE(target);
