@@ -30,6 +30,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/Tween.h"
+#include "platform/view/Scenery.h"
 #include "platform/view/View.h"
 
 namespace tv {
@@ -73,6 +74,7 @@ void RegisterPlatformTypes() {
     TV_REGISTER_TYPE(ModelRenderer);
     TV_REGISTER_TYPE(ParticleSystem);
     TV_REGISTER_TYPE(Terrain);
+    TV_REGISTER_TYPE(Clouds);
     RegisterClipLoader();
     RegisterUiReportHooks();
 }

@@ -148,4 +148,46 @@ MeshData MakeHeightFieldMesh(const HeightField& f, const std::vector<ColorStop>&
     return flat;
 }
 
+MeshData MakeHorizonSkirt(const HeightField& f, const std::vector<ColorStop>& rampIn, float reach) {
+    const std::vector<ColorStop> ramp = rampIn.empty() ? DefaultTerrainRamp() : rampIn;
+    MeshData m;
+    if (f.cells <= 0 || f.heights.empty()) return m;
+    // The edge's grid points once around, corner to corner.
+    std::vector<glm::ivec2> edge;
+    for (int i = 0; i < f.cells; ++i) edge.emplace_back(i, 0);
+    for (int i = 0; i < f.cells; ++i) edge.emplace_back(f.cells, i);
+    for (int i = f.cells; i > 0; --i) edge.emplace_back(i, f.cells);
+    for (int i = f.cells; i > 0; --i) edge.emplace_back(0, i);
+    float level = f.At(0, 0);
+    for (glm::ivec2 e : edge) level = std::min(level, f.At(e.x, e.y));
+    const float lo = f.MinHeight(), range = std::max(f.MaxHeight() - lo, 1e-3f);
+    const float step = f.size / float(f.cells), half = f.size * 0.5f;
+    const Rgba far = RampColor(ramp, (level - lo) / range);
+    const float rings[3] = {0.0f, f.size * 0.25f, std::max(reach - half, f.size)};
+    for (glm::ivec2 e : edge) {
+        glm::vec3 p(float(e.x) * step - half, f.At(e.x, e.y), float(e.y) * step - half);
+        glm::vec3 out = glm::normalize(glm::vec3(p.x, 0, p.z));
+        Rgba own = RampColor(ramp, (p.y - lo) / range);
+        for (int r = 0; r < 3; ++r) {
+            glm::vec3 q = p + out * rings[r];
+            if (r > 0) q.y = level;
+            m.vertices.push_back(Vertex{q, {0, 1, 0}, r == 0 ? own : far, {q.x, q.z}});
+        }
+    }
+    const uint32_t n = uint32_t(edge.size());
+    auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
+        glm::vec3 pa = m.vertices[a].position, pb = m.vertices[b].position, pc = m.vertices[c].position;
+        if (glm::cross(pb - pa, pc - pa).y < 0) std::swap(b, c);  // face up, as the field's own faces do
+        m.indices.insert(m.indices.end(), {a, b, c});
+    };
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t j = (i + 1) % n;
+        for (uint32_t r = 0; r < 2; ++r) {
+            add(i * 3 + r, j * 3 + r, j * 3 + r + 1);
+            add(i * 3 + r, j * 3 + r + 1, i * 3 + r + 1);
+        }
+    }
+    return m;
+}
+
 }  // namespace tv::gfx

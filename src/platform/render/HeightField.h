@@ -55,5 +55,10 @@ Rgba RampColor(const std::vector<ColorStop>& ramp, float height01);
 std::vector<ColorStop> DefaultTerrainRamp();
 // Faceted terrain mesh with per-vertex colours from the ramp.
 MeshData MakeHeightFieldMesh(const HeightField& field, const std::vector<ColorStop>& ramp);
+// Ground from the field's edge out to `reach` metres from its centre: it leaves the edge at
+// the edge's own heights and settles, within a quarter of the field's size, to the lowest
+// edge height, coloured from the ramp, so the world runs on to the horizon.
+MeshData MakeHorizonSkirt(const HeightField& field, const std::vector<ColorStop>& ramp,
+                          float reach = 40000.0f);
 
 }  // namespace tv::gfx

@@ -93,4 +93,41 @@ Image MakeSoftDotImage(int size) {
     return img;
 }
 
+namespace {
+// Value noise repeating every `period` lattice cells, so the picture tiles.
+float TiledNoise(float x, float y, int period, uint32_t seed) {
+    auto lattice = [&](int ix, int iy) {
+        uint32_t h = uint32_t((ix % period + period) % period) * 0x85EBCA77u ^
+                     uint32_t((iy % period + period) % period) * 0xC2B2AE3Du ^ seed * 0x9E3779B1u;
+        h ^= h >> 15;
+        h *= 0x2C1B3C6Du;
+        h ^= h >> 12;
+        return float(h & 0xffff) / 65535.0f;
+    };
+    int ix = int(std::floor(x)), iy = int(std::floor(y));
+    float tx = x - float(ix), ty = y - float(iy);
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    float a = lattice(ix, iy), b = lattice(ix + 1, iy), c = lattice(ix, iy + 1), d = lattice(ix + 1, iy + 1);
+    return glm::mix(glm::mix(a, b, tx), glm::mix(c, d, tx), ty);
+}
+}  // namespace
+
+Image MakeGroundDetailImage(int size) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float v = 0, amplitude = 0.5f, total = 0;
+            for (int o = 0, cells = 8; o < 4; ++o, cells *= 2, amplitude *= 0.55f) {
+                float s = float(cells) / float(size);
+                v += (TiledNoise(float(x) * s, float(y) * s, cells, uint32_t(o + 11)) - 0.5f) * amplitude;
+                total += amplitude;
+            }
+            float g = std::clamp(0.5f + v / total * 1.6f, 0.0f, 1.0f);
+            img.Set(x, y, Rgba(g, g, g, 1));
+        }
+    }
+    return img;
+}
+
 }  // namespace tv::gfx

@@ -31,6 +31,8 @@ Image MakeCheckerImage(int size, int cellsPerSide, Rgba a, Rgba b);
 Image MakeRunwayImage(int width, int height, Rgba asphalt, Rgba paint);
 // Stripes across v (hazard bands, windsock): `bands` alternating bands.
 Image MakeStripesImage(int size, int bands, Rgba a, Rgba b);
+// Grey ground detail that tiles seamlessly: a few octaves of noise around mid-grey (0.5).
+Image MakeGroundDetailImage(int size);
 // White disc fading to transparent at the rim, for particles.
 Image MakeSoftDotImage(int size);
 

@@ -36,6 +36,11 @@ using TextureId = uint32_t;
 
 enum class Blend : uint8_t { Opaque, Alpha, Additive };
 
+// How a surface is shaded beyond plain colour: water moves (waves in its normals, the sky
+// and sun mirrored in it); ground gets fine detail from the texture, sampled in world space
+// at two scales, so height and speed can be read from it.
+enum class Surface : uint8_t { Plain, Water, Ground };
+
 struct Material {
     Rgba color{1.0f};             // multiplies vertex colour and texture
     TextureId texture = 0;        // 0: untextured
@@ -44,6 +49,8 @@ struct Material {
     bool lit = true;              // false: flat colour, still fogged (sky props, glows)
     bool fog = true;
     bool doubleSided = false;  // thin parts such as propeller blades and flags
+    bool castShadows = true;   // opaque meshes only; terrain and clouds do not
+    Surface surface = Surface::Plain;
 };
 
 enum class FogMode : uint8_t { Off, Linear, Exponential, ExponentialSquared };
@@ -66,6 +73,13 @@ struct Environment {
     Rgba skyHorizon = Hex(0xc9dcec);
     Rgba skyGround = Hex(0x8c9aa6);
     bool sunDisc = true;  // a soft glow where the light comes from
+
+    // Sun shadows: a depth map this many texels a side over the ground the camera sees up to
+    // `shadowDistance` metres ahead (0: no shadow map).
+    int shadowMapSize = 0;
+    float shadowDistance = 220.0f;
+    float shadowStrength = 0.65f;  // fraction of the sun's light a full shadow takes away
+    float time = 0;                // seconds, for moving surfaces
 };
 
 enum class ClearMode : uint8_t { Sky, SolidColor, DepthOnly, Nothing };
@@ -90,6 +104,21 @@ View PerspectiveView(glm::vec3 position, glm::quat rotation, float fovYDegrees, 
                      float farPlane);
 View OrthographicView(glm::vec3 position, glm::quat rotation, float halfHeight, float aspect, float nearPlane,
                       float farPlane);
+
+// The sun's orthographic view for shadows: a box around the part of a perspective camera's
+// frustum up to `distance` ahead, looking along `lightDirection`. Its size depends only on
+// the camera's lens, and its centre moves in whole texels of a `mapSize` map, so shadows
+// neither swim nor shimmer as the camera turns and flies.
+struct ShadowFrame {
+    glm::mat4 viewProj{1.0f};  // world to the map's clip space (-1..1 on every axis)
+    glm::vec3 centre{0};       // of the covered ball
+    float radius = 0;          // of the covered ball, metres
+    float texel = 0;           // metres per texel
+};
+// `cameraViewProj` is the camera's projection * view; `reach` is how far towards the sun
+// casters are taken in (tall towers and a plane high above the covered ground).
+ShadowFrame FitShadowFrame(const glm::mat4& cameraViewProj, float distance, glm::vec3 lightDirection,
+                           int mapSize, float reach = 600.0f);
 
 // Rotation whose +z looks along `forward` with +y as close to `up` as it can be.
 glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = glm::vec3(0, 1, 0));

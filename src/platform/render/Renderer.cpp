@@ -111,7 +111,7 @@ static_assert(sizeof(InstanceData) == 29 * sizeof(float));
 struct BatchKey {
     MeshId mesh = 0;
     TextureId texture = 0;
-    uint8_t flags = 0;  // lit, fog, double-sided, blend
+    uint16_t flags = 0;  // lit, fog, double-sided, blend, shadows, surface
     glm::vec2 uvScale{1};
 
     auto Tie() const { return std::tie(texture, flags, mesh, uvScale.x, uvScale.y); }
@@ -268,7 +268,8 @@ class GlyphCache {
 
 struct MeshUniforms {
     GLint viewProj, uvScale, lightDir, lightColor, ambientSky, ambientGround, lit, textured, texture, fogMode,
-        fogColor, fogParams, cameraPos;
+        fogColor, fogParams, cameraPos, skyTop, skyHorizon, surface, time, shadow, shadowMap, shadowMatrix,
+        shadowParams;
 };
 struct QuadUniforms {
     GLint viewProj, texture, fogMode, fogColor, fogParams, cameraPos;
@@ -283,14 +284,70 @@ MeshKeyTuple MeshKey(const MeshDesc& d) {
             d.height,         d.tube,   d.segments, d.rings,  d.flat};
 }
 
-constexpr uint8_t kLit = 1, kFog = 2, kDoubleSided = 4, kAdditive = 8, kAlpha = 16;
+constexpr uint16_t kLit = 1, kFog = 2, kDoubleSided = 4, kAdditive = 8, kAlpha = 16, kCastShadows = 32,
+                   kWater = 64, kGround = 128;
+
+// Frustum planes (inward, normalised) of a view-projection matrix.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& vp) {
+    auto row = [&](int i) { return glm::vec4(vp[0][i], vp[1][i], vp[2][i], vp[3][i]); };
+    std::array<glm::vec4, 6> planes{row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                    row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-8f);
+    return planes;
+}
+
+bool OutsidePlanes(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
+    for (const glm::vec4& p : planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
+    return false;
+}
+
+// The sun's depth map: a depth texture compared on lookup, filtered over 2x2 texels.
+struct ShadowMap {
+    GLuint fbo = 0, depth = 0;
+    int size = 0;
+
+    void Resize(int texels) {
+        if (texels == size) return;
+        Release();
+        size = texels;
+        glGenTextures(1, &depth);
+        glBindTexture(GL_TEXTURE_2D, depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warningf("Shadow map of {} texels cannot be drawn into; shadows are off", size);
+            Release();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void Release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (depth) glDeleteTextures(1, &depth);
+        fbo = depth = 0;
+        size = 0;
+    }
+};
 
 }  // namespace
 
 // ---- renderer state ---------------------------------------------------------------
 
 struct Renderer::Impl {
-    GLuint meshProgram = 0, quadProgram = 0, skyProgram = 0;
+    GLuint meshProgram = 0, quadProgram = 0, skyProgram = 0, depthProgram = 0;
+    GLint depthViewProj = -1;
     MeshUniforms mu{};
     QuadUniforms qu{};
     SkyUniforms su{};
@@ -309,12 +366,23 @@ struct Renderer::Impl {
 
     GLuint targetFbo = 0;
     bool inView = false, inOverlay = false;
+    // Views drawn at a fraction of the frame's pixels, scaled up as the overlay begins.
+    std::unique_ptr<RenderTarget> scaled;
+    GLuint finalFbo = 0;
+    int finalW = 0, finalH = 0;
+    bool scaling = false;
     View view;
     Environment env;
     glm::mat4 viewProj{1.0f};
     glm::vec3 cameraPos{0}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
     std::array<glm::vec4, 6> frustum{};
     std::vector<MeshDraw> draws;
+    // Shadows of this view: the sun's frame, and casters the camera does not see.
+    bool shadows = false;
+    ShadowFrame shadowFrame;
+    std::array<glm::vec4, 6> shadowFrustum{};
+    std::vector<MeshDraw> offscreenCasters, casters;
+    ShadowMap shadowMap;
     std::vector<InstanceData> instances;
     std::vector<SpriteItem> sprites;
     QuadList spriteQuads, particleQuads, overlay;
@@ -334,6 +402,8 @@ struct Renderer::Impl {
     void DrawQuadBatches(const QuadList& list, uint32_t baseQuad, FrameStats& stats, int frameH);
     void SetQuadFog(bool on);
     void DrawMeshRange(size_t first, size_t count, FrameStats& stats);
+    void BindInstances(const GpuMesh& g, size_t first);
+    void DrawShadowMap(FrameStats& stats);
     void DrawSky(FrameStats& stats);
     void BuildSprites();
 };
@@ -359,6 +429,8 @@ Renderer::~Renderer() {
     glDeleteProgram(m.meshProgram);
     glDeleteProgram(m.quadProgram);
     glDeleteProgram(m.skyProgram);
+    glDeleteProgram(m.depthProgram);
+    m.shadowMap.Release();
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
@@ -376,16 +448,26 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     if (m.meshProgram)
         m.quadProgram = LinkProgram(shaders::kQuadVertex, FragmentSource(shaders::kQuadFragment, true), &why);
     if (m.quadProgram) m.skyProgram = LinkProgram(shaders::kSkyVertex, shaders::kSkyFragment, &why);
-    if (!m.skyProgram) {
+    if (m.skyProgram)
+        m.depthProgram =
+            LinkProgram(shaders::kMeshVertex, FragmentSource(shaders::kDepthFragment, false), &why);
+    if (!m.depthProgram) {
         if (error) *error = "renderer: " + why;
         return nullptr;
     }
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     GLuint p = m.meshProgram;
-    m.mu = {loc(p, "uViewProj"),   loc(p, "uUvScale"),       loc(p, "uLightDir"), loc(p, "uLightColor"),
-            loc(p, "uAmbientSky"), loc(p, "uAmbientGround"), loc(p, "uLit"),      loc(p, "uTextured"),
-            loc(p, "uTexture"),    loc(p, "uFogMode"),       loc(p, "uFogColor"), loc(p, "uFogParams"),
-            loc(p, "uCameraPos")};
+    m.mu = {loc(p, "uViewProj"),    loc(p, "uUvScale"),       loc(p, "uLightDir"),   loc(p, "uLightColor"),
+            loc(p, "uAmbientSky"),  loc(p, "uAmbientGround"), loc(p, "uLit"),        loc(p, "uTextured"),
+            loc(p, "uTexture"),     loc(p, "uFogMode"),       loc(p, "uFogColor"),   loc(p, "uFogParams"),
+            loc(p, "uCameraPos"),   loc(p, "uSkyTop"),        loc(p, "uSkyHorizon"), loc(p, "uSurface"),
+            loc(p, "uTime"),        loc(p, "uShadow"),        loc(p, "uShadowMap"),  loc(p, "uShadowMatrix"),
+            loc(p, "uShadowParams")};
+    m.depthViewProj = loc(m.depthProgram, "uViewProj");
+    // The shadow map has its own unit: a depth sampler must never share one with a colour sampler.
+    glUseProgram(m.meshProgram);
+    glUniform1i(m.mu.shadowMap, 1);
+    glUseProgram(0);
     p = m.quadProgram;
     m.qu = {loc(p, "uViewProj"), loc(p, "uTexture"),   loc(p, "uFogMode"),
             loc(p, "uFogColor"), loc(p, "uFogParams"), loc(p, "uCameraPos")};
@@ -547,11 +629,15 @@ TextureId Renderer::NamedTexture(const std::string& name) {
         id = CreateTexture(MakeRunwayImage(128, 512, Hex(0x3b3e44), Hex(0xf4f4ee)));
     else if (name == "stripes")
         id = CreateTexture(MakeStripesImage(64, 8, Hex(0xf26b1d), Hex(0xf7f7f7)));
+    else if (name == "ground")
+        id = CreateTexture(MakeGroundDetailImage(256));
     if (id) {
         m.named[name] = id;
     } else if (m.warned.insert(name).second) {
         Log::Warningf(
-            "Unknown texture \"{}\" (known: checker, runway, stripes, dot, white and registered ones)", name);
+            "Unknown texture \"{}\" (known: checker, runway, stripes, ground, dot, white and registered "
+            "ones)",
+            name);
     }
     return id;
 }
@@ -566,12 +652,34 @@ const Font& Renderer::GetFont(FontFace face) const {
 
 // ---- frame ------------------------------------------------------------------------
 
-void Renderer::BeginFrame(int width, int height, const RenderTarget* target) {
+void Renderer::BeginFrame(int width, int height, const RenderTarget* target, float renderScale) {
     Impl& m = *impl_;
     m.targetFbo = target ? target->Framebuffer() : 0;
     frameW_ = target ? target->Width() : std::max(width, 1);
     frameH_ = target ? target->Height() : std::max(height, 1);
     stats_ = FrameStats{};
+    m.scaling = false;
+    const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+    if (scale < 0.999f) {
+        int w = std::max(1, int(std::lround(float(frameW_) * scale))),
+            h = std::max(1, int(std::lround(float(frameH_) * scale)));
+        if (!m.scaled || m.scaled->Width() != w || m.scaled->Height() != h) {
+            std::string why;
+            m.scaled = RenderTarget::Create(w, h, &why);
+            if (!m.scaled && m.warned.insert("render scale").second)
+                Log::Warningf("Cannot draw at {}% of the pixels ({}); drawing at full size", int(scale * 100),
+                              why);
+        }
+        if (m.scaled) {
+            m.scaling = true;
+            m.finalFbo = m.targetFbo;
+            m.finalW = frameW_;
+            m.finalH = frameH_;
+            m.targetFbo = m.scaled->Framebuffer();
+            frameW_ = w;
+            frameH_ = h;
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
     glViewport(0, 0, frameW_, frameH_);
     glDisable(GL_SCISSOR_TEST);
@@ -580,8 +688,24 @@ void Renderer::BeginFrame(int width, int height, const RenderTarget* target) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Renderer::FinishScaledViews() {
+    Impl& m = *impl_;
+    if (!m.scaling) return;
+    m.scaling = false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.targetFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.finalFbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, m.finalW, m.finalH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    m.targetFbo = m.finalFbo;
+    frameW_ = m.finalW;
+    frameH_ = m.finalH;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
+    glViewport(0, 0, frameW_, frameH_);
+}
+
 void Renderer::EndFrame() {
     if (impl_->inView) EndView();
+    FinishScaledViews();
     if (impl_->inOverlay) EndOverlay();
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) Log::Warningf("GL error 0x{:x} during the frame", unsigned(err));
@@ -606,12 +730,15 @@ void Renderer::BeginView(const View& view, const Environment& env) {
     m.cameraRight = glm::normalize(glm::vec3(camera[0]));
     m.cameraUp = glm::normalize(glm::vec3(camera[1]));
     m.cameraForward = glm::normalize(glm::vec3(camera[2]));
-    const glm::mat4& vp = m.viewProj;
-    auto row = [&](int i) { return glm::vec4(vp[0][i], vp[1][i], vp[2][i], vp[3][i]); };
-    m.frustum = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
-                 row(3) - row(1), row(3) + row(2), row(3) - row(2)};
-    for (glm::vec4& p : m.frustum) p /= std::max(glm::length(glm::vec3(p)), 1e-8f);
+    m.frustum = FrustumPlanes(m.viewProj);
+    m.shadows = env.shadowMapSize > 0 && !view.orthographic;
+    if (m.shadows) {
+        m.shadowFrame =
+            FitShadowFrame(m.viewProj, env.shadowDistance, m.env.lightDirection, env.shadowMapSize);
+        m.shadowFrustum = FrustumPlanes(m.shadowFrame.viewProj);
+    }
     m.draws.clear();
+    m.offscreenCasters.clear();
     m.sprites.clear();
     m.spriteQuads.Clear();
     m.particleQuads.Clear();
@@ -625,23 +752,27 @@ void Renderer::DrawMesh(MeshId id, const glm::mat4& model, const Material& mat) 
     float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                             glm::length(glm::vec3(model[2]))});
     float radius = g->sphereRadius * scale;
-    for (const glm::vec4& p : m.frustum) {
-        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) {
-            ++stats_.meshesCulled;
-            return;
-        }
+    const bool visible = !OutsidePlanes(m.frustum, centre, radius);
+    const bool casts = m.shadows && mat.castShadows && mat.blend == Blend::Opaque;
+    if (!visible && !(casts && !OutsidePlanes(m.shadowFrustum, centre, radius))) {
+        ++stats_.meshesCulled;
+        return;
     }
     MeshDraw d;
     d.key.mesh = id;
     d.key.texture = m.TextureName(mat.texture) ? mat.texture : 0;
     d.key.flags =
-        uint8_t((mat.lit ? kLit : 0) | (mat.fog ? kFog : 0) | (mat.doubleSided ? kDoubleSided : 0) |
-                (mat.blend == Blend::Additive ? kAdditive : 0) | (mat.blend == Blend::Alpha ? kAlpha : 0));
+        uint16_t((mat.lit ? kLit : 0) | (mat.fog ? kFog : 0) | (mat.doubleSided ? kDoubleSided : 0) |
+                 (mat.blend == Blend::Additive ? kAdditive : 0) | (mat.blend == Blend::Alpha ? kAlpha : 0) |
+                 (casts ? kCastShadows : 0) |
+                 (mat.surface == Surface::Water    ? kWater
+                  : mat.surface == Surface::Ground ? kGround
+                                                   : 0));
     d.key.uvScale = mat.textureScale;
     d.material = mat;
     d.model = model;
     d.depth = glm::dot(centre - m.cameraPos, m.cameraForward);
-    m.draws.push_back(d);
+    (visible ? m.draws : m.offscreenCasters).push_back(d);
 }
 
 void Renderer::DrawModel(const Model& model, const glm::mat4& world) {
@@ -811,6 +942,7 @@ void Renderer::Impl::DrawMeshRange(size_t first, size_t count, FrameStats& stats
         glUniform2fv(mu.uvScale, 1, glm::value_ptr(key.uvScale));
         GLuint tex = TextureName(key.texture);
         glUniform1i(mu.textured, tex ? 1 : 0);
+        glUniform1i(mu.surface, (key.flags & kWater) ? 1 : (key.flags & kGround) ? 2 : 0);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : TextureName(white));
         if (key.flags & kDoubleSided)
             glDisable(GL_CULL_FACE);
@@ -819,22 +951,71 @@ void Renderer::Impl::DrawMeshRange(size_t first, size_t count, FrameStats& stats
         SetBlend((key.flags & kAdditive) ? Blend::Additive
                  : (key.flags & kAlpha)  ? Blend::Alpha
                                          : Blend::Opaque);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const GLsizei stride = sizeof(InstanceData);
-        const uintptr_t base = uintptr_t(i) * sizeof(InstanceData);
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + c * 16));
-        for (GLuint c = 0; c < 3; ++c)
-            glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, (void*)(base + 64 + c * 12));
-        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
-                              (void*)(base + offsetof(InstanceData, color)));
+        BindInstances(g, i);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
         ++stats.drawCalls;
         stats.meshesDrawn += int(j - i);
         stats.triangles += int(j - i) * g.indexCount / 3;
         i = j;
     }
+}
+
+void Renderer::Impl::BindInstances(const GpuMesh& g, size_t first) {
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const GLsizei stride = sizeof(InstanceData);
+    const uintptr_t base = uintptr_t(first) * sizeof(InstanceData);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + c * 16));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, (void*)(base + 64 + c * 12));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(InstanceData, color)));
+}
+
+// Depth of every caster from the sun. Their copies follow the view's own in the instance
+// buffer, grouped by mesh; closed meshes draw their back faces, which keeps lit faces clear
+// of self-shadowing speckle.
+void Renderer::Impl::DrawShadowMap(FrameStats& stats) {
+    shadowMap.Resize(env.shadowMapSize);
+    if (!shadowMap.fbo) {
+        shadows = false;
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.fbo);
+    glViewport(0, 0, shadowMap.size, shadowMap.size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depthProgram);
+    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(shadowFrame.viewProj));
+    const size_t base = draws.size();
+    size_t i = 0;
+    while (i < casters.size()) {
+        const MeshId mesh = casters[i].key.mesh;
+        const bool twoSided = casters[i].key.flags & kDoubleSided;
+        size_t j = i + 1;
+        while (j < casters.size() && casters[j].key.mesh == mesh &&
+               bool(casters[j].key.flags & kDoubleSided) == twoSided)
+            ++j;
+        const GpuMesh& g = meshes[mesh - 1];
+        if (twoSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+        }
+        BindInstances(g, base + i);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+        ++stats.drawCalls;
+        i = j;
+    }
+    glCullFace(GL_BACK);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Renderer::Impl::DrawSky(FrameStats& stats) {
@@ -863,6 +1044,17 @@ void Renderer::EndView() {
     m.inView = false;
 
     // Viewport, y measured from the top like every other rectangle here.
+    // What the sun sees: the casters in view and those only the sun sees, by mesh.
+    m.casters.clear();
+    if (m.shadows) {
+        for (const MeshDraw& d : m.draws)
+            if (d.key.flags & kCastShadows) m.casters.push_back(d);
+        m.casters.insert(m.casters.end(), m.offscreenCasters.begin(), m.offscreenCasters.end());
+        std::sort(m.casters.begin(), m.casters.end(), [](const MeshDraw& a, const MeshDraw& b) {
+            return std::tie(a.key.mesh, a.key.flags) < std::tie(b.key.mesh, b.key.flags);
+        });
+    }
+
     const Rect& v = m.view.viewport;
     int vx = int(std::lround(v.x * float(frameW_))), vw = int(std::lround(v.width * float(frameW_)));
     int vy = int(std::lround(v.y * float(frameH_))), vh = int(std::lround(v.height * float(frameH_)));
@@ -889,23 +1081,31 @@ void Renderer::EndView() {
     std::sort(split, m.draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.key < b.key;
     });
-    m.instances.resize(m.draws.size());
+    m.instances.resize(m.draws.size() + m.casters.size());
     for (size_t i = 0; i < m.draws.size(); ++i) {
         const MeshDraw& d = m.draws[i];
         glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(d.model)));
         m.instances[i] = InstanceData{d.model, n[0], n[1], n[2], d.material.color};
     }
+    for (size_t i = 0; i < m.casters.size(); ++i)
+        m.instances[m.draws.size() + i] = InstanceData{m.casters[i].model, {}, {}, {}, Rgba(1)};
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // outward faces wind clockwise on screen in our left-handed space
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE0);
-    if (!m.draws.empty()) {
+    if (!m.instances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instances.size() * sizeof(InstanceData)), nullptr,
                      GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m.instances.size() * sizeof(InstanceData)),
                         m.instances.data());
+        const bool shadowed = m.shadows && !m.casters.empty();
+        if (shadowed) {
+            m.DrawShadowMap(stats_);
+            glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
+            glViewport(vx, frameH_ - vy - vh, vw, vh);
+        }
         glUseProgram(m.meshProgram);
         glUniformMatrix4fv(m.mu.viewProj, 1, GL_FALSE, glm::value_ptr(m.viewProj));
         glUniform3fv(m.mu.lightDir, 1, glm::value_ptr(m.env.lightDirection));
@@ -918,6 +1118,22 @@ void Renderer::EndView() {
         glUniform3f(m.mu.fogParams, m.env.fogStart, m.env.fogEnd, m.env.fogDensity);
         glUniform3fv(m.mu.cameraPos, 1, glm::value_ptr(m.cameraPos));
         glUniform1i(m.mu.texture, 0);
+        glUniform3fv(m.mu.skyTop, 1, glm::value_ptr(glm::vec3(m.env.skyTop)));
+        glUniform3fv(m.mu.skyHorizon, 1, glm::value_ptr(glm::vec3(m.env.skyHorizon)));
+        glUniform1f(m.mu.time, m.env.time);
+        glUniform1i(m.mu.shadow, shadowed && m.shadows ? 1 : 0);
+        if (shadowed && m.shadows) {
+            glUniformMatrix4fv(m.mu.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m.shadowFrame.viewProj));
+            glUniform3f(m.mu.shadowParams, m.shadowFrame.texel, std::clamp(m.env.shadowStrength, 0.0f, 1.0f),
+                        1.0f / float(m.shadowMap.size));
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, m.shadowMap.depth);
+            glActiveTexture(GL_TEXTURE0);
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
         glDepthMask(GL_TRUE);
         m.DrawMeshRange(0, opaque, stats_);
     }
@@ -963,6 +1179,7 @@ void Renderer::EndView() {
 void Renderer::BeginOverlay() {
     Impl& m = *impl_;
     if (m.inView) EndView();
+    FinishScaledViews();
     m.inOverlay = true;
     m.overlay.Clear();
     m.clips.clear();

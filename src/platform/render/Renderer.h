@@ -132,7 +132,7 @@ class Renderer {
 
     TextureId CreateTexture(const Image& image, const TextureOptions& options = {});
     void DestroyTexture(TextureId texture);
-    // Textures by name for model files: "checker", "runway", "stripes", "dot", plus any
+    // Textures by name for model files: "checker", "runway", "stripes", "ground", "dot", plus any
     // registered. Unknown names log a warning once and give 0 (untextured).
     TextureId NamedTexture(const std::string& name);
     void RegisterTexture(const std::string& name, TextureId texture);
@@ -140,8 +140,10 @@ class Renderer {
     const Font& GetFont(FontFace face) const;
 
     // --- frame ---------------------------------------------------------------------
-    // Draws into the window (target null) or an offscreen target of its own size.
-    void BeginFrame(int width, int height, const RenderTarget* target = nullptr);
+    // Draws into the window (target null) or an offscreen target of its own size. Below 1,
+    // `renderScale` draws the views into that fraction of the pixels and scales them up when
+    // the overlay begins; the interface is always drawn at full size.
+    void BeginFrame(int width, int height, const RenderTarget* target = nullptr, float renderScale = 1.0f);
     void EndFrame();
     int FrameWidth() const { return frameW_; }
     int FrameHeight() const { return frameH_; }
@@ -172,6 +174,7 @@ class Renderer {
 
   private:
     Renderer();
+    void FinishScaledViews();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int frameW_ = 0, frameH_ = 0;

@@ -54,26 +54,90 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
 uniform int uLit;
 uniform int uTextured;
+uniform int uSurface;  // 0 plain, 1 water, 2 ground
+uniform float uTime;
 uniform sampler2D uTexture;
+uniform int uShadow;
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform vec3 uShadowParams;  // metres per texel, strength, 1 / texels per side
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 out vec4 oColor;
+
+// Light reaching this point from the sun, 0..1: four filtered taps of the depth map, fading
+// out towards the map's edge.
+float SunLight(vec3 n) {
+    if (uShadow == 0) return 1.0;
+    vec4 p = uShadowMatrix * vec4(vWorld + n * (uShadowParams.x * 1.5), 1.0);
+    vec3 q = p.xyz * 0.5 + 0.5;
+    vec2 edge = abs(q.xy * 2.0 - 1.0);
+    float fade = clamp((1.0 - max(edge.x, edge.y)) * 8.0, 0.0, 1.0);
+    if (fade <= 0.0 || q.z >= 1.0) return 1.0;
+    float o = uShadowParams.z * 0.75;
+    float lit = texture(uShadowMap, vec3(q.xy + vec2(-o, -o), q.z)) + texture(uShadowMap, vec3(q.xy + vec2(o, -o), q.z)) +
+                texture(uShadowMap, vec3(q.xy + vec2(-o, o), q.z)) + texture(uShadowMap, vec3(q.xy + vec2(o, o), q.z));
+    return 1.0 - (1.0 - lit * 0.25) * uShadowParams.y * fade;
+}
+
+// Slope of a few travelling waves at p. Each wave fades out where it would change faster
+// than the pixels can show (far away, at a slant), so distant water does not shimmer.
+vec2 Wave(vec2 p, vec2 dir, float k, float speed, float amplitude) {
+    float phase = dot(p, dir) * k + uTime * speed;
+    float blur = clamp(1.0 - fwidth(phase) * 0.5, 0.0, 1.0);
+    return dir * (cos(phase) * amplitude * blur);
+}
+vec2 WaveSlope(vec2 p) {
+    vec2 g = Wave(p, vec2(0.80, 0.60), 0.11, 0.9, 0.10);
+    g += Wave(p, vec2(-0.47, 0.88), 0.23, 1.3, 0.08);
+    g += Wave(p, vec2(0.97, -0.24), 0.53, 2.1, 0.06);
+    g += Wave(p, vec2(-0.31, -0.95), 1.13, 3.0, 0.05);
+    g += Wave(p, vec2(0.62, -0.78), 2.31, 4.4, 0.04);
+    return g;
+}
+
 void main() {
     vec4 c = vColor;
-    if (uTextured == 1) c *= texture(uTexture, vUv);
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    if (uSurface == 2) {
+        // Two scales of detail, so the ground reads at a hundred metres and at ten.
+        float fine = texture(uTexture, vWorld.xz * 0.11).r, coarse = texture(uTexture, vWorld.xz * 0.013).r;
+        c.rgb *= (0.84 + 0.32 * fine) * (0.82 + 0.36 * coarse);
+    } else if (uTextured == 1) {
+        c *= texture(uTexture, vUv);
+    }
+    vec3 spec = vec3(0.0);
+    if (uSurface == 1) {
+        vec2 g = WaveSlope(vWorld.xz);
+        n = normalize(vec3(-g.x, 1.0, -g.y));
+        vec3 v = normalize(uCameraPos - vWorld);
+        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+        vec3 r = reflect(-v, n);
+        vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(r.y * 1.6, 0.0, 1.0));
+        c.rgb = mix(c.rgb, sky, 0.08 + 0.5 * fresnel);
+        c.a = mix(c.a, 1.0, fresnel);
+        spec = uLightColor * pow(max(dot(r, -uLightDir), 0.0), 120.0) * 1.4;
+    }
     if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
+        float sun = SunLight(n);
+        float diffuse = max(dot(n, -uLightDir), 0.0) * sun;
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        c.rgb *= ambient + uLightColor * diffuse;
+        c.rgb = c.rgb * (ambient + uLightColor * diffuse) + spec * sun;
     }
     oColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
 }
+)";
+
+// Depth from the sun for the shadow map; the mesh vertex shader places the copies.
+inline constexpr const char* kDepthFragment = R"(
+void main() {}
 )";
 
 // Every quad: interface panels, glyphs, sprites and particles. A rounded-rectangle

@@ -12,6 +12,7 @@
 #include "platform/render/Model.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
+#include "platform/view/Scenery.h"
 
 namespace tv {
 
@@ -172,6 +173,8 @@ void MeshRenderer::Describe(Describer& d) {
     d.Field("lit", lit);
     d.Field("fog", fog);
     d.Field("doubleSided", doubleSided);
+    d.Field("castShadows", castShadows);
+    d.Field("surface", surface);
 }
 
 void MeshRenderer::Awake() {
@@ -196,6 +199,13 @@ void ModelRenderer::Describe(Describer& d) {
 void ModelRenderer::Awake() {
     std::string error;
     if (!built && !model.empty() && !Build(error)) Log::Error(error);
+}
+
+void ModelRenderer::OnEnable() {
+    Sys(engine()).models.push_back(this);
+}
+void ModelRenderer::OnDisable() {
+    if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->models, this);
 }
 
 bool ModelRenderer::Build(std::string& error) {
@@ -228,6 +238,18 @@ bool ModelRenderer::Build(std::string& error) {
         r->textureScale = {part.textureScale.x, part.textureScale.y};
         if (part.transparent || part.color.a < 1.0f) r->blend = BlendKind::Alpha;
         made.push_back(o);
+    }
+    // The outline from above, for the blob shadow: each part's reach from the model's axis.
+    footprint = 0;
+    for (size_t i = 0; i < result.model.parts.size(); ++i) {
+        const gfx::ModelPart& part = result.model.parts[i];
+        glm::mat4 at = result.model.PartMatrix(int(i));
+        const gfx::MeshDesc& mesh = part.mesh;
+        float half = mesh.primitive == gfx::Primitive::Box || mesh.primitive == gfx::Primitive::Plane
+                         ? 0.5f * std::max(mesh.size.x, mesh.size.z)
+                         : mesh.radius;
+        float scale = std::max(glm::length(glm::vec3(at[0])), glm::length(glm::vec3(at[2])));
+        footprint = std::max(footprint, glm::length(glm::vec2(at[3].x, at[3].z)) * 0.5f + half * scale);
     }
     built = true;
     return true;
@@ -426,7 +448,7 @@ void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&,
     target_ = target;
     frameSize_ = std::move(frameSize);
     for (MeshRenderer* m : meshes) m->meshId = 0;
-    for (Terrain* t : terrains) t->meshId = 0;
+    for (Terrain* t : terrains) t->meshId = t->skirtId = 0;
 }
 
 void RenderSystem::Animate(float) {}
@@ -439,7 +461,7 @@ void RenderSystem::Present(float) {
     // The quality level chosen for the device: fewer particles and a nearer far plane on small ones.
     const QualityLevel& quality = QualitySettings::Current();
     particleDetail = quality.particleDetail;
-    r.BeginFrame(w, h, target_);
+    r.BeginFrame(w, h, target_, quality.renderScale);
 
     gfx::Environment env;
     for (RenderSettings* s : settings) {
@@ -454,8 +476,13 @@ void RenderSystem::Present(float) {
         env.fogDensity = s->fogDensity;
         env.skyTop = G(s->skyTop);
         env.skyHorizon = G(s->skyHorizon);
+        // Below the horizon the sky shows the ground lost in haze: the fog's colour, so the
+        // world's far edge melts into it.
+        if (s->fog != FogKind::Off) env.skyGround = env.fogColor;
         break;
     }
+    env.shadowMapSize = quality.shadowMapSize;
+    env.time = Time::unscaledTime();
     for (Light* l : lights) {
         if (!l->isActiveAndEnabled()) continue;
         env.lightDirection = G(l->transform().forward());
@@ -483,12 +510,25 @@ void RenderSystem::Present(float) {
         // The camera's rectangle is measured from the bottom-left like every screen position of
         // the engine; the renderer's rectangles are measured from the top.
         view.viewport = {c->rect.x, 1.0f - c->rect.y - c->rect.height, c->rect.width, c->rect.height};
-        r.BeginView(view, env);
+        // A nearer far plane (low quality) pulls the fog in with it, so the world still ends in haze.
+        gfx::Environment camEnv = env;
+        if (!c->orthographic && camEnv.fog == gfx::FogMode::Linear && camEnv.fogEnd > farPlane * 0.95f) {
+            float k = farPlane * 0.95f / camEnv.fogEnd;
+            camEnv.fogEnd *= k;
+            camEnv.fogStart *= k;
+        }
+        r.BeginView(view, camEnv);
         for (Terrain* t : terrains) {
             if (!t->isActiveAndEnabled()) continue;
             if (t->meshId == 0) t->meshId = r.CreateMesh(gfx::MakeHeightFieldMesh(t->field(), RampOf(*t)));
+            if (t->skirtId == 0) t->skirtId = r.CreateMesh(gfx::MakeHorizonSkirt(t->field(), RampOf(*t)));
             gfx::Material m;
-            r.DrawMesh(t->meshId, G(t->transform().localToWorldMatrix()), m);
+            m.castShadows = false;
+            m.surface = gfx::Surface::Ground;
+            m.texture = r.NamedTexture("ground");
+            const glm::mat4 at = G(t->transform().localToWorldMatrix());
+            r.DrawMesh(t->meshId, at, m);
+            r.DrawMesh(t->skirtId, at, m);
         }
         for (MeshRenderer* mr : meshes) {
             if (!mr->isActiveAndEnabled()) continue;
@@ -512,6 +552,8 @@ void RenderSystem::Present(float) {
             m.lit = mr->lit;
             m.fog = mr->fog;
             m.doubleSided = mr->doubleSided;
+            m.castShadows = mr->castShadows;
+            m.surface = static_cast<gfx::Surface>(static_cast<int>(mr->surface));
             r.DrawMesh(mr->meshId, G(mr->transform().localToWorldMatrix()), m);
         }
         for (ParticleSystem* p : particles) {
@@ -521,6 +563,9 @@ void RenderSystem::Present(float) {
             if (!p->worldSpace) look.transform = G(p->transform().localToWorldMatrix());
             r.DrawParticles(p->emitter().Particles(), look);
         }
+        scenery::DrawClouds(r, clouds);
+        if (quality.shadowMapSize == 0 && !c->orthographic)
+            scenery::DrawBlobShadows(r, models, c->transform().position(), env.shadowDistance);
         r.EndView();
     }
     r.BeginOverlay();

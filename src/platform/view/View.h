@@ -20,6 +20,8 @@ class ParticleEmitter;
 struct HeightField;
 }  // namespace gfx
 
+class Clouds;
+
 enum class CameraClear { Skybox, SolidColor, Depth, Nothing };
 TV_ENUM_NAMES(CameraClear, "Skybox", "SolidColor", "Depth", "Nothing");
 
@@ -81,6 +83,10 @@ class RenderSettings : public Behaviour {
 enum class BlendKind { Opaque, Alpha, Additive };
 TV_ENUM_NAMES(BlendKind, "Opaque", "Alpha", "Additive");
 
+// Plain colour; Water moves and mirrors the sky; Ground has fine detail (terrain, fields).
+enum class SurfaceKind { Plain, Water, Ground };
+TV_ENUM_NAMES(SurfaceKind, "Plain", "Water", "Ground");
+
 // A primitive mesh: box, cylinder, cone, sphere, torus or plane.
 class MeshRenderer : public Behaviour {
   public:
@@ -94,6 +100,8 @@ class MeshRenderer : public Behaviour {
     Vector2 textureScale{1, 1};
     BlendKind blend = BlendKind::Opaque;
     bool lit = true, fog = true, doubleSided = false;
+    bool castShadows = true;
+    SurfaceKind surface = SurfaceKind::Plain;
 
     void Describe(Describer& d) override;
     void OnEnable() override;
@@ -112,7 +120,15 @@ class ModelRenderer : public Behaviour {
     bool built = false;
     void Describe(Describer& d) override;
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     bool Build(std::string& error);
+
+    // Radius of the model's outline seen from above, model metres (0 until built), and the
+    // ground found under it for its blob shadow.
+    float footprint = 0;
+    bool groundKnown = false, onGround = false;
+    Vector3 groundFrom, groundPoint, groundNormal;
 };
 
 // A particle effect: emission rate, start lifetime, size and colour, bursts, play/stop.
@@ -198,6 +214,7 @@ class Terrain : public Behaviour {
     void OnEnable() override;
     void OnDisable() override;
     unsigned meshId = 0;
+    unsigned skirtId = 0;  // the ground from the edge to the horizon
 
   private:
     std::unique_ptr<gfx::HeightField> field_;
@@ -226,6 +243,8 @@ class RenderSystem : public EngineSystem {
     std::vector<MeshRenderer*> meshes;
     std::vector<ParticleSystem*> particles;
     std::vector<Terrain*> terrains;
+    std::vector<ModelRenderer*> models;
+    std::vector<Clouds*> clouds;
 
   private:
     gfx::Renderer* renderer_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/HeightField.h"
@@ -159,6 +160,46 @@ TEST(HeightFieldTerrain, SeededRangedAndSampledOnTheDrawnSurface) {
     }
     // Outside the field the edge height holds.
     EXPECT_FLOAT_EQ(a.Sample(-1000, -1000), a.At(0, 0));
+}
+
+// The ground past the edge starts on the edge itself (no crack where the terrain ends),
+// faces up like the terrain, and settles at the lowest edge height out to the horizon.
+TEST(HeightFieldTerrain, HorizonSkirtJoinsTheEdgeAndReachesOut) {
+    HeightFieldDesc d;
+    d.cells = 8;
+    d.size = 800;
+    d.height = 120;
+    d.seed = 5;
+    HeightField f = GenerateHeightField(d);
+    MeshData skirt = MakeHorizonSkirt(f, {}, 20000);
+    ASSERT_FALSE(skirt.indices.empty());
+    float lowestEdge = 1e9f;
+    for (int i = 0; i <= 8; ++i)
+        for (int k : {0, 8}) lowestEdge = std::min({lowestEdge, f.At(i, k), f.At(k, i)});
+    // Every edge grid point of the terrain is a vertex of the skirt.
+    for (int i = 0; i <= 8; ++i) {
+        for (glm::ivec2 g : {glm::ivec2(i, 0), glm::ivec2(i, 8), glm::ivec2(0, i), glm::ivec2(8, i)}) {
+            glm::vec3 p(float(g.x) * 100 - 400, f.At(g.x, g.y), float(g.y) * 100 - 400);
+            bool found = false;
+            for (const Vertex& v : skirt.vertices) found = found || glm::length(v.position - p) < 1e-3f;
+            EXPECT_TRUE(found) << "edge point " << g.x << "," << g.y;
+        }
+    }
+    float farthest = 0;
+    for (const Vertex& v : skirt.vertices) {
+        float r = glm::length(glm::vec2(v.position.x, v.position.z));
+        farthest = std::max(farthest, r);
+        if (r > 401 * std::sqrt(2.0f)) {
+            EXPECT_FLOAT_EQ(v.position.y, lowestEdge);
+        }
+    }
+    EXPECT_NEAR(farthest, 20000, 600);
+    for (size_t t = 0; t < skirt.indices.size(); t += 3) {
+        glm::vec3 a = skirt.vertices[skirt.indices[t]].position,
+                  b = skirt.vertices[skirt.indices[t + 1]].position,
+                  c = skirt.vertices[skirt.indices[t + 2]].position;
+        EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f) << "triangle " << t / 3 << " faces down";
+    }
 }
 
 TEST(HeightFieldTerrain, FlatRadiusLevelsTheAirfield) {

@@ -88,6 +88,103 @@ TEST_F(RendererWindow, CopiesOfOneMeshBatchIntoOneDraw) {
     EXPECT_EQ(renderer->Stats().drawCalls, 1);
 }
 
+// The camera sees only the ground beside a box; the sun, low from the -x side, throws the
+// box's shadow onto that ground. The shadow must show (the box is outside the view, yet
+// casts) and darken only where it falls.
+TEST_F(RendererWindow, ShadowMapDarkensTheGroundBehindACaster) {
+    auto target = RenderTarget::Create(160, 160);
+    ASSERT_TRUE(target);
+    Environment env;
+    env.fog = FogMode::Off;
+    env.lightDirection = glm::normalize(glm::vec3(1, -1, 0));
+    View view = PerspectiveView({4, 12, 0}, LookRotation({0, -1, 0.001f}), 40, 1, 0.5f, 100);
+    MeshId ground = renderer->PrimitiveMesh(MeshDesc{Primitive::Box, glm::vec3(60, 1, 60)});
+    MeshId post = renderer->PrimitiveMesh(MeshDesc{Primitive::Box, glm::vec3(1.5f, 10, 1.5f)});
+    auto draw = [&](int mapSize) {
+        env.shadowMapSize = mapSize;
+        renderer->BeginFrame(0, 0, target.get());
+        renderer->BeginView(view, env);
+        Material grass;
+        grass.color = Hex(0x60a040);
+        grass.castShadows = false;
+        renderer->DrawMesh(ground, glm::translate(glm::mat4(1), {0, -0.5f, 0}), grass);
+        renderer->DrawMesh(post, glm::translate(glm::mat4(1), {-4, 5, 0}), Material{});
+        renderer->EndView();
+        renderer->EndFrame();
+        return target->ReadPixels();
+    };
+    Image plain = draw(0), shadowed = draw(1024);
+    // The post's top (10 m) lands 10 m downwind: its shadow runs from x = -4 to 6.75 along z = 0,
+    // through the middle of the picture; the picture's top and bottom rows stay lit.
+    Rgba litCentre = MeanColour(plain, 76, 76, 84, 84), darkCentre = MeanColour(shadowed, 76, 76, 84, 84);
+    EXPECT_LT(darkCentre.g, litCentre.g * 0.75f) << "no shadow where the post's falls";
+    Rgba litEdge = MeanColour(plain, 76, 4, 84, 12), sameEdge = MeanColour(shadowed, 76, 4, 84, 12);
+    EXPECT_LT(Difference(litEdge, sameEdge), 0.03f) << "shadow where nothing casts one";
+    EXPECT_GT(renderer->Stats().drawCalls, 2);  // the depth pass drew too
+}
+
+// Water moves with time; a plain surface under the same light does not.
+TEST_F(RendererWindow, WaterSurfaceMovesWithTime) {
+    auto target = RenderTarget::Create(128, 96);
+    ASSERT_TRUE(target);
+    View view = PerspectiveView({0, 8, -30}, LookRotation({0, -0.35f, 1}), 60, 128.0f / 96, 0.5f, 500);
+    MeshId sea = renderer->PrimitiveMesh(MeshDesc{Primitive::Plane, glm::vec3(400, 1, 400)});
+    auto draw = [&](Surface surface, float time) {
+        Environment env;
+        env.time = time;
+        Material m;
+        m.color = Hex(0x2e86b8);
+        m.surface = surface;
+        renderer->BeginFrame(0, 0, target.get());
+        renderer->BeginView(view, env);
+        renderer->DrawMesh(sea, glm::mat4(1), m);
+        renderer->EndView();
+        renderer->EndFrame();
+        return target->ReadPixels();
+    };
+    auto change = [](const Image& a, const Image& b) {
+        float sum = 0;
+        for (int y = 60; y < 96; ++y)
+            for (int x = 0; x < 128; ++x) sum += Difference(a.Get(x, y), b.Get(x, y));
+        return sum / float(36 * 128);
+    };
+    EXPECT_GT(change(draw(Surface::Water, 0), draw(Surface::Water, 1.3f)), 0.01f);
+    EXPECT_LT(change(draw(Surface::Plain, 0), draw(Surface::Plain, 1.3f)), 1e-4f);
+}
+
+// At half the pixels the views are scaled up to fill the frame, and the interface drawn
+// after them lands at full size where it was put.
+TEST_F(RendererWindow, RenderScaleDrawsViewsSmallerAndTheOverlayAtFullSize) {
+    auto target = RenderTarget::Create(320, 180);
+    ASSERT_TRUE(target);
+    Environment env;
+    env.fog = FogMode::Off;
+    View view = PerspectiveView({0, 0, -5}, glm::quat(1, 0, 0, 0), 60, 320.0f / 180.0f, 0.1f, 100);
+    MeshId box = renderer->PrimitiveMesh(MeshDesc{Primitive::Box, glm::vec3(1.5f)});
+    Material red;
+    red.color = Hex(0xd04030);
+    red.lit = false;
+    renderer->BeginFrame(0, 0, target.get(), 0.5f);
+    EXPECT_EQ(renderer->FrameWidth(), 160);
+    renderer->BeginView(view, env);
+    renderer->DrawMesh(box, glm::mat4(1), red);
+    renderer->EndView();
+    renderer->BeginOverlay();
+    EXPECT_EQ(renderer->FrameWidth(), 320);
+    Quad q;
+    q.rect = Rect{280, 140, 40, 40};
+    q.color = Rgba(0, 0, 1, 1);
+    renderer->DrawQuad(q);
+    renderer->EndOverlay();
+    renderer->EndFrame();
+    Image img = target->ReadPixels();
+    ASSERT_EQ(img.width, 320);
+    EXPECT_LT(Difference(MeanColour(img, 150, 80, 170, 100), red.color), 0.05f) << "the box fills the centre";
+    EXPECT_GT(Difference(MeanColour(img, 0, 0, 20, 20), red.color), 0.3f) << "sky in the corner";
+    EXPECT_LT(Difference(MeanColour(img, 290, 150, 310, 170), Rgba(0, 0, 1, 1)), 0.05f)
+        << "panel at full size";
+}
+
 TEST_F(RendererWindow, OverlayPanelsClipAndFill) {
     auto target = RenderTarget::Create(200, 100);
     ASSERT_TRUE(target);

@@ -1,0 +1,187 @@
+// Frame cost of a career level in the game: the scene "Game_Play" with a level's world, the
+// automatic pilot flying, drawn at 1280×720 with the interface, shadows, water and clouds
+// at a quality level. One iteration is one game frame (logic, physics and drawing) finished
+// with glFinish. Level 4 and the heaviest world (most meshes, found by loading each world
+// file) run at the quality the game picks on this machine; the heaviest world also runs at
+// every quality level (fewer frames), to show what each costs. Needs a display (Xvfb will do).
+//
+//   build/release/tolvara_bench --benchmark_filter=World
+// TOLVARA_BENCH_PNG_DIR=/tmp writes each run's last frame.
+
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/LevelView.h"
+#include "app/UiOverlay.h"
+#include "foundation/StoredKeys.h"
+#include "menu/MenuManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Window.h"
+#include "platform/device/QualitySettings.h"
+#include "platform/device/SystemInfo.h"
+#include "platform/render/Renderer.h"
+#include "platform/store/MemorySettingsStore.h"
+#include "platform/view/View.h"
+#include "simulator/AutoPilot.h"
+
+namespace tv {
+namespace {
+
+constexpr int kW = 1280, kH = 720, kFrames = 240, kSweepFrames = 90, kLevels = 30;
+constexpr double kStep = 1.0 / 60.0;
+
+struct Gl {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<gfx::RenderTarget> target;
+    std::unique_ptr<gfx::Renderer> renderer;
+    std::string error;
+};
+
+Gl& Shared() {
+    static Gl gl = [] {
+        Gl g;
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            g.error = "skipped: no DISPLAY (start Xvfb and set DISPLAY to measure drawing)";
+            return g;
+        }
+        WindowOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        g.window = Window::Open(o, &g.error);
+        if (g.window) g.target = gfx::RenderTarget::Create(kW, kH, &g.error);
+        if (g.target) g.renderer = gfx::Renderer::Create(&g.error);
+        return g;
+    }();
+    return gl;
+}
+
+// The level whose world holds the most meshes, by loading each world file alone.
+int HeaviestLevel() {
+    static int heaviest = [] {
+        Log::SetEcho(false);
+        Prefs::Use(std::make_unique<MemorySettingsStore>());
+        int best = 1;
+        size_t most = 0;
+        for (int level = 1; level <= kLevels; ++level) {
+            Engine engine;
+            std::string error;
+            if (!LoadLevelView(engine, level, 0, error)) continue;
+            size_t meshes = engine.System<RenderSystem>().meshes.size();
+            if (meshes > most) {
+                most = meshes;
+                best = level;
+            }
+        }
+        return best;
+    }();
+    return heaviest;
+}
+
+int MachineQuality() {
+    return MenuManager::QualityLevelForMemory(SystemInfo::systemMemorySize());
+}
+
+void BM_WorldFrame(benchmark::State& state, int level, int quality) {
+    Gl& gl = Shared();
+    if (!gl.renderer) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    if (level == 0) level = HeaviestLevel();
+    if (quality < 0) quality = MachineQuality();
+    Log::SetEcho(false);
+    Prefs::Use(std::make_unique<MemorySettingsStore>());
+    Prefs::SetInt(Keys::Level, level);
+    Prefs::SetInt(Keys::Plane, 0);
+    Prefs::SetInt(Keys::FirstTime, 1);
+    Prefs::SetInt(Keys::MobileControlType, 0);
+    AutoPilot::SetEnabled(true);
+    {
+        EngineConfig cfg;
+        cfg.headless = false;
+        Engine engine(cfg);
+        engine.input().screenWidth = kW;
+        engine.input().screenHeight = kH;
+        engine.System<RenderSystem>().SetRenderer(
+            gl.renderer.get(),
+            [](int& w, int& h) {
+                w = kW;
+                h = kH;
+            },
+            gl.target.get());
+        ConnectInterface(engine);
+        if (!engine.LoadScene("Game_Play")) {
+            state.SkipWithError("Game_Play does not load (the log says why)");
+            AutoPilot::SetEnabled(false);
+            return;
+        }
+        // The menu picks the quality as it wakes; the level scene alone does not.
+        QualitySettings::SetQualityLevel(quality);
+        auto frame = [&] {
+            engine.input().BeginFrame();
+            engine.Step(kStep);
+        };
+        // Two seconds in (the start cut-scene or the take-off run), caches and driver state warm.
+        for (int i = 0; i < 2 * 60; ++i) frame();
+        glFinish();
+        std::vector<double> ms;
+        ms.reserve(kFrames);
+        for (auto _ : state) {
+            auto t0 = std::chrono::steady_clock::now();
+            frame();
+            glFinish();
+            double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            state.SetIterationTime(s);
+            ms.push_back(s * 1000.0);
+        }
+        std::sort(ms.begin(), ms.end());
+        double mean = 0;
+        for (double v : ms) mean += v;
+        mean /= double(std::max<size_t>(ms.size(), 1));
+        state.counters["mean_ms"] = mean;
+        state.counters["p99_ms"] =
+            ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+        state.counters["level"] = level;
+        state.counters["quality"] = quality;
+        state.counters["shadow_map"] = QualitySettings::Current().shadowMapSize;
+        state.counters["draw_calls"] = gl.renderer->Stats().drawCalls;
+        state.counters["meshes_drawn"] = gl.renderer->Stats().meshesDrawn;
+        state.SetLabel(fmt::format("Level{:02} at \"{}\"", level, QualitySettings::Current().name));
+        if (const char* dir = std::getenv("TOLVARA_BENCH_PNG_DIR"); dir && *dir)
+            gfx::SavePng(gl.target->ReadPixels(),
+                         fmt::format("{}/world_L{:02}_q{}.png", dir, level, quality));
+        engine.System<RenderSystem>().SetRenderer(nullptr, {});
+    }
+    AutoPilot::SetEnabled(false);
+}
+
+void Register() {
+    auto add = [](const std::string& name, int level, int quality, int frames = kFrames) {
+        benchmark::RegisterBenchmark(
+            name.c_str(), [level, quality](benchmark::State& s) { BM_WorldFrame(s, level, quality); })
+            ->Iterations(frames)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    // Level 0 stands for the heaviest world, quality -1 for the machine's own choice.
+    add("BM_WorldFrame/Level04/machine_quality", 4, -1);
+    add("BM_WorldFrame/heaviest/machine_quality", 0, -1);
+    for (int q = 0; q < int(QualitySettings::Levels().size()); ++q)
+        add(fmt::format("BM_WorldFrame/heaviest/quality:{}", q), 0, q, kSweepFrames);
+}
+
+const bool registered = (Register(), true);
+
+}  // namespace
+}  // namespace tv
