@@ -30,12 +30,12 @@ class AutoPilot : public Behaviour {
   public:
     Ref<Game_Manager> manager;
     Ref<SceneObject> waterButton;
-    float cruiseSpeed = 0.75f;  // speed slider while on the route
-    float landingSpeed = 0.3f;  // speed slider on the runway approach
-    float clearance = 35.0f;    // metres kept above the ground ahead
-    float lookAhead = 5.0f;     // seconds of flight checked for hurdles
-    float maxClimb = 25.0f;     // degrees of climb or dive asked at most
-    float maxBank = 1.0f;       // share of the plane's roll limit used in turns
+    float cruiseSpeed = 0.75f;   // speed slider while on the route
+    float landingSpeed = 58.0f;  // metres per second on the runway approach
+    float clearance = 35.0f;     // metres kept above the ground ahead
+    float lookAhead = 5.0f;      // seconds of flight checked for hurdles
+    float maxClimb = 25.0f;      // degrees of climb or dive asked at most
+    float maxBank = 1.0f;        // share of the plane's roll limit used in turns
 
     static bool enabled;
     static void SetEnabled(bool on);
@@ -56,8 +56,12 @@ class AutoPilot : public Behaviour {
     SceneObject* Goal() const;
     void Fly(AeroplaneController& plane, Transform& body);
     void Drive();
-    Vector3 RunwayCarrot(const Transform& zone, Vector3 at, float& speed) const;
-    float SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self) const;
+    Vector3 RunwayCarrot(const Transform& zone, Vector3 at, bool& final);
+    static float GlideHeight(float z);
+    float SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self,
+                     float clearanceNow) const;
+    float SliderFor(float target, float speed) const;
+    void LearnTurnRate(Vector3 heading, float speed, float dt);
     void Release();
 
     std::string targetName_;
@@ -68,6 +72,14 @@ class AutoPilot : public Behaviour {
     bool driving_ = false;
     bool waterDropped_ = false;
     bool widening_ = false;
+    bool onFinal_ = false;
+    bool hasHeading_ = false;
+    Vector3 lastHeading_;
+    float turnRate_ = 0.25f;  // radians per second at the steepest bank, learnt in flight
+
+    static constexpr float kFinalRoom = 1300.0f;  // metres before the touch-down stretch the final begins
+    static constexpr float kGoRound = 350.0f;     // metres past its origin: missed, round again
+    static constexpr float kGlideSlope = 0.06f;   // height lost per metre on the final
 };
 
 }  // namespace tv

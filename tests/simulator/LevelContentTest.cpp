@@ -91,12 +91,15 @@ class LevelFlight : public GamePlayFixture {
         while (f.seconds < limit) {
             Frames(30);
             f.seconds += 30 * kFrame;
-            if (trace && gm.gamePlay_active_plane && static_cast<int>(f.seconds * 2) % 4 == 0) {
+            if (trace && gm.gamePlay_active_plane &&
+                static_cast<int>(f.seconds * 2 + 0.01) %
+                        std::max(1, std::atoi(std::getenv("TOLVARA_CONTENT_TRACE"))) ==
+                    0) {
                 Vector3 p = gm.gamePlay_active_plane->transform().position();
                 Vector3 v = Body().velocity();
-                std::cout << "    t " << f.seconds << " at (" << p.x << ", " << p.y << ", " << p.z << ") speed "
-                          << v.magnitude() << " climb " << v.y << " for " << (pilot ? pilot->targetName() : "")
-                          << "\n";
+                std::cout << "    t " << f.seconds << " at (" << p.x << ", " << p.y << ", " << p.z
+                          << ") speed " << v.magnitude() << " climb " << v.y << " for "
+                          << (pilot ? pilot->targetName() : "") << "\n";
             }
             if (gm.completePanel->activeInHierarchy()) {
                 f.complete = true;
