@@ -83,6 +83,19 @@ bool GroundAt(float x, float z, float ceiling, const Rigidbody* self, float& top
     return true;
 }
 
+// The highest point of what a ray met, looking on from where it met it: a slope's hit
+// point is not its summit.
+float TopAlong(Vector3 hitPoint, Vector3 direction, const Rigidbody* self) {
+    Vector3 step = Flat(direction).normalized() * 30.0f;
+    float top = hitPoint.y;
+    for (int k = 0; k <= 12; ++k) {
+        Vector3 p = hitPoint + step * static_cast<float>(k);
+        float y;
+        if (GroundAt(p.x, p.z, 20000.0f, self, y)) top = std::max(top, y);
+    }
+    return top;
+}
+
 }  // namespace
 
 void AutoPilot::Describe(Describer& d) {
@@ -251,9 +264,7 @@ float AutoPilot::SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Ri
     RaycastHit hit;
     if (FirstHit(from, (to - from).normalized(), std::min(reach * 1.5f, (to - from).magnitude()), self,
                  hit)) {
-        float top;
-        if (GroundAt(hit.point.x, hit.point.z, 20000.0f, self, top))
-            need = std::max(need, top + margin(hit.point));
+        need = std::max(need, TopAlong(hit.point, (to - from).normalized(), self) + margin(hit.point));
     }
     return need;
 }
@@ -262,6 +273,60 @@ float AutoPilot::SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Ri
 // lowered while too fast (the slider moves the throttle, it does not set it).
 float AutoPilot::SliderFor(float target, float speed) const {
     return std::clamp(0.62f + (target - speed) * 0.04f, 0.3f, 1.0f);
+}
+
+// The flat direction to fly towards `want`: straight at it when the way there is open or
+// what stands in it can be climbed over at a gentle angle; else the nearest bearing either
+// side that is open, keeping to the side chosen before so the plane does not swing to and
+// fro. A way is tried as it would be flown: the turn onto it at the tightest bank, then
+// straight on.
+Vector3 AutoPilot::ClearWay(Vector3 from, Vector3 heading, Vector3 want, float speed, float reach,
+                            const Rigidbody* self) {
+    constexpr float kStep = 1.0f;  // seconds of flight between the points tried
+    // The height the way needs to be climbed to, or below the plane when it is open.
+    auto needs = [&](Vector3 dir) {
+        Vector3 p = from, h = heading;
+        float flown = 0.0f, need = -1e9f;
+        while (flown < reach) {
+            float turn = TurnAngle(h, dir);
+            float most = turnRate_ * kStep;
+            h = Quaternion::Euler(0.0f, std::clamp(turn, -most, most) * Mathf::Rad2Deg, 0.0f) * h;
+            float leg = std::min(speed * kStep, reach - flown);
+            for (float below : {0.0f, 15.0f}) {
+                RaycastHit hit;
+                if (FirstHit(p - Vector3::up() * below, h, leg, self, hit))
+                    need = std::max(need, TopAlong(hit.point, h, self) + 25.0f);
+            }
+            p += h * leg;
+            flown += leg;
+        }
+        return need;
+    };
+    auto open = [&](float need) { return need < from.y + std::tan(kClimbOverAngle) * reach * 0.5f; };
+    climbOver_ = -1e9f;
+    float best = needs(want);
+    if (open(best)) {
+        avoidSide_ = 0.0f;
+        return want;
+    }
+    Vector3 lowest = want;
+    for (int k = 1; k <= 10; ++k) {
+        float first = avoidSide_ != 0.0f ? avoidSide_ : 1.0f;
+        for (float side : {first, -first}) {
+            Vector3 dir = Quaternion::Euler(0.0f, side * 12.0f * static_cast<float>(k), 0.0f) * want;
+            float need = needs(dir);
+            if (open(need)) {
+                avoidSide_ = side;
+                return dir;
+            }
+            if (need < best) {
+                best = need;
+                lowest = dir;
+            }
+        }
+    }
+    climbOver_ = best;  // shut in on every side: over the lowest way
+    return lowest;
 }
 
 void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
@@ -310,7 +375,17 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
 
     Vector3 toAim = aim - pos;
     float flatToAim = std::max(Flat(toAim).magnitude(), 1.0f);
-    float turn = TurnAngle(heading, Flat(toAim) / flatToAim);
+    Vector3 want = Flat(toAim) / flatToAim;
+    climbOver_ = -1e9f;
+    if (!final && !takingOff) {
+        // Round what is too high to climb over; the climb below then looks along the new way.
+        want = ClearWay(pos, heading, want, std::max(speed, 30.0f),
+                        std::min(flatToAim, std::max(speed, 30.0f) * 8.0f), rb);
+        Vector3 around = pos + want * flatToAim;
+        aim = {around.x, aim.y, around.z};
+        toAim = aim - pos;
+    }
+    float turn = TurnAngle(heading, want);
     float limit = maxClimb * Mathf::Deg2Rad;
 
     // Climb: towards the target, never below what the way ahead needs.
@@ -326,7 +401,7 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
         if (local.z > -kFinalRoom - 300.0f && std::fabs(turn) < 0.35f)
             slider = SliderFor(landingSpeed, speed);
     } else {
-        float safe = SafeHeight(pos, aim, velocity, rb, clearance);
+        float safe = std::max(SafeHeight(pos, aim, velocity, rb, clearance), climbOver_);
         if (safe > pos.y)
             climb =
                 std::max(climb, std::atan2(safe - pos.y, std::max(Flat(velocity).magnitude(), 20.0f) * 2.0f));
@@ -350,7 +425,8 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     Vector3 centre = Flat(pos) + right * (side * radius);
     float fromCentre = Flat(Flat(aim) - centre).magnitude();
     if (!final && fromCentre < radius * 1.05f && std::fabs(turn) > 0.5f) widening_ = true;
-    if (fromCentre > radius * 1.3f || std::fabs(turn) < 0.3f || final) widening_ = false;
+    if (fromCentre > radius * 1.3f || std::fabs(turn) < 0.3f || final || avoidSide_ != 0.0f)
+        widening_ = false;
     float bank = widening_ ? 0.0f : std::clamp(turn * 2.0f, -maxRoll * maxBank, maxRoll * maxBank);
     if (takingOff) {
         bank = 0.0f;

@@ -61,6 +61,8 @@ class AutoPilot : public Behaviour {
     float SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self,
                      float clearanceNow) const;
     float SliderFor(float target, float speed) const;
+    Vector3 ClearWay(Vector3 from, Vector3 heading, Vector3 want, float speed, float reach,
+                     const Rigidbody* self);
     void LearnTurnRate(Vector3 heading, float speed, float dt);
     void Release();
 
@@ -73,13 +75,17 @@ class AutoPilot : public Behaviour {
     bool waterDropped_ = false;
     bool widening_ = false;
     bool onFinal_ = false;
+    float avoidSide_ = 0.0f;
+    float climbOver_ = -1e9f;  // height to clear when no way round is open  // the side a hurdle is being
+                               // passed on: 1 right, -1 left
     bool hasHeading_ = false;
     Vector3 lastHeading_;
     float turnRate_ = 0.25f;  // radians per second at the steepest bank, learnt in flight
 
-    static constexpr float kFinalRoom = 1300.0f;  // metres before the touch-down stretch the final begins
-    static constexpr float kGoRound = 350.0f;     // metres past its origin: missed, round again
-    static constexpr float kGlideSlope = 0.06f;   // height lost per metre on the final
+    static constexpr float kFinalRoom = 1300.0f;    // metres before the touch-down stretch the final begins
+    static constexpr float kGoRound = 350.0f;       // metres past its origin: missed, round again
+    static constexpr float kGlideSlope = 0.06f;     // height lost per metre on the final
+    static constexpr float kClimbOverAngle = 0.2f;  // radians: steeper than this, go round instead
 };
 
 }  // namespace tv

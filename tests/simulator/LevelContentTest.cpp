@@ -19,6 +19,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/physics/Physics.h"
 #include "simulator/AutoPilot.h"
 #include "simulator/GamePlayFixture.h"
 
@@ -107,6 +108,11 @@ class LevelFlight : public GamePlayFixture {
             }
             if (gm.failedPanel->activeInHierarchy() || Player().isDead()) {
                 f.crashed = true;
+                if (trace)
+                    for (Collider* c :
+                         Physics::OverlapSphere(gm.gamePlay_active_plane->transform().position(), 25.0f,
+                                                Physics::AllLayers, QueryTriggerInteraction::Ignore))
+                        std::cout << "    crashed by " << c->object().transform().Path() << "\n";
                 break;
             }
         }
