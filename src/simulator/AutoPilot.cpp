@@ -102,6 +102,7 @@ void AutoPilot::Describe(Describer& d) {
     d.Field("manager", manager);
     d.Field("waterButton", waterButton);
     d.Field("cruiseSpeed", cruiseSpeed);
+    d.Field("routeSpeed", routeSpeed);
     d.Field("landingSpeed", landingSpeed);
     d.Field("clearance", clearance);
     d.Field("lookAhead", lookAhead);
@@ -340,7 +341,9 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     float dt = Time::deltaTime();
     LearnTurnRate(heading, speed, dt);
 
-    float slider = cruiseSpeed;
+    // Cruise: the route's slider, eased back while a fast plane goes beyond the route's speed.
+    float slider =
+        speed > routeSpeed ? std::min(cruiseSpeed, SliderFor(routeSpeed - 6.0f, speed)) : cruiseSpeed;
     Vector3 aim;
     bool final = false;
     const Transform* runway = nullptr;

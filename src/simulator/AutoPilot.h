@@ -31,6 +31,7 @@ class AutoPilot : public Behaviour {
     Ref<Game_Manager> manager;
     Ref<SceneObject> waterButton;
     float cruiseSpeed = 0.75f;   // speed slider while on the route
+    float routeSpeed = 78.0f;    // metres per second on the route, at most
     float landingSpeed = 58.0f;  // metres per second on the runway approach
     float clearance = 35.0f;     // metres kept above the ground ahead
     float lookAhead = 5.0f;      // seconds of flight checked for hurdles
