@@ -427,8 +427,8 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     float side = turn >= 0.0f ? 1.0f : -1.0f;
     Vector3 centre = Flat(pos) + right * (side * radius);
     float fromCentre = Flat(Flat(aim) - centre).magnitude();
-    if (!final && fromCentre < radius * 1.05f && std::fabs(turn) > 0.5f) widening_ = true;
-    if (fromCentre > radius * 1.3f || std::fabs(turn) < 0.3f || final || avoidSide_ != 0.0f)
+    if (!final && fromCentre < radius * 1.35f && std::fabs(turn) > 0.5f) widening_ = true;
+    if (fromCentre > radius * 1.7f || std::fabs(turn) < 0.3f || final || avoidSide_ != 0.0f)
         widening_ = false;
     float bank = widening_ ? 0.0f : std::clamp(turn * 2.0f, -maxRoll * maxBank, maxRoll * maxBank);
     if (takingOff) {
