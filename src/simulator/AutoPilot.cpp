@@ -341,9 +341,13 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     float dt = Time::deltaTime();
     LearnTurnRate(heading, speed, dt);
 
-    // Cruise: the route's slider, eased back while a fast plane goes beyond the route's speed.
-    float slider =
-        speed > routeSpeed ? std::min(cruiseSpeed, SliderFor(routeSpeed - 6.0f, speed)) : cruiseSpeed;
+    // Cruise: the route's slider; near the route's speed the throttle is held, eased back
+    // as the plane gains speed, so a powerful plane settles instead of surging.
+    float accel = hasHeading_ && dt > 0.0f ? (speed - lastSpeed_) / dt : 0.0f;
+    lastSpeed_ = speed;
+    float slider = cruiseSpeed;
+    if (speed > routeSpeed - 4.0f)
+        slider = std::clamp(0.5f + 0.03f * (routeSpeed - 5.0f - speed) - 0.1f * accel, 0.3f, cruiseSpeed);
     Vector3 aim;
     bool final = false;
     const Transform* runway = nullptr;
@@ -409,7 +413,8 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
             climb =
                 std::max(climb, std::atan2(safe - pos.y, std::max(Flat(velocity).magnitude(), 20.0f) * 2.0f));
     }
-    if (takingOff) slider = 1.0f;
+    // Climbing slow: full power, with the brakes off.
+    if (takingOff || (!final && climb > 0.1f && speed < 60.0f)) slider = 1.0f;
     Slider* speedSlider = gm.speedSlider.get();
     if (speedSlider && std::fabs(speedSlider->value() - slider) > 1e-3f) speedSlider->setValue(slider);
 

@@ -80,6 +80,7 @@ class AutoPilot : public Behaviour {
     float climbOver_ = -1e9f;  // height to clear when no way round is open  // the side a hurdle is being
                                // passed on: 1 right, -1 left
     bool hasHeading_ = false;
+    float lastSpeed_ = 0.0f;
     Vector3 lastHeading_;
     float turnRate_ = 0.25f;  // radians per second at the steepest bank, learnt in flight
 
