@@ -224,7 +224,12 @@ Vector3 AutoPilot::RunwayCarrot(const Transform& zone, Vector3 at, bool& final) 
     final = onFinal_;
     if (!onFinal_) {
         float side = local.x >= 0.0f ? 1.0f : -1.0f;
-        return zone.TransformPoint({side * 450.0f, GlideHeight(-kFinalRoom - 600.0f), -kFinalRoom - 600.0f});
+        Vector3 entry =
+            zone.TransformPoint({side * 450.0f, GlideHeight(-kFinalRoom - 600.0f), -kFinalRoom - 600.0f});
+        float ground;
+        if (GroundAt(entry.x, entry.z, 20000.0f, nullptr, ground))
+            entry.y = std::max(entry.y, ground + clearance * 2.0f);
+        return entry;
     }
     float carrotZ = std::min(local.z + 500.0f, 250.0f);
     return zone.TransformPoint({0.0f, GlideHeight(carrotZ), carrotZ});
