@@ -22,7 +22,7 @@ test: build
 
 # Every career level flown by the automatic pilot (minutes at today's headless speed).
 content: build
-	@TOLVARA_CONTENT=1 $(BUILD)/tests/tolvara_tests --gtest_filter='LevelContentTest.*'
+	@TOLVARA_CONTENT=1 $(BUILD)/tests/tolvara_tests --gtest_filter='LevelContentTest*'
 
 asan:
 	@$(MAKE) test PRESET=asan

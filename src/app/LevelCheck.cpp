@@ -234,7 +234,7 @@ std::string FaultLine(const LevelFault& fault) {
 // The career's table. A level whose landing depends on the plane ends on the runway for every
 // plane, so it counts as a landing.
 LevelGoal GoalOfLevel(int level) {
-    static constexpr std::array kParking{4, 20};
+    static constexpr std::array kParking{4, 11, 20};
     static constexpr std::array kWater{10, 12, 14, 19, 21, 28, 29};
     static constexpr std::array kLanding{6, 7, 11, 15, 17, 20, 24, 25};
     auto in = [level](const auto& set) { return std::find(set.begin(), set.end(), level) != set.end(); };

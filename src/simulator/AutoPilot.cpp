@@ -83,12 +83,26 @@ bool GroundAt(float x, float z, float ceiling, const Rigidbody* self, float& top
     return true;
 }
 
+// The highest point of what a ray met, looking on from where it met it: a slope's hit
+// point is not its summit.
+float TopAlong(Vector3 hitPoint, Vector3 direction, const Rigidbody* self) {
+    Vector3 step = Flat(direction).normalized() * 30.0f;
+    float top = hitPoint.y;
+    for (int k = 0; k <= 12; ++k) {
+        Vector3 p = hitPoint + step * static_cast<float>(k);
+        float y;
+        if (GroundAt(p.x, p.z, 20000.0f, self, y)) top = std::max(top, y);
+    }
+    return top;
+}
+
 }  // namespace
 
 void AutoPilot::Describe(Describer& d) {
     d.Field("manager", manager);
     d.Field("waterButton", waterButton);
     d.Field("cruiseSpeed", cruiseSpeed);
+    d.Field("routeSpeed", routeSpeed);
     d.Field("landingSpeed", landingSpeed);
     d.Field("clearance", clearance);
     d.Field("lookAhead", lookAhead);
@@ -199,26 +213,38 @@ void AutoPilot::LateUpdate() {
     Fly(*plane, planeObject.transform());
 }
 
-// A point on the runway's axis some way ahead of the plane, on a glide down to just above
-// the paving, and the slider for it.
-Vector3 AutoPilot::RunwayCarrot(const Transform& zone, Vector3 at, float& speed) const {
+// The runway approach: away from the runway's axis the pilot first makes for a point well
+// behind the touch-down stretch, on the side it is on; from there the final follows a point
+// on the axis some way ahead, on a glide down to just above the paving. Past the stretch
+// without touching it, it goes round again.
+Vector3 AutoPilot::RunwayCarrot(const Transform& zone, Vector3 at, bool& final) {
     Vector3 local = zone.InverseTransformPoint(at);
-    bool lined = local.z < -150.0f && std::fabs(local.x) < 40.0f - local.z * 0.35f;
-    if (local.z >= -150.0f && local.z < 300.0f && std::fabs(local.x) < 40.0f) lined = true;
-    if (!lined) {
-        speed = cruiseSpeed;
-        return zone.TransformPoint({0.0f, 120.0f, -1500.0f});
+    if (onFinal_ && local.z > kGoRound) onFinal_ = false;
+    if (!onFinal_ && local.z < -kFinalRoom) onFinal_ = true;
+    final = onFinal_;
+    if (!onFinal_) {
+        float side = local.x >= 0.0f ? 1.0f : -1.0f;
+        Vector3 entry =
+            zone.TransformPoint({side * 450.0f, GlideHeight(-kFinalRoom - 600.0f), -kFinalRoom - 600.0f});
+        float ground;
+        if (GroundAt(entry.x, entry.z, 20000.0f, nullptr, ground))
+            entry.y = std::max(entry.y, ground + clearance * 2.0f);
+        return entry;
     }
-    float carrotZ = std::min(local.z + 250.0f, 200.0f);
-    float height = std::clamp(4.0f - carrotZ * 0.09f, 4.0f, 130.0f);
-    speed = local.z > -1200.0f ? landingSpeed : cruiseSpeed;
-    return zone.TransformPoint({0.0f, height, carrotZ});
+    float carrotZ = std::min(local.z + 500.0f, 250.0f);
+    return zone.TransformPoint({0.0f, GlideHeight(carrotZ), carrotZ});
+}
+
+// Height over the touch-down stretch's origin on the glide, `z` metres along the runway.
+float AutoPilot::GlideHeight(float z) {
+    return 4.0f + std::max(0.0f, -z) * kGlideSlope;
 }
 
 // The height to stay above on the way from `from` towards `to`: the ground under the next
 // seconds of flight and under the line to the target, and the top of anything the line
 // runs into, each with a margin that narrows close to the target.
-float AutoPilot::SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self) const {
+float AutoPilot::SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self,
+                            float clearanceNow) const {
     float speed = std::max(Flat(velocity).magnitude(), 20.0f);
     float reach = speed * lookAhead;
     Vector3 toTarget = Flat(to - from);
@@ -229,7 +255,7 @@ float AutoPilot::SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Ri
     float need = -1e9f;
     auto margin = [&](Vector3 p) {
         float d = Flat(to - p).magnitude();
-        return std::clamp(d / 500.0f, 0.25f, 1.0f) * clearance;
+        return std::clamp(d / 500.0f, 0.25f, 1.0f) * clearanceNow;
     };
     for (int k = 1; k <= 8; ++k) {
         float s = reach * static_cast<float>(k) / 8.0f;
@@ -244,11 +270,69 @@ float AutoPilot::SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Ri
     RaycastHit hit;
     if (FirstHit(from, (to - from).normalized(), std::min(reach * 1.5f, (to - from).magnitude()), self,
                  hit)) {
-        float top;
-        if (GroundAt(hit.point.x, hit.point.z, 20000.0f, self, top))
-            need = std::max(need, top + margin(hit.point));
+        need = std::max(need, TopAlong(hit.point, (to - from).normalized(), self) + margin(hit.point));
     }
     return need;
+}
+
+// The slider that brings the plane to `target` metres per second: raised while too slow,
+// lowered while too fast (the slider moves the throttle, it does not set it).
+float AutoPilot::SliderFor(float target, float speed) const {
+    return std::clamp(0.62f + (target - speed) * 0.04f, 0.3f, 1.0f);
+}
+
+// The flat direction to fly towards `want`: straight at it when the way there is open or
+// what stands in it can be climbed over at a gentle angle; else the nearest bearing either
+// side that is open, keeping to the side chosen before so the plane does not swing to and
+// fro. A way is tried as it would be flown: the turn onto it at the tightest bank, then
+// straight on.
+Vector3 AutoPilot::ClearWay(Vector3 from, Vector3 heading, Vector3 want, float speed, float reach,
+                            const Rigidbody* self) {
+    constexpr float kStep = 1.0f;  // seconds of flight between the points tried
+    // The height the way needs to be climbed to, or below the plane when it is open.
+    auto needs = [&](Vector3 dir) {
+        Vector3 p = from, h = heading;
+        float flown = 0.0f, need = -1e9f;
+        while (flown < reach) {
+            float turn = TurnAngle(h, dir);
+            float most = turnRate_ * kStep;
+            h = Quaternion::Euler(0.0f, std::clamp(turn, -most, most) * Mathf::Rad2Deg, 0.0f) * h;
+            float leg = std::min(speed * kStep, reach - flown);
+            for (float below : {0.0f, 15.0f}) {
+                RaycastHit hit;
+                if (FirstHit(p - Vector3::up() * below, h, leg, self, hit))
+                    need = std::max(need, TopAlong(hit.point, h, self) + 25.0f);
+            }
+            p += h * leg;
+            flown += leg;
+        }
+        return need;
+    };
+    auto open = [&](float need) { return need < from.y + std::tan(kClimbOverAngle) * reach * 0.5f; };
+    climbOver_ = -1e9f;
+    float best = needs(want);
+    if (open(best)) {
+        avoidSide_ = 0.0f;
+        return want;
+    }
+    Vector3 lowest = want;
+    for (int k = 1; k <= 10; ++k) {
+        float first = avoidSide_ != 0.0f ? avoidSide_ : 1.0f;
+        for (float side : {first, -first}) {
+            Vector3 dir = Quaternion::Euler(0.0f, side * 12.0f * static_cast<float>(k), 0.0f) * want;
+            float need = needs(dir);
+            if (open(need)) {
+                avoidSide_ = side;
+                return dir;
+            }
+            if (need < best) {
+                best = need;
+                lowest = dir;
+            }
+        }
+    }
+    climbOver_ = best;  // shut in on every side: over the lowest way
+    return lowest;
 }
 
 void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
@@ -256,19 +340,31 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     Rigidbody* rb = body.object().GetComponent<Rigidbody>();
     Vector3 pos = body.position();
     Vector3 velocity = rb ? rb->velocity() : body.forward() * plane.ForwardSpeed();
+    float speed = velocity.magnitude();
+    Vector3 heading = Flat(velocity).sqrMagnitude() > 1.0f ? Flat(velocity).normalized()
+                                                           : Flat(body.forward()).normalized();
+    float dt = Time::deltaTime();
+    LearnTurnRate(heading, speed, dt);
 
+    // Cruise: the route's slider; near the route's speed the throttle is held, eased back
+    // as the plane gains speed, so a powerful plane settles instead of surging.
+    float accel = hasHeading_ && dt > 0.0f ? (speed - lastSpeed_) / dt : 0.0f;
+    lastSpeed_ = speed;
     float slider = cruiseSpeed;
+    if (speed > routeSpeed - 4.0f)
+        slider = std::clamp(0.5f + 0.03f * (routeSpeed - 5.0f - speed) - 0.1f * accel, 0.3f, cruiseSpeed);
     Vector3 aim;
-    bool landing = false;
+    bool final = false;
+    const Transform* runway = nullptr;
     if (SceneObject* ring = NextRing()) {
         targetName_ = ring->name;
         aim = ring->transform().position();
+        onFinal_ = false;
     } else if (SceneObject* goal = Goal()) {
         targetName_ = goal->name;
         if (IsRunwayGoal(*goal)) {
-            aim = RunwayCarrot(goal->transform(), pos, slider);
-            Vector3 local = goal->transform().InverseTransformPoint(pos);
-            landing = local.z > -900.0f && std::fabs(local.x) < 120.0f && slider == landingSpeed;
+            runway = &goal->transform();
+            aim = RunwayCarrot(*runway, pos, final);
         } else {
             aim = AimPoint(*goal);
         }
@@ -287,40 +383,63 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     float ground = -1e9f;
     GroundAt(pos.x, pos.z, pos.y + 5.0f, rb, ground);
     float height = pos.y - ground;
-    bool takingOff = height < 15.0f && !landing;
-    if (takingOff) slider = 1.0f;
+    bool takingOff = height < 15.0f && !final && plane.ForwardSpeed() < 60.0f;
 
-    Slider* speedSlider = gm.speedSlider.get();
-    if (speedSlider && std::fabs(speedSlider->value() - slider) > 1e-3f) speedSlider->setValue(slider);
+    Vector3 toAim = aim - pos;
+    float flatToAim = std::max(Flat(toAim).magnitude(), 1.0f);
+    Vector3 want = Flat(toAim) / flatToAim;
+    climbOver_ = -1e9f;
+    if (!final && !takingOff) {
+        // Round what is too high to climb over; the climb below then looks along the new way.
+        want = ClearWay(pos, heading, want, std::max(speed, 30.0f),
+                        std::min(flatToAim, std::max(speed, 30.0f) * 8.0f), rb);
+        Vector3 around = pos + want * flatToAim;
+        aim = {around.x, aim.y, around.z};
+        toAim = aim - pos;
+    }
+    float turn = TurnAngle(heading, want);
+    float limit = maxClimb * Mathf::Deg2Rad;
 
     // Climb: towards the target, never below what the way ahead needs.
-    Vector3 toAim = aim - pos;
-    float flatDistance = std::max(Flat(toAim).magnitude(), 1.0f);
-    float climb = std::atan2(toAim.y, flatDistance);
-    if (!landing) {
-        float safe = SafeHeight(pos, aim, velocity, rb);
+    float climb = std::atan2(toAim.y, flatToAim);
+    if (final) {
+        // On the glide: the height the glide has two seconds ahead, over any rise before the runway.
+        Vector3 local = runway->InverseTransformPoint(pos);
+        float ahead = std::max(speed, 20.0f) * 2.0f;
+        float want = runway->position().y + GlideHeight(local.z + ahead);
+        if (local.z < -400.0f) want = std::max(want, SafeHeight(pos, aim, velocity, rb, clearance * 0.4f));
+        climb = std::clamp(std::atan2(want - pos.y, ahead), -limit * 0.5f, limit * 0.5f);
+        // Lined up: slow to the approach speed.
+        if (local.z > -kFinalRoom - 300.0f && std::fabs(turn) < 0.35f)
+            slider = SliderFor(landingSpeed, speed);
+    } else {
+        float safe = std::max(SafeHeight(pos, aim, velocity, rb, clearance), climbOver_);
         if (safe > pos.y)
             climb =
                 std::max(climb, std::atan2(safe - pos.y, std::max(Flat(velocity).magnitude(), 20.0f) * 2.0f));
     }
-    float limit = maxClimb * Mathf::Deg2Rad;
+    // Climbing slow: full power, with the brakes off.
+    if (takingOff || (!final && climb > 0.1f && speed < 60.0f)) slider = 1.0f;
+    Slider* speedSlider = gm.speedSlider.get();
+    if (speedSlider && std::fabs(speedSlider->value() - slider) > 1e-3f) speedSlider->setValue(slider);
+
     climb = std::clamp(climb, -limit, limit);
-    float speed = velocity.magnitude();
     float path = speed > 1.0f ? std::asin(std::clamp(velocity.y / speed, -1.0f, 1.0f)) : 0.0f;
     float noseUp = climb + 1.5f * (climb - path);
 
-    // Turn: bank towards the target's bearing.
-    Vector3 heading = Flat(velocity).sqrMagnitude() > 1.0f ? Flat(velocity).normalized()
-                                                           : Flat(body.forward()).normalized();
-    float turn = TurnAngle(heading, Flat(toAim).normalized());
-
+    // Turn: bank towards the target's bearing, unless the target lies inside the tightest
+    // circle the plane can fly that way: then straight on to gain room first.
     const AeroplaneUserControl4Axis* input = body.object().GetComponent<AeroplaneUserControl4Axis>();
     float maxRoll = (input ? input->maxRollAngle : 80.0f) * Mathf::Deg2Rad;
     float maxPitch = (input ? input->maxPitchAngle : 80.0f) * Mathf::Deg2Rad;
-    // A target too close to turn onto: fly on straight to gain room, then turn back.
-    float flatToAim = Flat(toAim).magnitude();
-    if (flatToAim < 350.0f && std::fabs(turn) > 1.0f) widening_ = true;
-    if (flatToAim > 700.0f || std::fabs(turn) < 0.3f) widening_ = false;
+    float radius = std::max(Flat(velocity).magnitude(), 20.0f) / turnRate_;
+    Vector3 right = Vector3::Cross(Vector3::up(), heading);
+    float side = turn >= 0.0f ? 1.0f : -1.0f;
+    Vector3 centre = Flat(pos) + right * (side * radius);
+    float fromCentre = Flat(Flat(aim) - centre).magnitude();
+    if (!final && fromCentre < radius * 1.35f && std::fabs(turn) > 0.5f) widening_ = true;
+    if (fromCentre > radius * 1.7f || std::fabs(turn) < 0.3f || final || avoidSide_ != 0.0f)
+        widening_ = false;
     float bank = widening_ ? 0.0f : std::clamp(turn * 2.0f, -maxRoll * maxBank, maxRoll * maxBank);
     if (takingOff) {
         bank = 0.0f;
@@ -344,6 +463,16 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
         CrossPlatformInputManager::SetAxis("Mouse X", rollAxis);
         CrossPlatformInputManager::SetAxis("Mouse Y", pitchAxis);
     }
+}
+
+// How fast the plane turns at its steepest bank, learnt from the turns it flies.
+void AutoPilot::LearnTurnRate(Vector3 heading, float speed, float dt) {
+    if (hasHeading_ && dt > 0.0f && speed > 30.0f) {
+        float rate = std::fabs(TurnAngle(lastHeading_, heading)) / dt;
+        if (rate > turnRate_ && rate < 2.0f) turnRate_ += (rate - turnRate_) * std::min(1.0f, dt * 2.0f);
+    }
+    lastHeading_ = heading;
+    hasHeading_ = true;
 }
 
 // The parking drive: gas held, steered at the "win" bay.

@@ -74,6 +74,10 @@ int Game_Manager::StoredPlane() {
     return ClampStored(Keys::Plane, 0, kPlaneCount - 1, 0);
 }
 
+namespace {
+constexpr float kAirborneStartSpeed = 55.0f;  // metres per second along the nose
+}  // namespace
+
 bool Game_Manager::IsAirborneStart(int index) {
     static constexpr std::array kAirborne{1, 3, 4, 6, 8, 12, 15, 16, 19, 21, 22, 24, 25, 26};
     return std::find(kAirborne.begin(), kAirborne.end(), index) != kAirborne.end();
@@ -136,6 +140,10 @@ void Game_Manager::Awake() {
     gamePlay_active_plane->transform().setPosition(start.position());
     gamePlay_active_plane->transform().setRotation(start.rotation());
     gamePlay_active_plane->SetActive(true);
+    // In the air the plane is already flying: it does not drop from a standstill under the intro.
+    if (IsAirborneStart(levelIndex))
+        if (auto* body = gamePlay_active_plane->GetComponent<Rigidbody>())
+            body->setVelocity(start.forward() * kAirborneStartSpeed);
 }
 
 void Game_Manager::Start() {

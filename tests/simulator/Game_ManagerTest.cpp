@@ -71,6 +71,8 @@ TEST_F(GameManagerTest, AirborneLevelsRaiseTheSliderTakeOffLevelsShowTheHint) {
         Wait(0.5);
         EXPECT_FLOAT_EQ(SpeedSlider().value(), 1.0f) << "level " << level;
         EXPECT_FALSE(On("Canvas/PlayPanel/SpeedHint")) << "level " << level;
+        EXPECT_GT(Vector3::Dot(Body().velocity(), GM().gamePlay_active_plane->transform().forward()), 40.0f)
+            << "level " << level << ": an airborne start is already flying";
     }
     for (int level : {3, 6, 8}) {
         Open(level, 0);

@@ -4,24 +4,33 @@
 // panel with every ring passed and no crash within its simulated time limit. A world whose
 // ring was moved into a mountain shows the check failing, naming the ring it stopped at.
 //
-// The thirty-level runs take minutes at the headless speed the engine has today, so they
-// run when TOLVARA_CONTENT=1 is set (`make content`); otherwise each reports itself skipped
-// with that reason. The fixture worlds always run.
+// Each level and plane is its own case, e.g. `--gtest_filter='*Level07Plane2'`. The career
+// runs take a while at the headless speed the engine has today, so they run when
+// TOLVARA_CONTENT=1 is set (`make content`); otherwise each reports itself skipped with that
+// reason. The fixture worlds and the career's plane table always run.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <vector>
 
+#include "platform/physics/Physics.h"
 #include "simulator/AutoPilot.h"
 #include "simulator/GamePlayFixture.h"
 
 namespace tv::test {
 namespace {
 
-// Simulated seconds a level may take, cut-scenes included.
+// The plane each level is flown with in the career (level 1 first).
+constexpr std::array<int, 30> kCareerPlane{0, 0, 1, 1, 0, 1, 2, 1, 3, 3, 1, 4, 0, 4, 0,
+                                           0, 2, 1, 4, 1, 3, 0, 0, 1, 2, 0, 0, 4, 4, 1};
+
+// Simulated seconds a level may take, cut-scenes and the end panels' wait included.
 constexpr double kLevelTimeLimit = 420.0;
 
 Json SceneWithWorld(const std::string& world) {
@@ -43,7 +52,9 @@ struct Flight {
     int ringsPassed = 0;
     int ringCount = 0;
     std::string lastRing = "none";
+    std::string target;  // what the pilot was making for at the end
     double seconds = 0;
+    double wallSeconds = 0;
 
     bool Finished() const { return complete && !crashed && ringsPassed == ringCount && ringCount > 0; }
     std::string Describe(int level, int plane) const {
@@ -53,12 +64,12 @@ struct Flight {
               : crashed ? "crashed"
                         : "not finished")
           << " after " << seconds << " s, rings " << ringsPassed << "/" << ringCount << ", last ring reached "
-          << lastRing;
+          << lastRing << ", flying for " << (target.empty() ? "nothing" : target);
         return s.str();
     }
 };
 
-class LevelContentTest : public GamePlayFixture {
+class LevelFlight : public GamePlayFixture {
   protected:
     void SetUp() override {
         GamePlayFixture::SetUp();
@@ -72,22 +83,42 @@ class LevelContentTest : public GamePlayFixture {
     }
 
     Flight Fly(int level, int plane, const std::string& world = "", double limit = kLevelTimeLimit) {
+        auto began = std::chrono::steady_clock::now();
         Open(level, plane, SceneWithWorld(world));
         Flight f;
         Game_Manager& gm = GM();
+        const bool trace = std::getenv("TOLVARA_CONTENT_TRACE") != nullptr;
+        const AutoPilot* pilot = GM().object().GetComponent<AutoPilot>();
         while (f.seconds < limit) {
             Frames(30);
             f.seconds += 30 * kFrame;
+            if (trace && gm.gamePlay_active_plane &&
+                static_cast<int>(f.seconds * 2 + 0.01) %
+                        std::max(1, std::atoi(std::getenv("TOLVARA_CONTENT_TRACE"))) ==
+                    0) {
+                Vector3 p = gm.gamePlay_active_plane->transform().position();
+                Vector3 v = Body().velocity();
+                std::cout << "    t " << f.seconds << " at (" << p.x << ", " << p.y << ", " << p.z
+                          << ") speed " << v.magnitude() << " climb " << v.y << " for "
+                          << (pilot ? pilot->targetName() : "") << "\n";
+            }
             if (gm.completePanel->activeInHierarchy()) {
                 f.complete = true;
                 break;
             }
             if (gm.failedPanel->activeInHierarchy() || Player().isDead()) {
                 f.crashed = true;
+                if (trace)
+                    for (Collider* c :
+                         Physics::OverlapSphere(gm.gamePlay_active_plane->transform().position(), 25.0f,
+                                                Physics::AllLayers, QueryTriggerInteraction::Ignore))
+                        std::cout << "    crashed by " << c->object().transform().Path() << "\n";
                 break;
             }
         }
         Count(f);
+        if (pilot) f.target = pilot->targetName();
+        f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         return f;
     }
 
@@ -105,7 +136,10 @@ class LevelContentTest : public GamePlayFixture {
             }
         }
     }
+};
 
+class LevelContentTest : public LevelFlight {
+  protected:
     // The plane the career stores for the level after `level`.
     int PlaneAfter(int level, int plane) {
         Prefs::SetInt(Keys::LevelComplete, level);
@@ -126,25 +160,52 @@ TEST_F(LevelContentTest, TheFixtureRouteIsFlownToTheGoalAndARingInAMountainStops
     EXPECT_EQ(broken.lastRing, "Ring1") << "the failure names the last ring reached";
 }
 
+// The career runs below take their planes from this table: it must be the one On_Next walks.
+TEST_F(LevelContentTest, TheCareerPlanesAreTheOnesOnNextStores) {
+    int plane = 0;
+    for (int level = 1; level <= 30; ++level) {
+        EXPECT_EQ(kCareerPlane[static_cast<size_t>(level - 1)], plane) << "level " << level;
+        if (level < 30) plane = PlaneAfter(level, plane);
+    }
+}
+
 bool ContentRuns() {
     const char* on = std::getenv("TOLVARA_CONTENT");
     return on && std::string(on) == "1";
 }
 
-TEST_F(LevelContentTest, EveryLevelWithItsCareerPlaneAndWithPlaneZero) {
-    if (!ContentRuns())
-        GTEST_SKIP() << "the thirty-level runs take minutes: TOLVARA_CONTENT=1 (make content)";
-    int career = 0;
+struct CareerRun {
+    int level;
+    int plane;
+};
+
+std::vector<CareerRun> CareerRuns() {
+    std::vector<CareerRun> runs;
     for (int level = 1; level <= 30; ++level) {
-        std::vector<int> planes{career};
-        if (career != 0) planes.push_back(0);
-        for (int plane : planes) {
-            Flight f = Fly(level, plane);
-            EXPECT_TRUE(f.Finished()) << f.Describe(level, plane);
-        }
-        if (level < 30) career = PlaneAfter(level, career);
+        int career = kCareerPlane[static_cast<size_t>(level - 1)];
+        runs.push_back({level, career});
+        if (career != 0) runs.push_back({level, 0});
     }
+    return runs;
 }
+
+class LevelRun : public LevelFlight, public ::testing::WithParamInterface<CareerRun> {};
+
+TEST_P(LevelRun, FinishesEveryRingAndTheGoal) {
+    if (!ContentRuns()) GTEST_SKIP() << "the career runs take a while: TOLVARA_CONTENT=1 (make content)";
+    const CareerRun& run = GetParam();
+    Flight f = Fly(run.level, run.plane);
+    EXPECT_TRUE(f.Finished()) << f.Describe(run.level, run.plane);
+    std::cout << "  " << f.Describe(run.level, run.plane) << " (" << f.wallSeconds << " s wall)\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelContentTest, LevelRun, ::testing::ValuesIn(CareerRuns()),
+                         [](const ::testing::TestParamInfo<CareerRun>& info) {
+                             char name[32];
+                             std::snprintf(name, sizeof name, "Level%02dPlane%d", info.param.level,
+                                           info.param.plane);
+                             return std::string(name);
+                         });
 
 }  // namespace
 }  // namespace tv::test
