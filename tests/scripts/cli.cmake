@@ -58,6 +58,10 @@ add_test(NAME cli.usage.assets_environment_checked
     ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DARGS=--headless -DEXPECT_EXIT=2
       "-DEXPECT=^tolvara: TOLVARA_ASSETS \"${CMAKE_CURRENT_SOURCE_DIR}/scripts\": not an asset folder"
       -DONE_LINE=ON -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+# The copies below are made when CMake configures; an edited asset configures again, so
+# they never lag the game's own files.
+file(GLOB_RECURSE TV_ASSET_FILES ${CMAKE_SOURCE_DIR}/assets/*)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TV_ASSET_FILES})
 # ... and a good one is used: a copy of the game's assets whose Start scene is the interface gallery.
 set(TV_OTHER_ASSETS ${CMAKE_CURRENT_BINARY_DIR}/other-assets)
 file(COPY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${TV_OTHER_ASSETS})
