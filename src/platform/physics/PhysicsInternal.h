@@ -110,6 +110,7 @@ struct ColEntry : Entry {
     // The same, when the structure last looked (owner, scale, pose relative to the owner).
     std::vector<std::pair<const Transform*, unsigned long long>> structureSeen;
     Vector3 scaleSeen;
+    bool awake = false;  // a static object woken for this step because the game moved it
     // Compound child or wheel of `owner`.
     RbEntry* childOf = nullptr;
     RbEntry* wheelOf = nullptr;

@@ -380,6 +380,9 @@ void WorldImpl::Attach(ColEntry& c) {
         obj->setActivationState(DISABLE_DEACTIVATION);
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
+        // As Bullet does with a static rigid body: asleep, so a step does not recompute its
+        // box; Push wakes it for a step when the game moves it.
+        obj->setActivationState(ISLAND_SLEEPING);
     }
     obj->setCollisionFlags(flags);
     Transform& t = col.transform();
@@ -596,6 +599,10 @@ void WorldImpl::Push(float dt) {
     for (auto& up : colliders) {
         ColEntry& c = *up;
         if (!c.object) continue;
+        if (c.awake) {
+            c.object->setActivationState(ISLAND_SLEEPING);
+            c.awake = false;
+        }
         Transform& t = c.collider->transform();
         if (Unchanged(c.poseSeen, t)) continue;
         Remember(c.poseSeen, t);
@@ -608,6 +615,10 @@ void WorldImpl::Push(float dt) {
         c.object->setWorldTransform(ToBt(p, q));
         c.object->setInterpolationWorldTransform(ToBt(p, q));
         world.updateSingleAabb(c.object.get());
+        if (!c.owner) {
+            c.object->setActivationState(ACTIVE_TAG);
+            c.awake = true;
+        }
     }
     for (auto& up : bodies) {
         RbEntry& b = *up;
