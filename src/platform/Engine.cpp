@@ -99,11 +99,13 @@ SceneObject* Engine::CloneTree(const SceneObject& src, Transform* parent, CopyCo
     dst->tag = src.tag;
     dst->layer = src.layer;
     dst->active_ = src.active_;
+    HierarchyChanged();
     Transform& st = const_cast<SceneObject&>(src).transform();
     Transform& dt = dst->transform();
     dt.localPosition_ = st.localPosition_;
     dt.localRotation_ = st.localRotation_;
     dt.localScale_ = st.localScale_;
+    ++dt.poseVersion_;
     if (parent) dt.SetParent(parent, false);
     ctx.map[&src] = dst;
     ctx.map[&st] = &dt;

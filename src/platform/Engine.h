@@ -204,6 +204,10 @@ class Engine {
     // Moves staged objects into the live scene and gives them their creation steps.
     void Adopt(std::vector<std::unique_ptr<SceneObject>>& staging);
     void OnActiveChanged(SceneObject& o, bool wasActiveInHierarchy);
+    // Bumped whenever an object is switched on or off or a transform changes parent, so
+    // that each object's remembered activeInHierarchy can tell it is out of date.
+    void HierarchyChanged() { ++hierarchyStamp_; }
+    unsigned long long hierarchyStamp() const { return hierarchyStamp_; }
     void OnBehaviourEnabledChanged(Behaviour& b, bool wasOn);
     void Attached(Component& c);
     void ScheduleInvoke(Behaviour& b, const std::string& method, float delay, float repeat);
@@ -280,6 +284,7 @@ class Engine {
     std::mt19937 rng_;
     unsigned long long serial_ = 0, invokeOrder_ = 0, routineIds_ = 0;
     long long frame_ = 0;
+    unsigned long long hierarchyStamp_ = 1;
     double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, fixedAccumulator_ = 0;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1.0f;
     bool inFixed_ = false;

@@ -55,6 +55,7 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    ++poseVersion_;
 }
 
 Quaternion Transform::rotation() const {
@@ -63,6 +64,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::setRotation(Quaternion q) {
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
+    ++poseVersion_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -107,9 +109,10 @@ void Transform::Translate(Vector3 delta, Space space) {
 
 void Transform::Rotate(Vector3 eulers, Space space) {
     Quaternion r = Quaternion::Euler(eulers);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * r).normalized();
-    else
+        ++poseVersion_;
+    } else
         setRotation(r * rotation());
 }
 
@@ -142,6 +145,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++poseVersion_;
+    object().engine().HierarchyChanged();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
@@ -273,15 +278,20 @@ SceneObject::~SceneObject() {
 }
 
 bool SceneObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->object().active_) return false;
-    return true;
+    unsigned long long stamp = engine_->hierarchyStamp();
+    if (activeStamp_ == stamp) return activeInHierarchy_;
+    bool on = true;
+    for (const Transform* t = transform_; t && on; t = t->parent()) on = t->object().active_;
+    activeInHierarchy_ = on;
+    activeStamp_ = stamp;
+    return on;
 }
 
 void SceneObject::SetActive(bool active) {
     if (active == active_) return;
     bool before = activeInHierarchy();
     active_ = active;
+    engine_->HierarchyChanged();
     if (!template_) engine_->OnActiveChanged(*this, before);
 }
 

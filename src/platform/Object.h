@@ -68,11 +68,26 @@ class Transform final : public Component {
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
-    void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        ++poseVersion_;
+    }
+    void setLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        ++poseVersion_;
+    }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        ++poseVersion_;
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void setLocalEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        ++poseVersion_;
+    }
+    // Counts every write of the local position, rotation, scale or parent: a transform whose
+    // count and whose parents' counts are unchanged is where it was.
+    unsigned long long poseVersion() const { return poseVersion_; }
 
     Vector3 position() const;
     void setPosition(Vector3 p);
@@ -129,6 +144,7 @@ class Transform final : public Component {
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
+    unsigned long long poseVersion_ = 0;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 };
@@ -254,6 +270,9 @@ class SceneObject final : public Object {
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
+    // activeInHierarchy as last worked out, valid while the engine's hierarchy stamp matches.
+    mutable bool activeInHierarchy_ = false;
+    mutable unsigned long long activeStamp_ = 0;
     bool template_ = false;
     bool destroyRequested_ = false;
     bool survivesSceneChange_ = false;

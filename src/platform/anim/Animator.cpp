@@ -119,34 +119,47 @@ bool Animator::Passes(const AnimatorTransition& t) const {
     return true;
 }
 
-static std::vector<float> Interpolate(const std::vector<std::vector<float>>& keys, float t) {
+// The key values at time t (up to three; `n` of them), made without touching the heap.
+struct KeyValue {
+    float v[3] = {0, 0, 0};
+    size_t n = 0;
+};
+
+static KeyValue Copy(const std::vector<float>& key) {
+    KeyValue out;
+    for (size_t k = 1; k < key.size() && out.n < 3; ++k) out.v[out.n++] = key[k];
+    return out;
+}
+
+static KeyValue Interpolate(const std::vector<std::vector<float>>& keys, float t) {
     if (keys.empty()) return {};
-    if (t <= keys.front()[0]) return {keys.front().begin() + 1, keys.front().end()};
+    if (t <= keys.front()[0]) return Copy(keys.front());
     for (size_t i = 1; i < keys.size(); ++i) {
         if (t <= keys[i][0]) {
             auto& a = keys[i - 1];
             auto& b = keys[i];
             float span = b[0] - a[0];
             float u = span > 0 ? (t - a[0]) / span : 1.0f;
-            std::vector<float> out;
-            for (size_t k = 1; k < a.size() && k < b.size(); ++k) out.push_back(a[k] + (b[k] - a[k]) * u);
+            KeyValue out;
+            for (size_t k = 1; k < a.size() && k < b.size() && out.n < 3; ++k)
+                out.v[out.n++] = a[k] + (b[k] - a[k]) * u;
             return out;
         }
     }
-    return {keys.back().begin() + 1, keys.back().end()};
+    return Copy(keys.back());
 }
 
 void Animator::Sample(const AnimationClipSpec& clip, float t) {
     for (auto& curve : clip.curves) {
         Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
         if (!target) continue;
-        auto v = Interpolate(curve.keys, t);
+        KeyValue v = Interpolate(curve.keys, t);
         if (curve.property == "active") {
-            if (!v.empty()) target->object().SetActive(v[0] >= 0.5f);
+            if (v.n > 0) target->object().SetActive(v.v[0] >= 0.5f);
             continue;
         }
-        if (v.size() < 3) continue;
-        Vector3 x{v[0], v[1], v[2]};
+        if (v.n < 3) continue;
+        Vector3 x{v.v[0], v.v[1], v.v[2]};
         if (curve.property == "position")
             target->setLocalPosition(x);
         else if (curve.property == "rotation")

@@ -104,6 +104,13 @@ struct ColEntry : Entry {
     std::unique_ptr<btCollisionObject> object;
     Vector3 lastPos;
     Quaternion lastRot;
+    // The transform and its parents with their pose versions when the pose was last read:
+    // while they match, the standalone object is where it was and the step need not look.
+    std::vector<std::pair<const Transform*, unsigned long long>> poseSeen;
+    // The same, when the structure last looked (owner, scale, pose relative to the owner).
+    std::vector<std::pair<const Transform*, unsigned long long>> structureSeen;
+    Vector3 scaleSeen;
+    bool awake = false;  // a static object woken for this step because the game moved it
     // Compound child or wheel of `owner`.
     RbEntry* childOf = nullptr;
     RbEntry* wheelOf = nullptr;

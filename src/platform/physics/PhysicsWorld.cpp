@@ -54,6 +54,21 @@ void Listeners(Collider& c, Rigidbody* rb, SceneObject* out[2], int& n) {
     if (rb && rb->alive() && &rb->object() != &c.object()) out[n++] = &rb->object();
 }
 
+// A transform and its parents with their pose versions, as last seen.
+using ChainSeen = std::vector<std::pair<const Transform*, unsigned long long>>;
+
+bool Unchanged(const ChainSeen& seen, const Transform& from) {
+    size_t i = 0;
+    for (const Transform* t = &from; t; t = t->parent(), ++i)
+        if (i >= seen.size() || seen[i].first != t || seen[i].second != t->poseVersion()) return false;
+    return i == seen.size();
+}
+
+void Remember(ChainSeen& seen, const Transform& from) {
+    seen.clear();
+    for (const Transform* t = &from; t; t = t->parent()) seen.emplace_back(t, t->poseVersion());
+}
+
 bool Registered(const Ref<Collider>& c) {
     return c && c->world() != nullptr;
 }
@@ -365,11 +380,15 @@ void WorldImpl::Attach(ColEntry& c) {
         obj->setActivationState(DISABLE_DEACTIVATION);
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
+        // As Bullet does with a static rigid body: asleep, so a step does not recompute its
+        // box; Push wakes it for a step when the game moves it.
+        obj->setActivationState(ISLAND_SLEEPING);
     }
     obj->setCollisionFlags(flags);
     Transform& t = col.transform();
     c.lastPos = t.position() + t.rotation() * c.shape->offset;
     c.lastRot = t.rotation();
+    c.poseSeen.clear();
     obj->setWorldTransform(ToBt(c.lastPos, c.lastRot));
     world.addCollisionObject(obj.get(), c.owner ? kGroupMovingTrigger : kGroupStatic,
                              c.owner ? kMaskAll : kMaskStatic);
@@ -525,15 +544,22 @@ void WorldImpl::SyncStructure() {
     for (auto& up : colliders) {
         ColEntry& c = *up;
         Collider& col = *c.collider;
-        RbEntry* owner = (ownersDirty || ChainChanged(c)) ? FindOwner(c) : c.owner;
+        // No write to the transform or its parents since the last look: the same owner,
+        // scale and pose relative to the owner.
+        bool still = c.built && Unchanged(c.structureSeen, col.transform());
+        RbEntry* owner = (ownersDirty || (!still && ChainChanged(c))) ? FindOwner(c) : c.owner;
         keyScratch.clear();
         col.AppendShapeKey(keyScratch);
-        Vector3 s = col.transform().lossyScale();
+        Vector3 s = still ? c.scaleSeen : col.transform().lossyScale();
+        if (!still) {
+            Remember(c.structureSeen, col.transform());
+            c.scaleSeen = s;
+        }
         keyScratch.insert(keyScratch.end(), {s.x, s.y, s.z});
         bool shapeChanged = !c.built || keyScratch != c.key;
         bool trigger = col.isTrigger && !c.wheel;
         if (!shapeChanged && c.placed && owner == c.owner && trigger == c.trigger) {
-            if (c.childOf && &col.transform() != &c.childOf->rb->transform()) {
+            if (!still && c.childOf && &col.transform() != &c.childOf->rb->transform()) {
                 Vector3 p;
                 Quaternion q;
                 ComposeRelative(c, *c.childOf, p, q);
@@ -573,7 +599,13 @@ void WorldImpl::Push(float dt) {
     for (auto& up : colliders) {
         ColEntry& c = *up;
         if (!c.object) continue;
+        if (c.awake) {
+            c.object->setActivationState(ISLAND_SLEEPING);
+            c.awake = false;
+        }
         Transform& t = c.collider->transform();
+        if (Unchanged(c.poseSeen, t)) continue;
+        Remember(c.poseSeen, t);
         Quaternion q = t.rotation();
         Vector3 p = t.position() + q * c.shape->offset;
         if (p == c.lastPos && q == c.lastRot) continue;
@@ -583,6 +615,10 @@ void WorldImpl::Push(float dt) {
         c.object->setWorldTransform(ToBt(p, q));
         c.object->setInterpolationWorldTransform(ToBt(p, q));
         world.updateSingleAabb(c.object.get());
+        if (!c.owner) {
+            c.object->setActivationState(ACTIVE_TAG);
+            c.awake = true;
+        }
     }
     for (auto& up : bodies) {
         RbEntry& b = *up;

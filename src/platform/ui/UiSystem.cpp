@@ -207,8 +207,18 @@ SceneObject* UiSystem::Raycast(Vector2 s) {
     return nullptr;
 }
 
+const UiDrawList& UiSystem::drawList() {
+    if (drawListStale_) FillDrawList();
+    return drawList_;
+}
+
 void UiSystem::BuildDrawList() {
     ApplyStates();
+    FillDrawList();
+}
+
+void UiSystem::FillDrawList() {
+    drawListStale_ = false;
     Traverse(&drawList_);
     Selectable* f = focused();
     if (!focusVisible_ || !f || !f->isActiveAndEnabled()) return;
@@ -227,7 +237,9 @@ void UiSystem::BuildDrawList() {
 }
 
 void UiSystem::Present(float) {
-    BuildDrawList();
+    ApplyStates();
+    drawListStale_ = true;
+    hitsDirty_ = true;
 }
 
 // ---- pointers ----

@@ -51,8 +51,10 @@ class UiSystem final : public EngineSystem {
     void Present(float realDt) override;
 
     // ---- the draw list of the last frame (see UiDrawList.h) ----
-    const UiDrawList& drawList() const { return drawList_; }
-    // Rebuilds it now (tests, screenshots between frames).
+    // Made the first time it is asked for after the frame (a run with no window never asks,
+    // so it never pays for the walk).
+    const UiDrawList& drawList();
+    // Applies the widgets' states and rebuilds it now (tests, screenshots between frames).
     void BuildDrawList();
 
     // ---- queries ----
@@ -145,6 +147,7 @@ class UiSystem final : public EngineSystem {
     bool FocusStart();
     bool IsReachable(Selectable& s);
     void ApplyStates();
+    void FillDrawList();
 
     Engine& engine_;
     std::vector<Ref<Canvas>> canvases_;
@@ -161,6 +164,7 @@ class UiSystem final : public EngineSystem {
     // Touches ended last frame: if the input was not rolled over, they are not ended twice.
     std::vector<int> endedTouches_;
     UiDrawList drawList_;
+    bool drawListStale_ = true;
 
     Ref<Selectable> focused_;
     bool focusVisible_ = false;

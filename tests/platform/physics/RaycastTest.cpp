@@ -42,6 +42,46 @@ TEST_F(RaycastTest, DistanceToABox) {
     EXPECT_FALSE(Physics::Linecast({-5, 0, 0}, {-3, 0, 0}));
 }
 
+// A still collider is looked at again only when its transform or a parent was written: each
+// kind of write, on the collider or above it, must move it for the next query and contact.
+TEST_F(RaycastTest, AStillColliderMovesWithEveryWriteToItsTransformOrItsParents) {
+    SceneObject* grand = Object("Grand", {0, 0, 0});
+    SceneObject* parent = Object("Parent", {0, 0, 0}, &grand->transform());
+    SceneObject* box = Object("Box", {0, 0, 0}, &parent->transform());
+    AddBox(box, {2, 2, 2});
+    auto topUnder = [&](Vector3 from) {
+        RaycastHit hit;
+        return Physics::Raycast(from, Vector3::down(), hit, 100.0f) ? hit.point.y : -1000.0f;
+    };
+    Steps(2);
+    EXPECT_NEAR(topUnder({0, 50, 0}), 1.0f, 1e-4f);
+
+    grand->transform().setPosition({10, 0, 0});
+    Steps(1);
+    EXPECT_EQ(topUnder({0, 50, 0}), -1000.0f) << "moved away with its grandparent";
+    EXPECT_NEAR(topUnder({10, 50, 0}), 1.0f, 1e-4f);
+
+    parent->transform().setLocalScale({1, 3, 1});
+    Steps(1);
+    EXPECT_NEAR(topUnder({10, 50, 0}), 3.0f, 1e-4f) << "scaled with its parent";
+
+    parent->transform().setLocalEulerAngles({0, 0, 90});
+    Steps(1);
+    EXPECT_NEAR(topUnder({10, 50, 0}), 1.0f, 1e-4f) << "turned on its side with its parent";
+
+    box->transform().setLocalPosition({0, 0, 0});
+    box->transform().Translate({0, 5, 0}, Space::World);
+    Steps(1);
+    EXPECT_NEAR(topUnder({10, 50, 0}), 6.0f, 1e-4f) << "its own move";
+
+    SceneObject* elsewhere = Object("Elsewhere", {-20, 0, 0});
+    box->transform().SetParent(&elsewhere->transform(), false);
+    Steps(1);
+    EXPECT_EQ(topUnder({10, 50, 0}), -1000.0f);
+    // Its local pose kept: 5 m along the new parent's x, upright and unscaled there.
+    EXPECT_NEAR(topUnder({-15, 50, 0}), 1.0f, 1e-4f) << "under a new parent";
+}
+
 TEST_F(RaycastTest, DistanceToAHeightField) {
     // Flat at half height: the surface is 10 metres up.
     Terrain({0, 0, 0}, 5, std::vector<float>(25, 0.5f));

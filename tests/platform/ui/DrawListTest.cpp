@@ -16,6 +16,25 @@ class DrawListTest : public UiTest {
     }
 };
 
+// A frame leaves the list to be made when it is asked for: asked for after any frame, it
+// shows that frame, however many frames went by unasked.
+TEST_F(DrawListTest, TheListAskedForAfterAFrameShowsThatFrame) {
+    auto* label = MakeRect("Label", root, {0, 0}, {600, 300})->object().AddComponent<Text>();
+    label->text = "first";
+    Frame();
+    ASSERT_EQ(ui().drawList().size(), 1u);
+    EXPECT_EQ(ui().drawList().commands[0].text, "first");
+    label->text = "second";
+    Frame();
+    label->text = "third";
+    Frame();
+    ASSERT_EQ(ui().drawList().size(), 1u);
+    EXPECT_EQ(ui().drawList().commands[0].text, "third");
+    label->object().SetActive(false);
+    Frame();
+    EXPECT_EQ(ui().drawList().size(), 0u) << "hidden since the last frame";
+}
+
 TEST_F(DrawListTest, CommandsComeBackToFrontInScreenPixels) {
     SetScreen(1280, 720);
     Canvas* top = MakeCanvas("Top", 3);

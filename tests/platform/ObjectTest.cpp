@@ -1,0 +1,79 @@
+// What each object remembers between frames so that a frame need not walk the tree again:
+// whether it is active in the hierarchy, and the pose versions a transform counts. Every
+// way of changing the tree must show at once.
+
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+
+namespace tv::test {
+namespace {
+
+class ObjectTest : public ::testing::Test {
+  protected:
+    Engine engine;
+    SceneObject* Make(const char* name, SceneObject* parent = nullptr) {
+        return engine.CreateObject(name, parent ? &parent->transform() : nullptr);
+    }
+};
+
+TEST_F(ObjectTest, ActiveInHierarchyFollowsEveryChangeOfTheTree) {
+    SceneObject* a = Make("a");
+    SceneObject* b = Make("b", a);
+    SceneObject* c = Make("c", b);
+    SceneObject* other = Make("other");
+    ASSERT_TRUE(c->activeInHierarchy());  // asked once, so it is remembered
+
+    a->SetActive(false);
+    EXPECT_FALSE(b->activeInHierarchy());
+    EXPECT_FALSE(c->activeInHierarchy()) << "a grandparent switched off hides the grandchild";
+
+    c->transform().SetParent(&other->transform());
+    EXPECT_TRUE(c->activeInHierarchy()) << "moved under an active parent";
+    EXPECT_FALSE(b->activeInHierarchy());
+
+    other->SetActive(false);
+    EXPECT_FALSE(c->activeInHierarchy());
+    c->transform().SetParent(nullptr);
+    EXPECT_TRUE(c->activeInHierarchy()) << "a root of its own";
+
+    a->SetActive(true);
+    EXPECT_TRUE(b->activeInHierarchy());
+    b->SetActive(false);
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_FALSE(b->activeInHierarchy());
+
+    SceneObject* copy = engine.Instantiate(*b, &other->transform());
+    EXPECT_FALSE(copy->activeSelf());
+    EXPECT_FALSE(copy->activeInHierarchy());
+    other->SetActive(true);
+    copy->SetActive(true);
+    EXPECT_TRUE(copy->activeInHierarchy());
+}
+
+TEST_F(ObjectTest, EveryWriteOfAPoseCountsAVersion) {
+    SceneObject* parent = Make("parent");
+    SceneObject* child = Make("child", parent);
+    Transform& t = child->transform();
+    auto changes = [&](auto&& write) {
+        unsigned long long before = t.poseVersion();
+        write();
+        return t.poseVersion() != before;
+    };
+    EXPECT_TRUE(changes([&] { t.setLocalPosition({1, 2, 3}); }));
+    EXPECT_TRUE(changes([&] { t.setLocalRotation(Quaternion::Euler({0, 30, 0})); }));
+    EXPECT_TRUE(changes([&] { t.setLocalScale({2, 2, 2}); }));
+    EXPECT_TRUE(changes([&] { t.setLocalEulerAngles({10, 0, 0}); }));
+    EXPECT_TRUE(changes([&] { t.setPosition({5, 5, 5}); }));
+    EXPECT_TRUE(changes([&] { t.setRotation(Quaternion::Euler({0, 0, 45})); }));
+    EXPECT_TRUE(changes([&] { t.Translate({0, 1, 0}); }));
+    EXPECT_TRUE(changes([&] { t.Rotate({0, 10, 0}); }));
+    EXPECT_TRUE(changes([&] { t.Rotate({0, 10, 0}, Space::World); }));
+    EXPECT_TRUE(changes([&] { t.RotateAround({0, 0, 0}, {0, 1, 0}, 20); }));
+    EXPECT_TRUE(changes([&] { t.LookAt(Vector3{10, 0, 0}); }));
+    EXPECT_TRUE(changes([&] { t.SetParent(nullptr); }));
+    EXPECT_FALSE(changes([&] { (void)t.position(), (void)t.rotation(); })) << "reading is not writing";
+}
+
+}  // namespace
+}  // namespace tv::test
