@@ -5,9 +5,14 @@
 #include "FuzzSupport.h"
 #include "platform/audio/SoundRecipe.h"
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    tv::fuzz::Initialize();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tv;
-    fuzz::FreshRun();
+    fuzz::FreshRun run;
     Json j = fuzz::Parse(data, size);
     if (j.is_discarded()) return 0;
     SoundRecipe recipe;
