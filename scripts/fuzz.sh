@@ -18,7 +18,7 @@ seeds_for() {
   case "$1" in
     date) echo "$root/fuzz/seeds/date" ;;
     scene) echo "$root/assets/scenes $root/assets/templates $root/assets/models" ;;
-    sound_recipe) echo "$root/assets/sounds" ;;
+    sound_recipe) echo "$root/assets/sounds $root/fuzz/seeds/sound_recipe" ;;
     script) echo "$root/tests/scripts $root/tests/menu/scripts $root/tests/smoke" ;;
     settings_store) echo "$build/seeds/settings_store" ;;
   esac
