@@ -19,7 +19,7 @@ seeds_for() {
     date) echo "$root/fuzz/seeds/date" ;;
     scene) echo "$root/assets/scenes $root/assets/templates $root/assets/models" ;;
     sound_recipe) echo "$root/assets/sounds $root/fuzz/seeds/sound_recipe" ;;
-    script) echo "$root/tests/scripts $root/tests/menu/scripts $root/tests/smoke" ;;
+    script) echo "$root/tests/scripts $root/tests/menu/scripts $root/tests/smoke $root/fuzz/seeds/script" ;;
     settings_store) echo "$build/seeds/settings_store" ;;
   esac
 }
