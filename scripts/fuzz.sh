@@ -17,7 +17,7 @@ targets=("$@")
 seeds_for() {
   case "$1" in
     date) echo "$root/fuzz/seeds/date" ;;
-    scene) echo "$root/assets/scenes $root/assets/templates $root/assets/models" ;;
+    scene) echo "$root/assets/scenes $root/assets/templates $root/assets/models $root/fuzz/seeds/scene" ;;
     sound_recipe) echo "$root/assets/sounds $root/fuzz/seeds/sound_recipe" ;;
     script) echo "$root/tests/scripts $root/tests/menu/scripts $root/tests/smoke $root/fuzz/seeds/script" ;;
     settings_store) echo "$build/seeds/settings_store" ;;

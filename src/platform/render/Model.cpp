@@ -231,7 +231,7 @@ ModelResult ParseModel(const std::string& text, const std::string& source) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
         result.error = fmt::format("{}: not valid JSON: {}", source, e.what());
         return result;
     }
