@@ -1,7 +1,13 @@
 #pragma once
-// What the fuzz targets share: each input starts as a fresh run would (an empty log, settings
-// in memory), and bytes become JSON without exceptions. A target returns 0 for every input;
+// What the fuzz targets share: set-up that is done once per process (from
+// LLVMFuzzerInitialize), each input starting as a fresh run would (an empty log, settings in
+// memory), and bytes becoming JSON without exceptions. A target returns 0 for every input;
 // a crash, a sanitizer report or a broken promise (an abort) is the finding.
+//
+// An input leaves nothing behind: what it logged, stored or sent is dropped when it ends, not
+// when the next one starts. libFuzzer runs an input a second time, under the leak checker,
+// whenever it allocated more than it freed, so state left over from one input to the next
+// would cost a run in two.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +33,29 @@ inline Json Parse(const std::uint8_t* data, std::size_t size) {
     return Json::parse(data, data + size, nullptr, false);
 }
 
-inline void FreshRun() {
+// Once per process: the game's types, and a quiet terminal (refusals are what the fuzzer
+// expects; they would only slow it down on the way to the screen).
+inline void Initialize() {
     RegisterTypes();
-    Log::Clear();
+    Log::SetEcho(false);
     Prefs::Use(std::make_unique<MemorySettingsStore>());
 }
+
+// One input's run: what it logged and stored goes when it ends.
+class FreshRun {
+  public:
+    FreshRun() { Reset(); }
+    ~FreshRun() { Reset(); }
+    FreshRun(const FreshRun&) = delete;
+    FreshRun& operator=(const FreshRun&) = delete;
+
+  private:
+    static void Reset() {
+        Log::Clear();
+        Prefs::ClearRunValues();
+        Prefs::Use(std::make_unique<MemorySettingsStore>());
+    }
+};
 
 // A promise the code under test makes; breaking it is a finding like a crash.
 #define TV_FUZZ_REQUIRE(cond, what)                                         \

@@ -7,20 +7,27 @@
 #include "platform/SceneLoader.h"
 #include "platform/render/Model.h"
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    tv::fuzz::Initialize();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tv;
-    fuzz::FreshRun();
-    const std::string text = fuzz::Text(data, size);
-    gfx::ModelResult model = gfx::ParseModel(text, "fuzz.json");
+    fuzz::FreshRun run;
+    // Read once and handed to every reader; text that is not JSON goes to the model reader
+    // as text, for its message.
+    Json j = fuzz::Parse(data, size);
+    gfx::ModelResult model = j.is_discarded() ? gfx::ParseModel(fuzz::Text(data, size), "fuzz.json")
+                                              : gfx::ParseModelJson(j, "fuzz.json");
     TV_FUZZ_REQUIRE(model.ok || model.error.find("fuzz.json") != std::string::npos,
                     "a refused model names its file");
 
-    Json j = fuzz::Parse(data, size);
     // Nesting past the readers' depth limit is refused before it is copied; the limit has
     // tests of its own, and the copy below would otherwise be what overflows.
     if (j.is_discarded() || NestsDeeperThan(j)) return 0;
     Engine engine;
-    SceneFile file{"Fuzz", "fuzz.json", j, ""};
+    SceneFile file{"Fuzz", "fuzz.json", std::move(j), ""};
     std::vector<std::unique_ptr<SceneObject>> staging;
     std::vector<SceneObject*> roots;
     std::vector<std::string> errors;
@@ -28,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TV_FUZZ_REQUIRE(built || !errors.empty(), "a refused template says why");
     staging.clear();
 
-    if (engine.LoadSceneFromJson("Fuzz", j, "fuzz.json")) {
+    if (engine.LoadSceneFromJson("Fuzz", file.root, "fuzz.json")) {
         for (int i = 0; i < 2; ++i) {
             engine.Step(1.0 / 60.0);
             engine.input().BeginFrame();

@@ -7,6 +7,8 @@
 #include "app/Services.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
+#include "platform/ads/HouseAdNetwork.h"
+#include "platform/analytics/Analytics.h"
 
 namespace {
 
@@ -27,15 +29,33 @@ bool Short(const tv::Json& script) {
     return true;
 }
 
+// The services as a run without a data folder has them, and when the input is done, without
+// the events and ad state it left.
+class Services {
+  public:
+    Services() { tv::InitServices({}); }
+    ~Services() {
+        tv::Analytics::Reset();
+        tv::HouseAdNetwork::Reset();
+    }
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+};
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    tv::fuzz::Initialize();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tv;
-    fuzz::FreshRun();
+    fuzz::FreshRun run;
     Json script = fuzz::Parse(data, size);
     if (script.is_discarded()) return 0;
     const bool runnable = Short(script);
-    InitServices({});
+    Services services;
     Engine engine;
     long long budget = 2000;  // frames stepped for real; the rest only count
     ScriptRunner runner(engine, std::move(script), "fuzz.json", [&engine, &budget](double dt) {

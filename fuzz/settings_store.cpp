@@ -17,6 +17,7 @@ std::chrono::system_clock::time_point FixedNow() {
     return std::chrono::system_clock::time_point{std::chrono::hours{24 * 365 * 57}};
 }
 
+// A folder on a memory file system where there is one, made once and emptied around each input.
 const fs::path& Folder() {
     static const fs::path folder = [] {
         fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -25,14 +26,30 @@ const fs::path& Folder() {
     return folder;
 }
 
+void Empty(const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) fs::remove_all(entry.path(), ec);
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace tv;
-    fuzz::FreshRun();
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    tv::fuzz::Initialize();
     std::error_code ec;
     fs::remove_all(Folder(), ec);
     fs::create_directories(Folder());
+    // The folder goes with the process.
+    std::atexit([] {
+        std::error_code e;
+        fs::remove_all(Folder(), e);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tv;
+    fuzz::FreshRun run;
+    Empty(Folder());
     {
         FILE* f = std::fopen((Folder() / "settings.db").c_str(), "wb");
         if (!f) std::abort();
@@ -52,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& e : before)
         if (e.key != "Cash") TV_FUZZ_REQUIRE(again->HasKey(e.key), "what was read is read again");
     again.reset();
-    fs::remove_all(Folder(), ec);
+    Empty(Folder());
     return 0;
 }

@@ -4,6 +4,8 @@
 # The corpus grows in BUILD_DIR/corpus/TARGET and is kept between runs; findings (crash-*,
 # leak-*, timeout-*) land in BUILD_DIR/findings/TARGET and fail the run. The last line of each
 # target gives its executions and executions per second.
+# FUZZ_FORK=N runs N worker processes per target (libFuzzer's -fork), for long runs on a
+# machine with cores to spare; the figures are then the workers' together.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
@@ -15,11 +17,44 @@ targets=("$@")
 seeds_for() {
   case "$1" in
     date) echo "$root/fuzz/seeds/date" ;;
-    scene) echo "$root/assets/scenes $root/assets/templates $root/assets/models" ;;
-    sound_recipe) echo "$root/assets/sounds" ;;
-    script) echo "$root/tests/scripts $root/tests/menu/scripts $root/tests/smoke" ;;
+    scene) echo "$root/assets/scenes $root/assets/templates $root/assets/models $root/fuzz/seeds/scene" ;;
+    sound_recipe) echo "$root/assets/sounds $root/fuzz/seeds/sound_recipe" ;;
+    script) echo "$root/tests/scripts $root/tests/menu/scripts $root/tests/smoke $root/fuzz/seeds/script" ;;
     settings_store) echo "$build/seeds/settings_store" ;;
   esac
+}
+
+# Inputs are capped a little above the largest seed of each kind: a scene much larger than the
+# game's own costs time on every mutation and reaches no code the smaller ones do not.
+max_len_for() {
+  case "$1" in
+    scene) echo 32768 ;;
+    settings_store) echo 16384 ;;
+    *) echo 4096 ;;
+  esac
+}
+
+# A scene file larger than the cap would be cut short, and no longer JSON: it is cut instead
+# into scenes of whole objects (a subtree that is still too large loses its children to
+# scenes of their own), so what it holds still reaches the loader.
+split_scene() {
+  local file="$1" out="$2" cap="$3"
+  if [ "$(stat -c %s "$file")" -le "$cap" ] || ! command -v jq >/dev/null; then
+    cp "$file" "$out/"
+    return 0
+  fi
+  local base n=0
+  base="$(basename "$file" .json)"
+  jq -c --argjson cap "$((cap - 64))" '
+    def size: tojson | length;
+    def pieces: if size <= $cap then [.] else [del(.children)] + ([.children[]? | pieces] | add // []) end;
+    . as $scene
+    | [.objects[] | pieces] | add
+    | reduce .[] as $p ([[]]; if ((.[-1] + [$p]) | size) <= $cap then .[-1] += [$p] else . + [[$p]] end)
+    | .[] | $scene + {objects: .}' "$file" | while IFS= read -r piece; do
+    n=$((n + 1))
+    printf '%s\n' "$piece" >"$out/$base.part$n.json"
+  done
 }
 
 # A real settings file, as the game leaves it after a scripted run.
@@ -48,19 +83,35 @@ for t in "${targets[@]}"; do
   for d in $(seeds_for "$t"); do
     if [ "$t" = scene ] || [ "$t" = sound_recipe ] || [ "$t" = script ]; then
       tmp="$build/seeds/$t/$(basename "$d")"
+      rm -rf "$tmp"
       mkdir -p "$tmp"
-      find "$d" -maxdepth 1 -name '*.json' -exec cp {} "$tmp/" \;
+      for f in "$d"/*.json; do
+        [ -e "$f" ] || continue
+        if [ "$t" = scene ]; then split_scene "$f" "$tmp" "$(max_len_for scene)"; else cp "$f" "$tmp/"; fi
+      done
       seeddirs+=("$tmp")
     else
       seeddirs+=("$d")
     fi
   done
   status=0
+  fork=()
+  [ "${FUZZ_FORK:-1}" -gt 1 ] && fork=(-fork="$FUZZ_FORK")
   ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" ALSOFT_DRIVERS=null \
-    "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -max_len=65536 -print_final_stats=1 \
-      -artifact_prefix="$findings/" "$corpus" "${seeddirs[@]}" >"$log" 2>&1 || status=$?
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
-  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+    "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -max_len="$(max_len_for "$t")" \
+      -print_final_stats=1 "${fork[@]}" -artifact_prefix="$findings/" "$corpus" "${seeddirs[@]}" >"$log" 2>&1 ||
+    status=$?
+  if [ ${#fork[@]} -gt 0 ]; then
+    # The parent's last progress line: "#EXECS: cov: ... exec/s RATE ...".
+    last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1)
+    execs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#')
+    rate=$(echo "$last" | grep -oE 'exec/s [0-9]+' | grep -oE '[0-9]+$')
+  else
+    execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+  fi
+  execs=${execs:-0}
+  rate=${rate:-0}
   line="fuzz: $t: $execs executions, $rate per second"
   if [ "$status" -ne 0 ]; then
     line="$line, FINDING (exit $status): see $log and $findings"

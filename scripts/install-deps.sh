@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   clang-format dpkg-dev file
-  clang libclang-rt-dev sqlite3
+  clang libclang-rt-dev sqlite3 jq
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <sstream>
+#include <string_view>
 
 #include "platform/Engine.h"
 
@@ -19,6 +20,26 @@ ClockState& S() {
 }
 double EngineRealTime() {
     return Engine::HasCurrent() ? Engine::Current().unscaledTime() : 0.0;
+}
+
+// "[-]Y-M-D h:m:s" with up to four year digits and up to two elsewhere, checked before
+// date::parse sees the text: that converts a seconds field which does not start with a digit
+// from a value it never set (NaN in practice, and undefined behaviour).
+bool HasIsoShape(std::string_view text) {
+    size_t i = 0;
+    auto digits = [&](size_t most) {
+        size_t n = 0;
+        for (; i < text.size() && n < most && text[i] >= '0' && text[i] <= '9'; ++i) ++n;
+        return n > 0;
+    };
+    auto mark = [&](char c) {
+        if (i >= text.size() || text[i] != c) return false;
+        ++i;
+        return true;
+    };
+    mark('-');
+    return digits(4) && mark('-') && digits(2) && mark('-') && digits(2) && mark(' ') && digits(2) &&
+           mark(':') && digits(2) && mark(':') && digits(2);
 }
 }  // namespace
 
@@ -52,6 +73,7 @@ bool scripted() {
 }
 
 std::optional<LocalTime> ParseIso(const std::string& text) {
+    if (!HasIsoShape(text)) return std::nullopt;
     std::istringstream in(text);
     LocalTime t;
     in >> date::parse("%Y-%m-%d %H:%M:%S", t);

@@ -29,7 +29,7 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
     }
     try {
         out = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors, and numbers too large for a double
         // The parser quotes what it last read, which may be bytes that are not UTF-8.
         error = Utf8::Repaired(path + ": not valid JSON: " + e.what());
         return false;

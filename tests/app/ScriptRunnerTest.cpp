@@ -103,6 +103,11 @@ TEST_F(ScriptRunnerTest, BadStepsStopTheRunNamingIndexAndText) {
         {{{"pointer_down", {1e300, 0}}}, "expected [x, y]"},
         {{{"clock", "10000-01-01 00:00:00"}}, "not a time"},
         {{{"clock", "-1-06-01 00:00:00"}}, "the year must be from 0 to 9999"},
+        // Fields that are not numbers, the seconds above all (the sanitizers watch that one).
+        {{{"clock", "2026-12-23 20:00:'0"}}, "not a time"},
+        {{{"clock", "2026-12-23 20:00:"}}, "not a time"},
+        {{{"clock", "2026-12-23 20::00"}}, "not a time"},
+        {{{"clock", "2026-12-23 20:00:00x"}}, "not a time"},
     };
     for (auto& c : cases) {
         Json r = Run({{"steps", {{{"frames", 1}}, c.step}}}, false);

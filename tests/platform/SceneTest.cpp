@@ -108,6 +108,7 @@ TEST_F(SceneTest, BadFilesAreRefusedWithFileObjectAndFieldNamed) {
          "names no object: \"A/Missing\""},
         {"NoTemplate", R"({"objects": [{"template": "Nothing", "name": "X"}]})", "template \"Nothing\""},
         {"BadJson", R"({"objects": [)", "not valid JSON"},
+        {"HugeNumber", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "number overflow"},
         {"NoName", R"({"objects": [{"components": []}]})", "has no \"name\""},
         {"BadOverride", R"({"objects": [{"template": "Bomb", "set": {"Probe.nothing": 1}}]})",
          "Probe has no field \"nothing\""},

@@ -50,7 +50,7 @@ AdConfig AdConfig::FromJson(const std::string& text, const std::string& where,
     Json j;
     try {
         j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors, and numbers too large for a double
         errors.push_back(where + ": not valid JSON: " + e.what());
         return {};
     }

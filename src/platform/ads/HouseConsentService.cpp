@@ -67,7 +67,7 @@ void HouseConsentService::UseFile(const std::filesystem::path& file) {
                 choice_.clear();
             }
         }
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers too large for a double
         why = std::string("not valid JSON: ") + e.what();
     }
     if (!why.empty()) {

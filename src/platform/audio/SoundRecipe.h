@@ -92,7 +92,8 @@ SoundRecipe ParseSoundRecipe(const nlohmann::json& recipe);
 // Frequency of a note name such as "A4" (440 Hz), "C#5" or "Bb2"; below 0 when it is not one.
 double NoteFrequency(const std::string& name);
 
-// Renders a parsed recipe; deterministic for a given recipe.
+// Renders a parsed recipe; deterministic for a given recipe. Throws SoundRecipeError when
+// the recipe, though well formed, makes only silence (every layer at gain 0, say).
 AudioClip RenderSoundRecipe(const SoundRecipe& recipe, const std::string& name);
 
 }  // namespace tv

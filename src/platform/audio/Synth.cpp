@@ -59,7 +59,7 @@ std::shared_ptr<AudioClip> Synth::FromText(std::string_view text, std::string_vi
         try {
             nlohmann::json again = nlohmann::json::parse(text);
             (void)again;
-        } catch (const nlohmann::json::parse_error& e) {
+        } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers too large for a double
             detail = fmt::format("not valid JSON ({})", e.what());
         }
         Log::Errorf("Sound recipe {}: {}", where, detail);

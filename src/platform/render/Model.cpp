@@ -231,10 +231,15 @@ ModelResult ParseModel(const std::string& text, const std::string& source) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
         result.error = fmt::format("{}: not valid JSON: {}", source, e.what());
         return result;
     }
+    return ParseModelJson(root, source);
+}
+
+ModelResult ParseModelJson(const json& root, const std::string& source) {
+    ModelResult result;
     if (!root.is_object()) {
         result.error = fmt::format("{}: a model file must hold an object with \"parts\"", source);
         return result;

@@ -2,6 +2,7 @@
 // Models assembled from named primitive parts, read from assets/models/*.json.
 // See assets/models/README.md for the file format.
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,7 @@ struct ModelResult {
 ModelResult LoadModelFile(const std::string& path);
 // The same from text already read; `source` names it in messages.
 ModelResult ParseModel(const std::string& text, const std::string& source);
+// The same from JSON already parsed.
+ModelResult ParseModelJson(const nlohmann::json& root, const std::string& source);
 
 }  // namespace tv::gfx

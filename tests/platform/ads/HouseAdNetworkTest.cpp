@@ -146,6 +146,7 @@ TEST_F(HouseAdNetworkTest, AdSettingsFileFaultsNameTheFileAndTheEntry) {
         const char* error;
     } cases[] = {
         {"{", "cfg: not valid JSON"},
+        {R"({"house": {"rewarded_length": 1e999}})", "cfg: not valid JSON"},
         {R"({"units": {"video": "x"}})", "cfg: \"units.video\": not an ad format"},
         {R"({"units": {"banner": 3}})", "cfg: \"units.banner\": expected a unit identifier"},
         {R"({"house": {"rewarded_length": -1}})", "cfg: \"rewarded_length\": expected seconds"},

@@ -203,6 +203,7 @@ TEST_F(SynthTest, BadRecipesNameTheField) {
         {R"({"length": 1, "layers": [{"wave": "sine", "gain": 0}]})", "makes only silence"},
         {R"({"length": 1, "layers": [{"wave": "sine"}], "volume": 2})", "volume: unknown field"},
         {R"({"length": 1, "layers": [{"wave": "sine"}]} trailing)", "not valid JSON"},
+        {R"({"length": 18e432, "layers": [{"wave": "sine"}]})", "number overflow parsing '18e432'"},
         {R"([1, 2])", "must be an object"},
     };
     for (const auto& c : cases) {

@@ -111,6 +111,9 @@ TEST(ModelFiles, BadFilesAreRefusedNamingFileAndPart) {
          {"part \"A\"", "already"}},
         {R"({"parts": [{"name": "A", "mesh": "box"}, {"mesh": "box"}]})", {"part #2", "\"name\""}},
         {R"({"parts": [{"name": "A", "mesh": "box", "flat": "yes"}]})", {"part \"A\"", "flat"}},
+        // A number too large for a double is a parse error like any other, not a crash.
+        {R"({"parts": [{"name": "A", "mesh": "box", "size": [18e432, 1, 1]}]})",
+         {"bad.json", "not valid JSON", "18e432"}},
     };
     for (const BadModel& c : cases) {
         ModelResult r = ParseModel(c.text, "bad.json");
