@@ -3,6 +3,7 @@
 #include "app/Monkey.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
+#include "foundation/StoredKeys.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -47,6 +48,42 @@ TEST(Monkey, ABrokenInvariantStopsTheRunNamingSeedAndEvent) {
     EXPECT_NE(message.find("stored \"UnlockLevelsMiniMode\" is 21, outside 1-20"), std::string::npos)
         << message;
     EXPECT_EQ(r["error"]["step"], 0);
+}
+
+// The menu as the monkey finds it on a return: loaded, and its first frames run.
+void LoadMenu(Engine& engine) {
+    ASSERT_TRUE(engine.LoadScene("Menu"));
+    for (int i = 0; i < 5; ++i) ScriptRunner::StepHeadless(engine, 1.0 / 60);
+}
+
+TEST(MenuCensus, AnotherStoredPlaneIsAnotherMenuButAStrayObjectIsALeak) {
+    Log::Clear();
+    Prefs::Use(std::make_unique<MemorySettingsStore>());
+    InitServices({});
+    Engine engine;
+    MenuCensus census;
+    LoadMenu(engine);
+    EXPECT_EQ(MenuCensus::BuiltGaragePlanes(engine), "\"Plane 1\"");
+    EXPECT_EQ(census.Take(engine), "");
+    LoadMenu(engine);
+    EXPECT_EQ(census.Take(engine), "") << "the same menu again";
+
+    // A second plane owned and chosen: the menu builds it beside the scene file's own plane.
+    Prefs::SetInt(Keys::Aeroplane2Unlocked, 1);
+    Prefs::SetInt(Keys::Plane, 1);
+    LoadMenu(engine);
+    EXPECT_EQ(MenuCensus::BuiltGaragePlanes(engine), "\"Plane 1\", \"Plane 2\"");
+    EXPECT_EQ(census.Take(engine), "");
+    EXPECT_EQ(census.layouts(), 2);
+
+    // Something that outlives the scene change is held by every later menu.
+    SceneObject* stray = engine.CreateObject("Stray");
+    engine.CreateObject("Child", &stray->transform());
+    engine.DontDestroyOnLoad(stray);
+    LoadMenu(engine);
+    std::string leak = census.Take(engine);
+    EXPECT_NE(leak.find("objects leak): +1 \"Stray\", +1 \"Stray/Child\""), std::string::npos) << leak;
+    EXPECT_NE(leak.find("with garage planes \"Plane 1\", \"Plane 2\" built"), std::string::npos) << leak;
 }
 
 TEST(Monkey, OptionsAreChecked) {
