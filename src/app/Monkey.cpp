@@ -71,6 +71,7 @@ class Monkey {
     bool Fail(const std::string& what);
     bool Check();
     bool VisitScene(const std::string& name);
+    void CloseFullScreenAd();
     bool ReturnToMenu();
     void ReleaseAll();
     void Note(const std::string& what);
@@ -297,7 +298,22 @@ bool Monkey::Check() {
     return true;
 }
 
+// Nobody leaves a scene from under a full-screen ad: the player closes it first (a rewarded ad
+// then pays nothing), waiting for its close button when that is still to come.
+void Monkey::CloseFullScreenAd() {
+    HouseAdNetwork& net = HouseAdNetwork::Get();
+    if (!net.fullScreen()) return;
+    recent_.push_back("   the full-screen ad closed before leaving " + engine_.activeSceneName());
+    std::string ignored;
+    for (int i = 0; i < 1200 && net.fullScreen() && !failed_; ++i) {
+        net.PressClose(ignored);
+        Frame();
+    }
+    if (net.fullScreen()) Fail("the full-screen ad did not close in 1200 frames after its close was pressed");
+}
+
 bool Monkey::VisitScene(const std::string& name) {
+    CloseFullScreenAd();
     ReleaseAll();
     auto op = engine_.LoadSceneAsync(name);
     for (int i = 0; i < 600 && !op->isDone() && !failed_; ++i) {

@@ -4,9 +4,11 @@
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
 #include "foundation/StoredKeys.h"
+#include "monetisation/AdsManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ads/HouseAdNetwork.h"
 #include "platform/store/MemorySettingsStore.h"
 
 namespace tv {
@@ -48,6 +50,38 @@ TEST(Monkey, ABrokenInvariantStopsTheRunNamingSeedAndEvent) {
     EXPECT_NE(message.find("stored \"UnlockLevelsMiniMode\" is 21, outside 1-20"), std::string::npos)
         << message;
     EXPECT_EQ(r["error"]["step"], 0);
+}
+
+TEST(Monkey, LeavesNoSceneFromUnderAFullScreenAd) {
+    // A rewarded ad of the menu's offer on screen when the monkey moves on: watched to its end in
+    // the next scene, its reward would look for a menu that is gone.
+    Log::Clear();
+    Prefs::Use(std::make_unique<MemorySettingsStore>());
+    InitServices({});
+    Engine engine;
+    auto advance = [&engine](double dt) { ScriptRunner::StepHeadless(engine, dt); };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) advance(1.0 / 60);
+    };
+    ASSERT_TRUE(engine.LoadScene("Start"));
+    frames(120);
+    std::string error;
+    ASSERT_TRUE(HouseAdNetwork::Get().consent().Choose(true, error)) << error;
+    ASSERT_TRUE(engine.LoadScene("Menu"));
+    frames(120);
+    ASSERT_NE(AdsManager::Instance(), nullptr);
+    AdsManager::Instance()->ShowRewardBasedVideo(3);
+    frames(2);
+    ASSERT_NE(HouseAdNetwork::Get().fullScreen(), nullptr) << "the rewarded ad is on screen";
+
+    MonkeyConfig config;
+    config.seed = 8;  // its first event watches the ad on screen to its end
+    config.events = 60;
+    config.scenes = {"UiGallery"};
+    MonkeyResult r = RunMonkey(engine, advance, 1.0 / 60, config);
+    EXPECT_TRUE(r.ok()) << r.failure;
+    EXPECT_EQ(r.events, 60);
+    EXPECT_EQ(HouseAdNetwork::Get().Count(AdFormat::Rewarded, "earned_reward"), 0);
 }
 
 // The menu as the monkey finds it on a return: loaded, and its first frames run.
