@@ -20,6 +20,7 @@ echo "monkey: seed $seed, $events events"
 status=0
 TOLVARA_QUIET=1 ALSOFT_DRIVERS=null "$bin" --headless --script "$work/monkey.json" --data-dir "$data" \
   --report "$report" || status=$?
-summary="$(tr -d '\n ' <"$report" | grep -o '"monkey":\[{"events":[0-9]*,"frames":[0-9]*' | tr -d '"[{' || true)"
-echo "monkey: seed $seed: ${summary#monkey:} (exit $status)"
+# The events run (a failure message sits between the events and the frames in the report).
+ran="$(tr -d '\n ' <"$report" | grep -o '"monkey":\[{"events":[0-9]*' | grep -o '[0-9]*$' || true)"
+echo "monkey: seed $seed: ${ran:-no} events run (exit $status)"
 exit "$status"
