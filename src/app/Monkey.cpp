@@ -75,6 +75,7 @@ class Monkey {
     bool ReturnToMenu();
     void ReleaseAll();
     void Note(const std::string& what);
+    void Remember(std::string line);
 
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
@@ -102,13 +103,17 @@ class Monkey {
 
 void Monkey::Note(const std::string& what) {
     ++result_.events;
-    recent_.push_back(std::to_string(result_.events) + " " + what + " in " + engine_.activeSceneName());
-    if (recent_.size() > 12) recent_.pop_front();
+    Remember(std::to_string(result_.events) + " " + what + " in " + engine_.activeSceneName());
     ++result_.kinds[what.substr(0, what.find(' '))];
     // A long run shows its progress in the log file.
     if (result_.events % 10000 == 0)
         Log::Infof("Monkey: {} events, {} frames, {} returns to the menu.", result_.events, result_.frames,
                    result_.menuReturns);
+}
+
+void Monkey::Remember(std::string line) {
+    recent_.push_back(std::move(line));
+    if (recent_.size() > 12) recent_.pop_front();
 }
 
 void Monkey::Mouse(Uint32 type, SDL_Point p) {
@@ -303,7 +308,7 @@ bool Monkey::Check() {
 void Monkey::CloseFullScreenAd() {
     HouseAdNetwork& net = HouseAdNetwork::Get();
     if (!net.fullScreen()) return;
-    recent_.push_back("   the full-screen ad closed before leaving " + engine_.activeSceneName());
+    Remember("   the full-screen ad closed before leaving " + engine_.activeSceneName());
     std::string ignored;
     for (int i = 0; i < 1200 && net.fullScreen() && !failed_; ++i) {
         net.PressClose(ignored);
@@ -316,7 +321,16 @@ bool Monkey::VisitScene(const std::string& name) {
     CloseFullScreenAd();
     ReleaseAll();
     auto op = engine_.LoadSceneAsync(name);
+    int asked = 1;
     for (int i = 0; i < 600 && !op->isDone() && !failed_; ++i) {
+        // The game's own load (a level the monkey pressed) can take the place of the monkey's:
+        // once that has landed, the monkey asks again.
+        if (!engine_.sceneLoadPending() && asked < 3) {
+            Remember("   the game loaded \"" + engine_.activeSceneName() + "\" in place of \"" + name +
+                     "\"; asked again");
+            op = engine_.LoadSceneAsync(name);
+            ++asked;
+        }
         // A scene that holds its activation back (a loading screen) is let go.
         if (!op->allowSceneActivation && op->progress() >= 0.9f) op->allowSceneActivation = true;
         Frame();

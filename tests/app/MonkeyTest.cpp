@@ -84,6 +84,33 @@ TEST(Monkey, LeavesNoSceneFromUnderAFullScreenAd) {
     EXPECT_EQ(HouseAdNetwork::Get().Count(AdFormat::Rewarded, "earned_reward"), 0);
 }
 
+TEST(Monkey, AsksAgainWhenTheGamesOwnLoadTakesThePlaceOfItsOwn) {
+    // The monkey moves on just as a level it pressed starts loading: the game's load comes
+    // second and wins; the monkey's scene is asked for again once it has landed.
+    Log::Clear();
+    Prefs::Use(std::make_unique<MemorySettingsStore>());
+    InitServices({});
+    Engine engine;
+    bool gameLoaded = false;
+    auto advance = [&](double dt) {
+        if (!gameLoaded && engine.sceneLoadPending()) {
+            gameLoaded = true;
+            engine.LoadSceneAsync("Menu");
+        }
+        ScriptRunner::StepHeadless(engine, dt);
+    };
+    ASSERT_TRUE(engine.LoadScene("Menu"));
+    MonkeyConfig config;
+    config.events = 20;
+    config.scenes = {"UiGallery"};
+    config.expected = {"in place of"};  // the engine's warning about the load it dropped
+    MonkeyResult r = RunMonkey(engine, advance, 1.0 / 60, config);
+    EXPECT_TRUE(gameLoaded);
+    EXPECT_TRUE(r.ok()) << r.failure;
+    EXPECT_EQ(r.events, 20);
+    EXPECT_GT(r.scenes["UiGallery"], 0);
+}
+
 // The menu as the monkey finds it on a return: loaded, and its first frames run.
 void LoadMenu(Engine& engine) {
     ASSERT_TRUE(engine.LoadScene("Menu"));
