@@ -10,6 +10,7 @@
 
 #include "foundation/PlayerData.h"
 #include "foundation/StoredKeys.h"
+#include "menu/GarageModel.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -70,9 +71,11 @@ class Monkey {
     bool Fail(const std::string& what);
     bool Check();
     bool VisitScene(const std::string& name);
+    void CloseFullScreenAd();
     bool ReturnToMenu();
     void ReleaseAll();
     void Note(const std::string& what);
+    void Remember(std::string line);
 
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
@@ -92,6 +95,7 @@ class Monkey {
     DesktopInput input_;
     MonkeyResult result_;
     std::deque<std::string> recent_;  // the last events, for the failure message
+    MenuCensus menu_;
     std::uint64_t logSeen_ = 0;
     bool failed_ = false;
     bool unfocused_ = false;
@@ -99,9 +103,17 @@ class Monkey {
 
 void Monkey::Note(const std::string& what) {
     ++result_.events;
-    recent_.push_back(std::to_string(result_.events) + " " + what + " in " + engine_.activeSceneName());
-    if (recent_.size() > 12) recent_.pop_front();
+    Remember(std::to_string(result_.events) + " " + what + " in " + engine_.activeSceneName());
     ++result_.kinds[what.substr(0, what.find(' '))];
+    // A long run shows its progress in the log file.
+    if (result_.events % 10000 == 0)
+        Log::Infof("Monkey: {} events, {} frames, {} returns to the menu.", result_.events, result_.frames,
+                   result_.menuReturns);
+}
+
+void Monkey::Remember(std::string line) {
+    recent_.push_back(std::move(line));
+    if (recent_.size() > 12) recent_.pop_front();
 }
 
 void Monkey::Mouse(Uint32 type, SDL_Point p) {
@@ -291,10 +303,34 @@ bool Monkey::Check() {
     return true;
 }
 
+// Nobody leaves a scene from under a full-screen ad: the player closes it first (a rewarded ad
+// then pays nothing), waiting for its close button when that is still to come.
+void Monkey::CloseFullScreenAd() {
+    HouseAdNetwork& net = HouseAdNetwork::Get();
+    if (!net.fullScreen()) return;
+    Remember("   the full-screen ad closed before leaving " + engine_.activeSceneName());
+    std::string ignored;
+    for (int i = 0; i < 1200 && net.fullScreen() && !failed_; ++i) {
+        net.PressClose(ignored);
+        Frame();
+    }
+    if (net.fullScreen()) Fail("the full-screen ad did not close in 1200 frames after its close was pressed");
+}
+
 bool Monkey::VisitScene(const std::string& name) {
+    CloseFullScreenAd();
     ReleaseAll();
     auto op = engine_.LoadSceneAsync(name);
+    int asked = 1;
     for (int i = 0; i < 600 && !op->isDone() && !failed_; ++i) {
+        // The game's own load (a level the monkey pressed) can take the place of the monkey's:
+        // once that has landed, the monkey asks again.
+        if (!engine_.sceneLoadPending() && asked < 3) {
+            Remember("   the game loaded \"" + engine_.activeSceneName() + "\" in place of \"" + name +
+                     "\"; asked again");
+            op = engine_.LoadSceneAsync(name);
+            ++asked;
+        }
         // A scene that holds its activation back (a loading screen) is let go.
         if (!op->allowSceneActivation && op->progress() >= 0.9f) op->allowSceneActivation = true;
         Frame();
@@ -310,14 +346,10 @@ bool Monkey::ReturnToMenu() {
     for (int i = 0; i < 5; ++i) Frame();  // the menu's Start and first frames make what they make
     if (failed_) return false;
     ++result_.menuReturns;
-    size_t count = engine_.objectCount();
-    if (result_.menuObjects == 0) {
-        result_.menuObjects = count;
-    } else if (count != result_.menuObjects) {
-        return Fail("the menu holds " + std::to_string(count) + " objects after returning, " +
-                    std::to_string(result_.menuObjects) + " the first time (objects leak)");
-    }
-    return true;
+    if (result_.menuObjects == 0) result_.menuObjects = engine_.objectCount();
+    std::string leak = menu_.Take(engine_);
+    result_.menuLayouts = menu_.layouts();
+    return leak.empty() || Fail(leak);
 }
 
 MonkeyResult Monkey::Run() {
@@ -345,7 +377,64 @@ MonkeyResult Monkey::Run() {
     return result_;
 }
 
+// Every live object by its path, counted (a list of items holds several of the same path).
+std::map<std::string, int> ObjectsByPath(const Engine& engine) {
+    std::map<std::string, int> paths;
+    std::vector<Transform*> open;
+    for (SceneObject* o : engine.RootObjects()) open.push_back(&o->transform());
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        ++paths[t->Path()];
+        open.insert(open.end(), t->children().begin(), t->children().end());
+    }
+    return paths;
+}
+
+// What is held more or less than the first time: +2 "Canvas/Notice", -1 "Menu Camera".
+std::string Difference(const std::map<std::string, int>& was, const std::map<std::string, int>& now) {
+    std::string out;
+    auto add = [&](int d, const std::string& path) {
+        if (d == 0) return;
+        out += (out.empty() ? "" : ", ") + std::string(d > 0 ? "+" : "") + std::to_string(d) + " \"" + path +
+               "\"";
+    };
+    for (const auto& [path, n] : now) {
+        auto it = was.find(path);
+        add(n - (it == was.end() ? 0 : it->second), path);
+    }
+    for (const auto& [path, n] : was)
+        if (!now.count(path)) add(-n, path);
+    return out;
+}
+
+std::string Total(const std::map<std::string, int>& paths) {
+    int n = 0;
+    for (const auto& entry : paths) n += entry.second;
+    return std::to_string(n);
+}
+
 }  // namespace
+
+// A garage plane builds its model the first time it is shown: the plane the scene file shows,
+// and the stored choice when that is another one.
+std::string MenuCensus::BuiltGaragePlanes(const Engine& engine) {
+    std::string built;
+    for (SceneObject* root : engine.RootObjects())
+        for (GarageModel* g : root->GetComponentsInChildren<GarageModel>(true))
+            if (g->awoken()) built += (built.empty() ? "\"" : ", \"") + g->object().name + "\"";
+    return built.empty() ? "none" : built;
+}
+
+std::string MenuCensus::Take(const Engine& engine) {
+    std::string planes = BuiltGaragePlanes(engine);
+    std::map<std::string, int> now = ObjectsByPath(engine);
+    auto [first, isNew] = firsts_.try_emplace(planes, now);
+    if (isNew || now == first->second) return {};
+    return "the menu holds " + Total(now) + " objects after returning, " + Total(first->second) +
+           " the first time with garage planes " + planes +
+           " built (objects leak): " + Difference(first->second, now);
+}
 
 Json MonkeyResult::ToJson() const {
     Json j = {{"events", events},
@@ -353,7 +442,8 @@ Json MonkeyResult::ToJson() const {
               {"kinds", kinds},
               {"scenes", scenes},
               {"menu_returns", menuReturns},
-              {"menu_objects", menuObjects}};
+              {"menu_objects", menuObjects},
+              {"menu_layouts", menuLayouts}};
     if (!failure.empty()) j["failure"] = failure;
     return j;
 }

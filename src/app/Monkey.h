@@ -28,11 +28,25 @@ struct MonkeyResult {
     std::map<std::string, long long> kinds;   // events sent, by kind
     std::map<std::string, long long> scenes;  // frames run, by active scene
     int menuReturns = 0;
-    size_t menuObjects = 0;  // live objects in the menu, the same after every return
+    size_t menuObjects = 0;  // live objects in the menu after the first return
+    int menuLayouts = 0;     // sets of built garage planes seen; each keeps its own object count
     std::string failure;     // empty when every invariant held
 
     bool ok() const { return failure.empty(); }
     Json ToJson() const;
+};
+
+// The menu's objects, path for path, compared after each return with the first return that had
+// the same garage planes built (the menu builds the stored plane's model beside its own).
+class MenuCensus {
+  public:
+    // Empty the first time and whenever the menu holds what it held then; else what differs.
+    std::string Take(const Engine& engine);
+    int layouts() const { return static_cast<int>(firsts_.size()); }
+    static std::string BuiltGaragePlanes(const Engine& engine);
+
+  private:
+    std::map<std::string, std::map<std::string, int>> firsts_;  // by the built garage planes
 };
 
 // The scene names of the asset folder's scene files, sorted; "Start" first, as the game begins.

@@ -3,9 +3,12 @@
 #include "app/Monkey.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
+#include "foundation/StoredKeys.h"
+#include "monetisation/AdsManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ads/HouseAdNetwork.h"
 #include "platform/store/MemorySettingsStore.h"
 
 namespace tv {
@@ -47,6 +50,101 @@ TEST(Monkey, ABrokenInvariantStopsTheRunNamingSeedAndEvent) {
     EXPECT_NE(message.find("stored \"UnlockLevelsMiniMode\" is 21, outside 1-20"), std::string::npos)
         << message;
     EXPECT_EQ(r["error"]["step"], 0);
+}
+
+TEST(Monkey, LeavesNoSceneFromUnderAFullScreenAd) {
+    // A rewarded ad of the menu's offer on screen when the monkey moves on: watched to its end in
+    // the next scene, its reward would look for a menu that is gone.
+    Log::Clear();
+    Prefs::Use(std::make_unique<MemorySettingsStore>());
+    InitServices({});
+    Engine engine;
+    auto advance = [&engine](double dt) { ScriptRunner::StepHeadless(engine, dt); };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) advance(1.0 / 60);
+    };
+    ASSERT_TRUE(engine.LoadScene("Start"));
+    frames(120);
+    std::string error;
+    ASSERT_TRUE(HouseAdNetwork::Get().consent().Choose(true, error)) << error;
+    ASSERT_TRUE(engine.LoadScene("Menu"));
+    frames(120);
+    ASSERT_NE(AdsManager::Instance(), nullptr);
+    AdsManager::Instance()->ShowRewardBasedVideo(3);
+    frames(2);
+    ASSERT_NE(HouseAdNetwork::Get().fullScreen(), nullptr) << "the rewarded ad is on screen";
+
+    MonkeyConfig config;
+    config.seed = 8;  // its first event watches the ad on screen to its end
+    config.events = 60;
+    config.scenes = {"UiGallery"};
+    MonkeyResult r = RunMonkey(engine, advance, 1.0 / 60, config);
+    EXPECT_TRUE(r.ok()) << r.failure;
+    EXPECT_EQ(r.events, 60);
+    EXPECT_EQ(HouseAdNetwork::Get().Count(AdFormat::Rewarded, "earned_reward"), 0);
+}
+
+TEST(Monkey, AsksAgainWhenTheGamesOwnLoadTakesThePlaceOfItsOwn) {
+    // The monkey moves on just as a level it pressed starts loading: the game's load comes
+    // second and wins; the monkey's scene is asked for again once it has landed.
+    Log::Clear();
+    Prefs::Use(std::make_unique<MemorySettingsStore>());
+    InitServices({});
+    Engine engine;
+    bool gameLoaded = false;
+    auto advance = [&](double dt) {
+        if (!gameLoaded && engine.sceneLoadPending()) {
+            gameLoaded = true;
+            engine.LoadSceneAsync("Menu");
+        }
+        ScriptRunner::StepHeadless(engine, dt);
+    };
+    ASSERT_TRUE(engine.LoadScene("Menu"));
+    MonkeyConfig config;
+    config.events = 20;
+    config.scenes = {"UiGallery"};
+    config.expected = {"in place of"};  // the engine's warning about the load it dropped
+    MonkeyResult r = RunMonkey(engine, advance, 1.0 / 60, config);
+    EXPECT_TRUE(gameLoaded);
+    EXPECT_TRUE(r.ok()) << r.failure;
+    EXPECT_EQ(r.events, 20);
+    EXPECT_GT(r.scenes["UiGallery"], 0);
+}
+
+// The menu as the monkey finds it on a return: loaded, and its first frames run.
+void LoadMenu(Engine& engine) {
+    ASSERT_TRUE(engine.LoadScene("Menu"));
+    for (int i = 0; i < 5; ++i) ScriptRunner::StepHeadless(engine, 1.0 / 60);
+}
+
+TEST(MenuCensus, AnotherStoredPlaneIsAnotherMenuButAStrayObjectIsALeak) {
+    Log::Clear();
+    Prefs::Use(std::make_unique<MemorySettingsStore>());
+    InitServices({});
+    Engine engine;
+    MenuCensus census;
+    LoadMenu(engine);
+    EXPECT_EQ(MenuCensus::BuiltGaragePlanes(engine), "\"Plane 1\"");
+    EXPECT_EQ(census.Take(engine), "");
+    LoadMenu(engine);
+    EXPECT_EQ(census.Take(engine), "") << "the same menu again";
+
+    // A second plane owned and chosen: the menu builds it beside the scene file's own plane.
+    Prefs::SetInt(Keys::Aeroplane2Unlocked, 1);
+    Prefs::SetInt(Keys::Plane, 1);
+    LoadMenu(engine);
+    EXPECT_EQ(MenuCensus::BuiltGaragePlanes(engine), "\"Plane 1\", \"Plane 2\"");
+    EXPECT_EQ(census.Take(engine), "");
+    EXPECT_EQ(census.layouts(), 2);
+
+    // Something that outlives the scene change is held by every later menu.
+    SceneObject* stray = engine.CreateObject("Stray");
+    engine.CreateObject("Child", &stray->transform());
+    engine.DontDestroyOnLoad(stray);
+    LoadMenu(engine);
+    std::string leak = census.Take(engine);
+    EXPECT_NE(leak.find("objects leak): +1 \"Stray\", +1 \"Stray/Child\""), std::string::npos) << leak;
+    EXPECT_NE(leak.find("with garage planes \"Plane 1\", \"Plane 2\" built"), std::string::npos) << leak;
 }
 
 TEST(Monkey, OptionsAreChecked) {
