@@ -113,7 +113,7 @@ void main() {
     } else if (uTextured == 1) {
         c *= texture(uTexture, vUv);
     }
-    vec3 spec = vec3(0.0);
+    vec3 glint = vec3(0.0);
     if (uSurface == 1) {
         vec2 g = WaveSlope(vWorld.xz);
         n = normalize(vec3(-g.x, 1.0, -g.y));
@@ -123,13 +123,13 @@ void main() {
         vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(r.y * 1.6, 0.0, 1.0));
         c.rgb = mix(c.rgb, sky, 0.08 + 0.5 * fresnel);
         c.a = mix(c.a, 1.0, fresnel);
-        spec = uLightColor * pow(max(dot(r, -uLightDir), 0.0), 120.0) * 1.4;
+        glint = uLightColor * pow(max(dot(r, -uLightDir), 0.0), 120.0) * 1.4;
     }
     if (uLit == 1) {
         float sun = SunLight(n);
         float diffuse = max(dot(n, -uLightDir), 0.0) * sun;
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        c.rgb = c.rgb * (ambient + uLightColor * diffuse) + spec * sun;
+        c.rgb = c.rgb * (ambient + uLightColor * diffuse) + glint * sun;
     }
     oColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
 }
