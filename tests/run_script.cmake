@@ -1,14 +1,5 @@
 # Runs one scripted run of the game and checks its exit code and report.
-file(REMOVE_RECURSE ${DATA})
-execute_process(COMMAND ${BIN} --headless --script ${SCRIPT} --data-dir ${DATA} --report ${REPORT}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL EXPECT_EXIT)
-  message(FATAL_ERROR "exit code ${rc}, expected ${EXPECT_EXIT}\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${REPORT})
-  message(FATAL_ERROR "no report written at ${REPORT}")
-endif()
-file(READ ${REPORT} report)
+include(${CMAKE_CURRENT_LIST_DIR}/ScriptedRun.cmake)
 string(FIND "${report}" "${EXPECT}" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the report lacks \"${EXPECT}\":\n${report}")

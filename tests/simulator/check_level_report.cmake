@@ -1,13 +1,7 @@
 # Runs a scripted level and checks its last snapshot: the complete panel is up, and the
 # stored "Cash" holds the level's payout, 100 plus the checkpoint and coin bonuses, with a
 # praise of 5 to 15 for each of the RINGS rings.
-file(REMOVE_RECURSE ${DATA})
-execute_process(COMMAND ${BIN} --headless --script ${SCRIPT} --data-dir ${DATA} --report ${REPORT}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "exit code ${rc}\n${out}\n${err}")
-endif()
-file(READ ${REPORT} report)
+include(${CMAKE_CURRENT_LIST_DIR}/../ScriptedRun.cmake)
 string(JSON count LENGTH "${report}" snapshots)
 math(EXPR last "${count} - 1")
 string(JSON before GET "${report}" snapshots 0 values "Game_Manager.checkPointValue")

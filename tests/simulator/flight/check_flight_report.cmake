@@ -1,13 +1,7 @@
 # Runs the flight test ground with the speed slider raised and checks the report: the
 # plane passes speed 50 and climbs between the last two snapshots. The climb is read from
 # its world height: its height above the ground ("Altitude") falls when hills rise under it.
-file(REMOVE_RECURSE ${DATA})
-execute_process(COMMAND ${BIN} --headless --script ${SCRIPT} --data-dir ${DATA} --report ${REPORT}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "exit code ${rc}\n${out}\n${err}")
-endif()
-file(READ ${REPORT} report)
+include(${CMAKE_CURRENT_LIST_DIR}/../../ScriptedRun.cmake)
 string(JSON count LENGTH "${report}" snapshots)
 if(NOT count EQUAL 3)
   message(FATAL_ERROR "expected 3 snapshots, got ${count}:\n${report}")
