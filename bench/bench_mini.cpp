@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
 #include "mini/GameController.h"
@@ -119,14 +120,7 @@ void BM_MiniWindowedFrameOfLevel20(benchmark::State& state) {
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
     }
-    std::sort(ms.begin(), ms.end());
-    double mean = 0;
-    for (double v : ms) mean += v;
-    mean /= static_cast<double>(std::max<size_t>(ms.size(), 1));
-    state.counters["mean_ms"] = mean;
-    state.counters["p99_ms"] =
-        ms.empty() ? 0
-                   : ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
+    bench::ReportFrameTimes(state, ms);
 }
 BENCHMARK(BM_MiniWindowedFrameOfLevel20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 

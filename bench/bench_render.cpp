@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "platform/Window.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shaders.h"
@@ -148,12 +149,7 @@ Context& Shared() {
 }
 
 void Report(benchmark::State& state, std::vector<double>& ms) {
-    std::sort(ms.begin(), ms.end());
-    double mean = 0;
-    for (double v : ms) mean += v;
-    mean /= double(std::max<size_t>(ms.size(), 1));
-    state.counters["mean_ms"] = mean;
-    state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    const double mean = bench::ReportFrameTimes(state, ms);
     state.counters["fps"] = mean > 0 ? 1000.0 / mean : 0;
 }
 

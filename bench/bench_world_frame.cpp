@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "app/LevelView.h"
 #include "app/UiOverlay.h"
 #include "foundation/StoredKeys.h"
@@ -145,13 +146,7 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
             state.SetIterationTime(s);
             ms.push_back(s * 1000.0);
         }
-        std::sort(ms.begin(), ms.end());
-        double mean = 0;
-        for (double v : ms) mean += v;
-        mean /= double(std::max<size_t>(ms.size(), 1));
-        state.counters["mean_ms"] = mean;
-        state.counters["p99_ms"] =
-            ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+        bench::ReportFrameTimes(state, ms);
         state.counters["level"] = level;
         state.counters["quality"] = quality;
         state.counters["shadow_map"] = QualitySettings::Current().shadowMapSize;
