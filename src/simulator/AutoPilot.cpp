@@ -15,6 +15,7 @@
 #include "simulator/CarDriver.h"
 #include "simulator/Game_Manager.h"
 #include "simulator/PlayerManager.h"
+#include "simulator/WorldTags.h"
 #include "simulator/buttonscontroller.h"
 #include "simulator/flight/AeroplaneController.h"
 #include "simulator/flight/AeroplaneUserControl4Axis.h"
@@ -42,19 +43,6 @@ float TurnAngle(Vector3 from, Vector3 to) {
 
 bool IsRunwayGoal(const SceneObject& goal) {
     return goal.name == "LandingZone" || goal.name == "ParkingZone" || goal.CompareTag("CompletedParking");
-}
-
-// The first active object below `root` with one of the tags, depth first.
-SceneObject* FindTagged(const Transform& root, std::initializer_list<std::string_view> tags) {
-    for (int i = 0; i < root.childCount(); ++i) {
-        Transform& child = *root.GetChild(i);
-        SceneObject& o = child.object();
-        if (!o.activeSelf()) continue;
-        for (std::string_view tag : tags)
-            if (o.CompareTag(tag)) return &o;
-        if (SceneObject* found = FindTagged(child, tags)) return found;
-    }
-    return nullptr;
 }
 
 // Where a trigger is aimed at: the middle of its box, else its origin.

@@ -3,24 +3,41 @@
 namespace tv {
 
 namespace {
-void Collect(const Transform& root, std::initializer_list<std::string_view> tags,
-             std::vector<SceneObject*>& out) {
-    for (Transform* child : root.children()) {
-        SceneObject& o = child->object();
-        bool match = false;
-        for (std::string_view tag : tags) match = match || o.CompareTag(tag);
-        if (match)
-            out.push_back(&o);
-        else
-            Collect(*child, tags, out);
+struct Search {
+    std::initializer_list<std::string_view> tags;
+    bool shownOnly = false;
+    bool firstOnly = false;
+    std::vector<SceneObject*> found;
+
+    // False once the first match is all that was asked for and it is found.
+    bool Walk(const Transform& root) {
+        for (Transform* child : root.children()) {
+            SceneObject& o = child->object();
+            if (shownOnly && !o.activeSelf()) continue;
+            bool match = false;
+            for (std::string_view tag : tags) match = match || o.CompareTag(tag);
+            if (match) {
+                found.push_back(&o);
+                if (firstOnly) return false;
+            } else if (!Walk(*child)) {
+                return false;
+            }
+        }
+        return true;
     }
-}
+};
 }  // namespace
 
 std::vector<SceneObject*> CollectTagged(const Transform& root, std::initializer_list<std::string_view> tags) {
-    std::vector<SceneObject*> out;
-    Collect(root, tags, out);
-    return out;
+    Search s{tags};
+    s.Walk(root);
+    return std::move(s.found);
+}
+
+SceneObject* FindTagged(const Transform& root, std::initializer_list<std::string_view> tags) {
+    Search s{tags, true, true};
+    s.Walk(root);
+    return s.found.empty() ? nullptr : s.found.front();
 }
 
 }  // namespace tv

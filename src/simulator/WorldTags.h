@@ -1,6 +1,7 @@
 #pragma once
-// Finding a level world's tagged objects (the route's rings, the goal) by walking its
-// hierarchy, hidden ones included, in the order the world file lists them.
+// Finding a level world's tagged objects (the route's rings, the goal, the parking bay) by
+// walking its hierarchy in the order the world file lists them. A match's own children are
+// not searched.
 
 #include <initializer_list>
 #include <string_view>
@@ -10,7 +11,10 @@
 
 namespace tv {
 
-// Every object below `root` whose tag is one of `tags`; a match's own children are not searched.
+// Every object below `root` whose tag is one of `tags`, hidden ones included.
 std::vector<SceneObject*> CollectTagged(const Transform& root, std::initializer_list<std::string_view> tags);
+
+// The first such object that is switched on, searching no hidden branch; null when none is.
+SceneObject* FindTagged(const Transform& root, std::initializer_list<std::string_view> tags);
 
 }  // namespace tv
