@@ -214,6 +214,13 @@ bool World2DImpl::ChainChanged(const ColEntry& c) const {
 }
 
 bool physics2d_detail::ChainWritten(const Transform& from, ChainSeenList& seen) {
+    // Most chains are as they were: one pass over them, writing nothing.
+    const ChainSeen* was = seen.data();
+    const Transform* t = &from;
+    std::size_t n = seen.size(), k = 0;
+    for (; t && k < n; t = t->parent(), ++k)
+        if (was[k].t != t || was[k].version != t->poseVersion()) break;
+    if (!t && k == n) return false;
     bool changed = false;
     size_t i = 0;
     for (const Transform* t = &from; t; t = t->parent(), ++i) {
@@ -371,11 +378,9 @@ void World2DImpl::SyncStructure() {
         bool sensor = col.isTrigger;
         if (!moved && !c.ownerDirty && c.built && !(c.owner && c.owner->typeChanged)) {
             // Nothing above it moved: only its own shape numbers can differ from the key.
-            keyScratch.clear();
-            col.AppendShapeKey(keyScratch);
             constexpr size_t kFrameNumbers = 5;
-            if (keyScratch.size() + kFrameNumbers == c.key.size() &&
-                std::equal(keyScratch.begin(), keyScratch.end(), c.key.begin())) {
+            if (c.key.size() >= kFrameNumbers &&
+                col.SameShapeKey(c.key.data(), c.key.size() - kFrameNumbers)) {
                 if (sensor != c.sensor) {
                     c.sensor = sensor;
                     for (b2Fixture* f : c.fixtures) f->SetSensor(sensor);
