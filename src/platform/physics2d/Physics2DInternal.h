@@ -129,10 +129,20 @@ struct ChainSeen {
     unsigned long long version;
 };
 
-// Whether a transform or a parent was written (or the parents changed) since `seen` was
-// taken; `seen` is taken anew.
 using ChainSeenList = SmallList<ChainSeen, 3>;
-bool ChainWritten(const Transform& from, ChainSeenList& seen);
+// Takes `seen` anew from `from` up; whether anything differed.
+bool ChainRetaken(const Transform& from, ChainSeenList& seen);
+
+// Whether a transform or a parent was written (or the parents changed) since `seen` was
+// taken; `seen` is taken anew. Most chains are as they were: one pass that writes nothing.
+inline bool ChainWritten(const Transform& from, ChainSeenList& seen) {
+    const ChainSeen* was = seen.data();
+    const Transform* t = &from;
+    std::size_t n = seen.size(), k = 0;
+    for (; t && k < n; t = t->parent(), ++k)
+        if (was[k].t != t || was[k].version != t->poseVersion()) return ChainRetaken(from, seen);
+    return t || k != n ? ChainRetaken(from, seen) : false;
+}
 
 struct BodyEntry {
     std::uint64_t id = 0;

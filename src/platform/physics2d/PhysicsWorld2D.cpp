@@ -213,14 +213,7 @@ bool World2DImpl::ChainChanged(const ColEntry& c) const {
     return i != c.chain.size();
 }
 
-bool physics2d_detail::ChainWritten(const Transform& from, ChainSeenList& seen) {
-    // Most chains are as they were: one pass over them, writing nothing.
-    const ChainSeen* was = seen.data();
-    const Transform* t = &from;
-    std::size_t n = seen.size(), k = 0;
-    for (; t && k < n; t = t->parent(), ++k)
-        if (was[k].t != t || was[k].version != t->poseVersion()) break;
-    if (!t && k == n) return false;
+bool physics2d_detail::ChainRetaken(const Transform& from, ChainSeenList& seen) {
     bool changed = false;
     size_t i = 0;
     for (const Transform* t = &from; t; t = t->parent(), ++i) {
