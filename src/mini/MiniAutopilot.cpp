@@ -95,10 +95,10 @@ void MiniAutopilot::SetOn(bool on) {
     }
 }
 
-std::vector<MiniAutopilot::Found> MiniAutopilot::Tagged(const std::string& tag) {
+const std::vector<MiniAutopilot::Found>& MiniAutopilot::Tagged(std::string_view tag) {
     // The whole scene is searched a few times a second; in between, what is still there.
     auto it = std::find_if(seen_.begin(), seen_.end(), [&](auto& s) { return s.tag == tag; });
-    if (it == seen_.end()) it = seen_.insert(seen_.end(), {tag, {}, {}, -1000});
+    if (it == seen_.end()) it = seen_.insert(seen_.end(), {std::string(tag), {}, {}, -1000, {}});
     if (engine_.frameCount() - it->frame >= kRescanFrames) {
         it->frame = engine_.frameCount();
         it->objects.clear();
@@ -108,7 +108,8 @@ std::vector<MiniAutopilot::Found> MiniAutopilot::Tagged(const std::string& tag) 
             it->halves.push_back(BoxHalf(*o));
         }
     }
-    std::vector<Found> out;
+    std::vector<Found>& out = it->live;
+    out.clear();
     for (size_t i = 0; i < it->objects.size(); ++i)
         if (SceneObject* o = it->objects[i].get(); o && o->activeInHierarchy())
             out.push_back({o, it->halves[i]});

@@ -11,7 +11,9 @@
 // towards the band, levelling off early enough for the climb to end there. The gun fires
 // whenever it may; a bomb falls on a ground unit just ahead.
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -39,16 +41,17 @@ class MiniAutopilot final : public EngineSystem {
         Vector2 half;  // half the size of its collider
     };
     // The live objects tagged `tag` (the scene is searched again every few frames, and the
-    // sizes of their colliders are read then).
-    std::vector<Found> Tagged(const std::string& tag);
+    // sizes of their colliders are read then); valid until the next call for the same tag.
+    const std::vector<Found>& Tagged(std::string_view tag);
     static constexpr long long kRescanFrames = 8;
     struct Seen {
         std::string tag;
         std::vector<Ref<SceneObject>> objects;
         std::vector<Vector2> halves;
         long long frame;
+        std::vector<Found> live;  // the last answer, its storage kept from frame to frame
     };
-    std::vector<Seen> seen_;
+    std::deque<Seen> seen_;  // a tag seen first does not move the others
 
     Engine& engine_;
     bool on_ = false;

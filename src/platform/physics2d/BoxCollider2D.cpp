@@ -17,6 +17,10 @@ void BoxCollider2D::AppendShapeKey(std::vector<float>& key) const {
     key.insert(key.end(), {offset.x, offset.y, size.x, size.y});
 }
 
+bool BoxCollider2D::SameShapeKey(const float* key, std::size_t n) const {
+    return n == 4 && key[0] == offset.x && key[1] == offset.y && key[2] == size.x && key[3] == size.y;
+}
+
 std::unique_ptr<ShapeSet> BoxCollider2D::BuildShapes(const Frame2D& frame, std::string& error) const {
     Vector2 h{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
     std::vector<b2Vec2> corners{

@@ -17,6 +17,10 @@ void CircleCollider2D::AppendShapeKey(std::vector<float>& key) const {
     key.insert(key.end(), {offset.x, offset.y, radius});
 }
 
+bool CircleCollider2D::SameShapeKey(const float* key, std::size_t n) const {
+    return n == 3 && key[0] == offset.x && key[1] == offset.y && key[2] == radius;
+}
+
 std::unique_ptr<ShapeSet> CircleCollider2D::BuildShapes(const Frame2D& frame, std::string& error) const {
     float r = std::fabs(radius) * frame.RadiusScale() * kMetresPerUnit;
     if (r < kMinCornerGap) {

@@ -13,6 +13,7 @@ class CircleCollider2D final : public Collider2D {
 
   protected:
     void AppendShapeKey(std::vector<float>& key) const override;
+    bool SameShapeKey(const float* key, std::size_t n) const override;
     std::unique_ptr<physics2d_detail::ShapeSet> BuildShapes(const physics2d_detail::Frame2D& frame,
                                                             std::string& error) const override;
 };

@@ -51,6 +51,8 @@ class Collider2D : public Behaviour {
 
     // Numbers whose change means the shape must be built again (the world adds the placement).
     virtual void AppendShapeKey(std::vector<float>& key) const = 0;
+    // Whether the shape numbers are still `key` (the first `n` numbers AppendShapeKey gave).
+    virtual bool SameShapeKey(const float* key, std::size_t n) const = 0;
     // The shape in its body's frame; null with `error` set when it cannot be made.
     virtual std::unique_ptr<physics2d_detail::ShapeSet> BuildShapes(const physics2d_detail::Frame2D& frame,
                                                                     std::string& error) const = 0;

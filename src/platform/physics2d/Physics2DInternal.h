@@ -5,7 +5,10 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -69,9 +72,82 @@ float SignedArea2(const std::vector<b2Vec2>& outline);
 
 struct ColEntry;
 
+// A short list kept inside its owner, spilling to the heap only past N items: every step
+// reads each collider's chain and shape numbers, and a list in place costs no extra fetch.
+template <class T, std::size_t N>
+class SmallList {
+  public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return size_ <= N ? inline_.data() : heap_.data(); }
+    const T* data() const { return size_ <= N ? inline_.data() : heap_.data(); }
+    T* begin() { return data(); }
+    T* end() { return data() + size_; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size_; }
+    T& operator[](std::size_t i) { return data()[i]; }
+    const T& operator[](std::size_t i) const { return data()[i]; }
+    void clear() { Assign(nullptr, 0); }
+    void push_back(const T& v) {
+        if (size_ < N) {
+            inline_[size_++] = v;
+            return;
+        }
+        if (size_ == N) heap_.assign(inline_.begin(), inline_.end());
+        heap_.push_back(v);
+        ++size_;
+    }
+    void resize(std::size_t n) {  // shrinks only
+        if (n >= size_) return;
+        if (size_ > N && n <= N)
+            std::copy(heap_.begin(), heap_.begin() + static_cast<std::ptrdiff_t>(n), inline_.begin());
+        if (n > N) heap_.resize(n);
+        size_ = n;
+    }
+    void Assign(const T* from, std::size_t n) {
+        if (n <= N) {
+            std::copy(from, from + n, inline_.begin());
+        } else {
+            heap_.assign(from, from + n);
+        }
+        size_ = n;
+    }
+    bool Equals(const T* other, std::size_t n) const {
+        return n == size_ && std::equal(other, other + n, data());
+    }
+
+  private:
+    std::array<T, N> inline_{};
+    std::vector<T> heap_;
+    std::size_t size_ = 0;
+};
+
+// A transform and its write count when last looked at. Equal counts from a transform up to
+// its root mean an unchanged world pose and scale, found without reading a single pose.
+struct ChainSeen {
+    const Transform* t;
+    unsigned long long version;
+};
+
+using ChainSeenList = SmallList<ChainSeen, 3>;
+// Takes `seen` anew from `from` up; whether anything differed.
+bool ChainRetaken(const Transform& from, ChainSeenList& seen);
+
+// Whether a transform or a parent was written (or the parents changed) since `seen` was
+// taken; `seen` is taken anew. Most chains are as they were: one pass that writes nothing.
+inline bool ChainWritten(const Transform& from, ChainSeenList& seen) {
+    const ChainSeen* was = seen.data();
+    const Transform* t = &from;
+    std::size_t n = seen.size(), k = 0;
+    for (; t && k < n; t = t->parent(), ++k)
+        if (was[k].t != t || was[k].version != t->poseVersion()) return ChainRetaken(from, seen);
+    return t || k != n ? ChainRetaken(from, seen) : false;
+}
+
 struct BodyEntry {
     std::uint64_t id = 0;
     Rigidbody2D* rb = nullptr;
+    Transform* transform = nullptr;  // rb's, kept: every step reads it
     Ref<Rigidbody2D> ref;
     b2Body* body = nullptr;
     RigidbodyType2D type = RigidbodyType2D::Dynamic;  // as given to Box2D
@@ -81,36 +157,35 @@ struct BodyEntry {
     bool typeChanged = false;  // in this sync: its colliders are built again
     Vector2 lastPos;           // transform pose after the last step
     float lastAngle = 0;       // degrees
-    Vector2 preVelocity;       // at the start of the last step
-    Vector2 userVelocity;      // a kinematic body's own velocity, as the game set it
-    float userAngular = 0;     // degrees per second
-    bool moved = false;        // a kinematic MovePosition/MoveRotation ran in the last step
-};
-
-// The local pose of each transform from a collider up to its root. Equal snapshots mean an
-// equal world pose and scale, found without multiplying a single rotation.
-struct ChainPose {
-    const Transform* t;
-    Vector3 position;
-    Quaternion rotation;
-    Vector3 scale;
+    ChainSeenList seen;        // its transform and parents when lastPos was taken
+    b2Vec2 b2Pos{0, 0};        // Box2D's pose matching the transform, in metres
+    float b2Angle = 0;         // radians
+    // Its transform's write count before and after the last step wrote the pose back.
+    unsigned long long pulledFrom = 0, pulledTo = 0;
+    Vector2 preVelocity;    // at the start of the last step
+    Vector2 userVelocity;   // a kinematic body's own velocity, as the game set it
+    float userAngular = 0;  // degrees per second
+    bool moved = false;     // a kinematic MovePosition/MoveRotation ran in the last step
 };
 
 struct ColEntry {
+    // Read by every step, first.
     std::uint64_t id = 0;
     Collider2D* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's, kept: every step reads it
+    BodyEntry* owner = nullptr;      // the rigid body it moves with
+    b2Body* ownBody = nullptr;       // a lone collider's own static body
+    bool poseChanged = true;         // since the last step moved its own body
+    bool ownerDirty = true;          // a rigid body above it joined or its own left
+    bool built = false;
+    bool sensor = false;       // as given to Box2D
+    ChainSeenList seen;        // the chain's write counts at the last sync
+    SmallList<float, 10> key;  // numbers the fixtures were built from
+    // Read when something changed.
     Ref<Collider2D> ref;
-    BodyEntry* owner = nullptr;           // the rigid body it moves with
-    b2Body* ownBody = nullptr;            // a lone collider's own static body
     std::vector<b2Fixture*> fixtures;     // on owner->body or ownBody
     std::vector<const Transform*> chain;  // transform and parents when the owner was found
-    std::vector<float> key;               // numbers the fixtures were built from
-    std::vector<ChainPose> poses;         // of the chain at the last sync
-    bool poseChanged = true;              // since the last step moved its own body
-    bool ownerDirty = true;               // a rigid body above it joined or its own left
-    bool built = false;
-    bool sensor = false;  // as given to Box2D
-    Vector2 lastPos;      // a lone collider's pose after the last step
+    Vector2 lastPos;                      // a lone collider's pose after the last step
     float lastAngle = 0;
 };
 
@@ -129,7 +204,9 @@ struct PairRecord {
     Ref<Collider2D> a, b;  // side a is the lower id
     Ref<Rigidbody2D> ra, rb;
     Vector2 va, vb;
-    std::vector<ContactRecord> contacts;
+    std::vector<ContactRecord> contacts;  // of a collision that began in this step
+    std::uint64_t seen = 0;               // the step that last found it touching
+    bool fresh = false;                   // it began touching in that step
 };
 
 struct World2DImpl {
@@ -149,7 +226,8 @@ struct World2DImpl {
 
     BodyEntry* FindOwner(ColEntry& c);
     bool ChainChanged(const ColEntry& c) const;
-    // Whether the chain's transforms or their local poses changed since the last call.
+    // Whether the chain's transforms were written since the last call, other than by the
+    // owner's own pose written back after the last step (which moves no fixture).
     static bool PosesChanged(ColEntry& c);
     Frame2D FrameOf(const ColEntry& c, BodyEntry* owner) const;
     void DropFixtures(ColEntry& c);
@@ -157,9 +235,9 @@ struct World2DImpl {
     void ApplyType(BodyEntry& b);
     void ApplyMass(BodyEntry& b);
     void PurgePairs(std::uint64_t colliderId);
-    void CollectKinematicTriggers(std::map<PairKey, PairRecord>& now);
-    void Note(std::map<PairKey, PairRecord>& now, ColEntry& ea, ColEntry& eb, bool trigger,
-              b2Contact* contact);
+    void CollectKinematicTriggers();
+    // Marks a touching pair as seen in this step, recording it when it is new.
+    void Note(ColEntry& ea, ColEntry& eb, bool trigger, b2Contact* contact);
 
     Engine& engine;
     Vector2 gravity{0, -9.81f * kUnitsPerMetre};  // before the world, which starts with it
@@ -167,10 +245,13 @@ struct World2DImpl {
 
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<std::unique_ptr<ColEntry>> colliders;
-    std::map<PairKey, PairRecord> pairs;  // touching after the last step
+    std::map<PairKey, PairRecord> pairs;                   // touching after the last step
+    std::uint64_t stamp = 0;                               // steps reported
+    std::vector<std::pair<PairKey, PairRecord>> switched;  // parted records, when some switched kind
     std::uint64_t nextId = 1;
     bool dirty = true;  // something joined or left since the last sync
     std::vector<float> keyScratch;
+    std::vector<ColEntry*> lonesMoved;  // lone colliders whose transforms were written, for the step
 };
 
 inline ColEntry* EntryOf(b2Fixture* f) {

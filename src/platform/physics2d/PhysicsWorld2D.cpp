@@ -1,9 +1,27 @@
 #include "platform/physics2d/PhysicsWorld2D.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/Log.h"
 #include "platform/physics2d/Physics2DInternal.h"
+
+// ---- Box2D's step profile ----
+// b2World::Step times its phases and every moving island with b2Timer, about seven clock
+// reads per island per step, for a profile (b2World::GetProfile) that nothing here reads.
+// These definitions stand in for the library's, whose calls reach them through the dynamic
+// linker (the executable's symbols come first): the profile is not kept, and reads zero.
+b2Timer::b2Timer() {
+    Reset();
+}
+
+void b2Timer::Reset() {
+    m_start_sec = m_start_usec = 0;
+}
+
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
 
 namespace tv {
 
@@ -114,6 +132,7 @@ void World2DImpl::AddBody(Rigidbody2D& rb) {
     b->type = rb.bodyType;
     b->fixedRotation = rb.freezeRotation;
     Transform& t = rb.transform();
+    b->transform = &t;
     b->lastPos = PlanePosition(t);
     b->lastAngle = AngleOf(t.rotation());
     b->userVelocity = rb.velocity_;
@@ -130,6 +149,9 @@ void World2DImpl::AddBody(Rigidbody2D& rb) {
         def.angularVelocity = b->userAngular * Mathf::Deg2Rad;
     }
     b->body = world.CreateBody(&def);
+    b->b2Pos = def.position;
+    b->b2Angle = def.angle;
+    ChainWritten(t, b->seen);
     rb.entry_ = b.get();
     bodies.push_back(std::move(b));
     // Colliders on its object and below it may move with it from now on.
@@ -160,6 +182,7 @@ void World2DImpl::AddCollider(Collider2D& col) {
     auto c = std::make_unique<ColEntry>();
     c->id = nextId++;
     c->collider = &col;
+    c->transform = &col.transform();
     c->ref = &col;
     col.entry_ = c.get();
     colliders.push_back(std::move(c));
@@ -185,39 +208,49 @@ void World2DImpl::PurgePairs(std::uint64_t id) {
 
 bool World2DImpl::ChainChanged(const ColEntry& c) const {
     size_t i = 0;
-    for (const Transform* t = &c.collider->transform(); t; t = t->parent(), ++i)
+    for (const Transform* t = c.transform; t; t = t->parent(), ++i)
         if (i >= c.chain.size() || c.chain[i] != t) return true;
     return i != c.chain.size();
 }
 
-bool World2DImpl::PosesChanged(ColEntry& c) {
+bool physics2d_detail::ChainRetaken(const Transform& from, ChainSeenList& seen) {
     bool changed = false;
     size_t i = 0;
-    for (const Transform* t = &c.collider->transform(); t; t = t->parent(), ++i) {
-        Vector3 p = t->localPosition(), s = t->localScale();
-        Quaternion r = t->localRotation();
-        if (i < c.poses.size()) {
-            ChainPose& was = c.poses[i];
-            if (was.t == t && was.position == p && was.scale == s && was.rotation.x == r.x &&
-                was.rotation.y == r.y && was.rotation.z == r.z && was.rotation.w == r.w)
-                continue;
-            was = {t, p, r, s};
+    for (const Transform* t = &from; t; t = t->parent(), ++i) {
+        ChainSeen now{t, t->poseVersion()};
+        if (i < seen.size()) {
+            ChainSeen& was = seen[i];
+            if (was.t == now.t && was.version == now.version) continue;
+            was = now;
         } else {
-            c.poses.push_back({t, p, r, s});
+            seen.push_back(now);
         }
         changed = true;
     }
-    if (i != c.poses.size()) {
-        c.poses.resize(i);
+    if (i != seen.size()) {
+        seen.resize(i);
         changed = true;
     }
     return changed;
 }
 
+bool World2DImpl::PosesChanged(ColEntry& c) {
+    // The owner's pose written back by the last step counts as seen: a collider's frame in
+    // its body does not depend on where the body is.
+    if (const BodyEntry* o = c.owner)
+        for (ChainSeen& was : c.seen)
+            if (was.t == o->transform) {
+                if (was.version == o->pulledFrom && was.t->poseVersion() == o->pulledTo)
+                    was.version = o->pulledTo;
+                break;
+            }
+    return ChainWritten(*c.transform, c.seen);
+}
+
 BodyEntry* World2DImpl::FindOwner(ColEntry& c) {
     c.chain.clear();
     BodyEntry* owner = nullptr;
-    for (const Transform* t = &c.collider->transform(); t; t = t->parent()) {
+    for (const Transform* t = c.transform; t; t = t->parent()) {
         c.chain.push_back(t);
         if (owner) continue;
         for (auto& comp : t->object().components())
@@ -230,14 +263,14 @@ BodyEntry* World2DImpl::FindOwner(ColEntry& c) {
 }
 
 Frame2D World2DImpl::FrameOf(const ColEntry& c, BodyEntry* owner) const {
-    const Transform& t = c.collider->transform();
+    const Transform& t = *c.transform;
     Frame2D f;
     Vector3 s = t.lossyScale();
     f.scale = {s.x, s.y};
-    if (!owner || &owner->rb->transform() == &t) return f;
+    if (!owner || owner->transform == &t) return f;
     // The collider's pose in its body's frame, from local values only, so an unchanged
     // hierarchy gives the very same numbers.
-    const Transform* top = &owner->rb->transform();
+    const Transform* top = owner->transform;
     Vector3 pos;
     Quaternion rot = Quaternion::identity();
     for (const Transform* u = &t; u && u != top; u = u->parent()) {
@@ -327,20 +360,20 @@ void World2DImpl::ApplyMass(BodyEntry& b) {
 }
 
 void World2DImpl::SyncStructure() {
+    lonesMoved.clear();
     for (auto& b : bodies) ApplyType(*b);
     for (auto& up : colliders) {
         ColEntry& c = *up;
         Collider2D& col = *c.collider;
         bool moved = PosesChanged(c);
         c.poseChanged = c.poseChanged || moved;
+        if (c.poseChanged && c.ownBody) lonesMoved.push_back(&c);
         bool sensor = col.isTrigger;
         if (!moved && !c.ownerDirty && c.built && !(c.owner && c.owner->typeChanged)) {
             // Nothing above it moved: only its own shape numbers can differ from the key.
-            keyScratch.clear();
-            col.AppendShapeKey(keyScratch);
             constexpr size_t kFrameNumbers = 5;
-            if (keyScratch.size() + kFrameNumbers == c.key.size() &&
-                std::equal(keyScratch.begin(), keyScratch.end(), c.key.begin())) {
+            if (c.key.size() >= kFrameNumbers &&
+                col.SameShapeKey(c.key.data(), c.key.size() - kFrameNumbers)) {
                 if (sensor != c.sensor) {
                     c.sensor = sensor;
                     for (b2Fixture* f : c.fixtures) f->SetSensor(sensor);
@@ -359,7 +392,7 @@ void World2DImpl::SyncStructure() {
         // Box2D pairs a body that changed type only at the end of the next step; fixtures
         // built again are paired at its start, so the switch reports in the step it happens.
         bool retyped = owner && owner->typeChanged;
-        if (c.built && owner == c.owner && keyScratch == c.key && !retyped) {
+        if (c.built && owner == c.owner && c.key.Equals(keyScratch.data(), keyScratch.size()) && !retyped) {
             // Trigger or solid changes in place, so the pairs it is in carry on.
             if (sensor != c.sensor) {
                 c.sensor = sensor;
@@ -370,7 +403,7 @@ void World2DImpl::SyncStructure() {
         }
         DropFixtures(c);
         c.owner = owner;
-        c.key = keyScratch;
+        c.key.Assign(keyScratch.data(), keyScratch.size());
         c.built = true;
         c.sensor = sensor;
         if (owner && c.ownBody) {
@@ -379,7 +412,7 @@ void World2DImpl::SyncStructure() {
         } else if (!owner && !c.ownBody) {
             b2BodyDef def;
             def.type = b2_staticBody;
-            Transform& t = col.transform();
+            Transform& t = *c.transform;
             c.lastPos = PlanePosition(t);
             c.lastAngle = AngleOf(t.rotation());
             def.position = ToB2(c.lastPos);
@@ -405,11 +438,11 @@ void World2DImpl::SyncStructure() {
 void World2DImpl::Push(float dt) {
     world.SetGravity(ToB2(gravity));
     // Lone colliders follow their transforms.
-    for (auto& up : colliders) {
-        ColEntry& c = *up;
+    for (ColEntry* lone : lonesMoved) {
+        ColEntry& c = *lone;
         if (!c.ownBody || !c.poseChanged) continue;
         c.poseChanged = false;
-        Transform& t = c.collider->transform();
+        Transform& t = *c.transform;
         Vector2 p = PlanePosition(t);
         float a = AngleOf(t.rotation());
         if ((p == c.lastPos && a == c.lastAngle) || !IsFinite(p) || !IsFinite(a)) continue;
@@ -421,15 +454,23 @@ void World2DImpl::Push(float dt) {
         BodyEntry& b = *up;
         Rigidbody2D& rb = *b.rb;
         b2Body& body = *b.body;
-        Transform& t = rb.transform();
-        Vector2 p = PlanePosition(t);
-        float a = AngleOf(t.rotation());
-        if ((p != b.lastPos || a != b.lastAngle) && IsFinite(p) && IsFinite(a)) {
-            // The game moved the transform: the body jumps there and keeps its velocity.
-            body.SetTransform(ToB2(p), a * Mathf::Deg2Rad);
-            if (b.type != RigidbodyType2D::Static) body.SetAwake(true);
-            b.lastPos = p;
-            b.lastAngle = a;
+        Transform& t = *b.transform;
+        Vector2 p = b.lastPos;
+        float a = b.lastAngle;
+        if (ChainWritten(t, b.seen)) {
+            p = PlanePosition(t);
+            a = AngleOf(t.rotation());
+            if (!IsFinite(p) || !IsFinite(a)) {
+                b.b2Angle = std::numeric_limits<float>::quiet_NaN();  // the step writes its pose back
+            } else if (p != b.lastPos || a != b.lastAngle) {
+                // The game moved the transform: the body jumps there and keeps its velocity.
+                b.b2Pos = ToB2(p);
+                b.b2Angle = a * Mathf::Deg2Rad;
+                body.SetTransform(b.b2Pos, b.b2Angle);
+                if (b.type != RigidbodyType2D::Static) body.SetAwake(true);
+                b.lastPos = p;
+                b.lastAngle = a;
+            }
         }
         if (b.type == RigidbodyType2D::Kinematic) {
             Vector2 v = b.userVelocity;
@@ -462,13 +503,23 @@ void World2DImpl::Pull(float dt) {
         b2Body& body = *b.body;
         if (b.type == RigidbodyType2D::Static) continue;
         if (b.type == RigidbodyType2D::Kinematic && !b.moved) continue;
-        // Written back even while asleep: Box2D may have moved it in the step it fell asleep.
-        Transform& t = rb.transform();
-        Vector2 p = FromB2(body.GetPosition());
-        t.setPosition({p.x, p.y, t.position().z});
-        t.setRotation(Quaternion::Euler(0, 0, body.GetAngle() * Mathf::Rad2Deg));
-        b.lastPos = PlanePosition(t);
-        b.lastAngle = AngleOf(t.rotation());
+        // Written back whenever Box2D moved it, even while asleep (it may have moved in the
+        // step it fell asleep); a body that stayed put leaves its transform untouched.
+        const b2Vec2& at = body.GetPosition();
+        if (at.x != b.b2Pos.x || at.y != b.b2Pos.y || body.GetAngle() != b.b2Angle) {
+            b.b2Pos = at;
+            b.b2Angle = body.GetAngle();
+            Transform& t = *b.transform;
+            b.pulledFrom = t.poseVersion();
+            Vector2 p = FromB2(at);
+            t.setPosition({p.x, p.y, t.position().z});
+            t.setRotation(Quaternion::Euler(0, 0, b.b2Angle * Mathf::Rad2Deg));
+            b.pulledTo = t.poseVersion();
+            b.lastPos = PlanePosition(t);
+            b.lastAngle = AngleOf(t.rotation());
+            if (!b.seen.empty() && b.seen[0].t == &t && b.seen[0].version == b.pulledFrom)
+                b.seen[0].version = b.pulledTo;
+        }
         if (b.type == RigidbodyType2D::Kinematic) {
             // A MovePosition lasts one step; the body's own velocity carries on.
             body.SetLinearVelocity(ToB2(b.userVelocity));
@@ -485,30 +536,38 @@ void World2DImpl::Pull(float dt) {
 
 // ---- reports ----
 
-void World2DImpl::Note(std::map<PairKey, PairRecord>& now, ColEntry& ea, ColEntry& eb, bool trigger,
-                       b2Contact* contact) {
+void World2DImpl::Note(ColEntry& ea, ColEntry& eb, bool trigger, b2Contact* contact) {
     bool swap = eb.id < ea.id;
     ColEntry& lo = swap ? eb : ea;
     ColEntry& hi = swap ? ea : eb;
     PairKey key{lo.id, hi.id};
-    auto before = pairs.find(key);
-    bool known = before != pairs.end() && before->second.trigger == trigger;
-    auto [it, fresh] = now.try_emplace(key);
-    PairRecord& rec = it->second;
-    if (fresh) {
-        if (known) {
-            rec = before->second;
-        } else {
-            rec.trigger = trigger;
-            rec.a = lo.collider;
-            rec.b = hi.collider;
-            rec.ra = Ref<Rigidbody2D>(lo.owner ? lo.owner->rb : nullptr);
-            rec.rb = Ref<Rigidbody2D>(hi.owner ? hi.owner->rb : nullptr);
-            rec.va = VelocityOf(lo.owner);
-            rec.vb = VelocityOf(hi.owner);
+    auto it = pairs.find(key);
+    if (it != pairs.end() && it->second.seen != stamp) {
+        PairRecord& was = it->second;
+        if (was.trigger == trigger) {  // still touching: nothing new to say
+            was.seen = stamp;
+            was.fresh = false;
+            return;
         }
+        // Switched between trigger and solid: the old pair leaves and a new one enters.
+        switched.emplace_back(key, std::move(was));
+        was = PairRecord{};
+    } else if (it == pairs.end()) {
+        it = pairs.try_emplace(key).first;
     }
-    if (known || trigger || !contact) return;
+    PairRecord& rec = it->second;
+    if (rec.seen != stamp) {
+        rec.seen = stamp;
+        rec.fresh = true;
+        rec.trigger = trigger;
+        rec.a = lo.collider;
+        rec.b = hi.collider;
+        rec.ra = Ref<Rigidbody2D>(lo.owner ? lo.owner->rb : nullptr);
+        rec.rb = Ref<Rigidbody2D>(hi.owner ? hi.owner->rb : nullptr);
+        rec.va = VelocityOf(lo.owner);
+        rec.vb = VelocityOf(hi.owner);
+    }
+    if (!rec.fresh || trigger || !contact) return;
     // Where a new collision touches, seen from side a (Box2D's normal runs from A to B).
     b2WorldManifold wm;
     contact->GetWorldManifold(&wm);
@@ -519,7 +578,7 @@ void World2DImpl::Note(std::map<PairKey, PairRecord>& now, ColEntry& ea, ColEntr
         rec.contacts.push_back({FromB2(wm.points[i]), normal, wm.separations[i] * kUnitsPerMetre});
 }
 
-void World2DImpl::CollectKinematicTriggers(std::map<PairKey, PairRecord>& now) {
+void World2DImpl::CollectKinematicTriggers() {
     // Box2D pairs only shapes of which one is dynamic; a kinematic body's triggers are
     // matched here against static and kinematic shapes.
     BoxQuery q;
@@ -538,15 +597,16 @@ void World2DImpl::CollectKinematicTriggers(std::map<PairKey, PairRecord>& now) {
                 if (!ea || !eb || ea == eb) continue;
                 if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
                                   other->GetTransform()))
-                    Note(now, *ea, *eb, true, nullptr);
+                    Note(*ea, *eb, true, nullptr);
             }
         }
     }
 }
 
 void World2DImpl::Report() {
-    // Touching pairs of this step, collected once.
-    std::map<PairKey, PairRecord> now;
+    // Touching pairs of this step, collected once: a pair already known is only marked.
+    ++stamp;
+    switched.clear();
     for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching()) continue;
         b2Fixture* fa = c->GetFixtureA();
@@ -554,21 +614,34 @@ void World2DImpl::Report() {
         ColEntry* ea = EntryOf(fa);
         ColEntry* eb = EntryOf(fb);
         if (!ea || !eb || ea == eb) continue;
-        Note(now, *ea, *eb, fa->IsSensor() || fb->IsSensor(), c);
+        Note(*ea, *eb, fa->IsSensor() || fb->IsSensor(), c);
     }
-    CollectKinematicTriggers(now);
+    CollectKinematicTriggers();
 
+    // Pairs not marked have parted; those that began in this step enter (both in key order).
     std::vector<PairRecord> entered, left;
-    for (auto& [key, rec] : now) {
-        auto before = pairs.find(key);
-        if (before == pairs.end() || before->second.trigger != rec.trigger) entered.push_back(rec);
+    bool mixed = !switched.empty();
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        PairRecord& rec = it->second;
+        if (rec.seen != stamp) {
+            if (mixed)
+                switched.emplace_back(it->first, std::move(rec));
+            else
+                left.push_back(std::move(rec));
+            it = pairs.erase(it);
+            continue;
+        }
+        if (rec.fresh) {
+            entered.push_back(rec);
+            rec.contacts.clear();
+        }
+        ++it;
     }
-    for (auto& [key, rec] : pairs) {
-        auto after = now.find(key);
-        if (after == now.end() || after->second.trigger != rec.trigger) left.push_back(rec);
+    if (mixed) {
+        std::sort(switched.begin(), switched.end(), [](auto& x, auto& y) { return x.first < y.first; });
+        for (auto& [key, rec] : switched) left.push_back(std::move(rec));
+        switched.clear();
     }
-    for (auto& [key, rec] : now) rec.contacts.clear();
-    pairs = std::move(now);
 
     // Callbacks may disable, move or load anything: every step below goes through handles.
     auto send = [&](PairRecord& rec, bool enter) {

@@ -79,6 +79,15 @@ void PolygonCollider2D::AppendShapeKey(std::vector<float>& key) const {
     for (Vector2 p : points) key.insert(key.end(), {p.x, p.y});
 }
 
+bool PolygonCollider2D::SameShapeKey(const float* key, std::size_t n) const {
+    if (n != 3 + 2 * points.size() || key[0] != offset.x || key[1] != offset.y ||
+        key[2] != static_cast<float>(points.size()))
+        return false;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (key[3 + 2 * i] != points[i].x || key[4 + 2 * i] != points[i].y) return false;
+    return true;
+}
+
 std::unique_ptr<ShapeSet> PolygonCollider2D::BuildShapes(const Frame2D& frame, std::string& error) const {
     // Corners in the body's frame, without repeats (the outline closes by itself).
     std::vector<b2Vec2> corners;
