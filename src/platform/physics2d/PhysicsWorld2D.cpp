@@ -6,23 +6,6 @@
 #include "platform/Log.h"
 #include "platform/physics2d/Physics2DInternal.h"
 
-// ---- Box2D's step profile ----
-// b2World::Step times its phases and every moving island with b2Timer, about seven clock
-// reads per island per step, for a profile (b2World::GetProfile) that nothing here reads.
-// These definitions stand in for the library's, whose calls reach them through the dynamic
-// linker (the executable's symbols come first): the profile is not kept, and reads zero.
-b2Timer::b2Timer() {
-    Reset();
-}
-
-void b2Timer::Reset() {
-    m_start_sec = m_start_usec = 0;
-}
-
-float b2Timer::GetMilliseconds() const {
-    return 0.0f;
-}
-
 namespace tv {
 
 using namespace physics2d_detail;
