@@ -99,8 +99,9 @@ def career_steps(level, shots, windowed, moments):
     return {"scene": "Menu", "frame": FRAME, "steps": s}
 
 
-def run(binary, script_path, report, data_dir, windowed, log):
-    cmd = [binary, "--script", script_path, "--report", report, "--data-dir", data_dir]
+def run(binary, script_path, report, data_dir, windowed, log, seed=1):
+    subprocess.call(["rm", "-rf", data_dir])
+    cmd = [binary, "--script", script_path, "--report", report, "--data-dir", data_dir, "--seed", str(seed)]
     if windowed:
         cmd = ["bash", os.path.join(HERE, "tests/with-xvfb.sh")] + cmd
     else:
@@ -176,7 +177,6 @@ def career_level(args, level):
         json.dump(career_steps(level, shots, False, {}), f)
     plan_report = os.path.join(scripts, f"{name}-plan.report.json")
     data = os.path.join(args.out, ".data", name)
-    subprocess.call(["rm", "-rf", data])
     run(args.bin, plan_path, plan_report, data + "-plan", False, os.path.join(scripts, f"{name}-plan.log"))
     with open(plan_report) as f:
         moments, first = pick_moments(json.load(f))
@@ -208,35 +208,79 @@ def career(args):
     return 0 if all(rc == 0 for _, rc, _ in results) else 1
 
 
-def mini_steps(shots, birds):
-    s = returning_player({"LevelMiniMode": 1})
-    s += [{"load": "Menu"}, {"wait": 1.5},
-          {"click": "Canvas/Panels/MenuPanel/PlayButton"}, {"wait": 0.6},
-          {"click": "Canvas/Panels/ModePanel/MiniButton"}, {"wait": 0.8},
-          {"screenshot": f"{shots}/{'b' if birds else 'a'}00-levels.png"},
-          {"click": "Canvas/Panels/LevelPanelMiniMode/Viewport/Content/Level 1"}, {"wait": 3.0},
-          {"report": "start panel", "get": ["GameController.gameState", "GameController.levelNo"]}]
-    p = "b" if birds else "a"
-    s += [{"screenshot": f"{shots}/{p}01-start-panel.png"}]
-    if not birds:
-        s += [{"click": "Canvas/GameTab/Fighter"}, {"wait": 0.5},
-              {"screenshot": f"{shots}/{p}02-fighter-chosen.png"}]
-    s += [{"click": "Canvas/GameTab/PlayBtn"}, {"wait": 0.3},
-          {"screenshot": f"{shots}/{p}03-play-pressed.png"}]
-    if not birds:
-        s += [{"autopilot": True}]
-        for k in range(8):
-            s += [{"wait": 3.0}, {"screenshot": f"{shots}/{p}{4 + k:02d}-flying.png"},
-                  {"report": f"flying {k}", "get": ["GameController.gameState", "GameController.levelNo"]}]
-        s += [{"wait": 4.0}, {"screenshot": f"{shots}/{p}12-complete.png"},
-              {"report": "end", "get": ["GameController.gameState", "GameController.levelBonus"]}]
-    else:
-        # Birds sent at the aircraft one after another, as a flock it flies into.
-        s += [{"wait": 1.5}]
-        for k in range(3):
-            s += [{"call": "GameController.SpawnBirdAhead", "args": []}] if False else []
-        s += [{"wait": 0.1}]
+def mini_menu(level, shots, prefix):
+    """The menu -> PLAY -> MINI MODE -> the level's button -> the level's start panel."""
+    s = returning_player({"LevelMiniMode": 1, "UnlockLevelsMiniMode": level})
+    return s + [{"load": "Menu"}, {"wait": 1.5},
+                {"click": "Canvas/Panels/MenuPanel/PlayButton"}, {"wait": 0.6},
+                {"click": "Canvas/Panels/ModePanel/MiniButton"}, {"wait": 0.8},
+                {"screenshot": f"{shots}/{prefix}00-levels.png"},
+                {"click": f"Canvas/Panels/LevelPanelMiniMode/Viewport/Content/Level {level}"},
+                {"draw": False}, {"wait_for": "GameController"}, {"wait": 1.0},
+                {"screenshot": f"{shots}/{prefix}01-start-panel.png"}]
+
+
+MINI_WATCH = ["GameController.gameState", "GameController.levelNo", "GameController.HealthText",
+              "GameController.DistanceText"]
+
+
+def mini_complete(shots):
+    """Level 1 with the fighter, flown by the automatic pilot (Space held to climb) to the
+    finish; the complete panel, then NEXT to level 2."""
+    s = mini_menu(1, shots, "a")
+    s += [{"click": "Canvas/GameTab/Fighter"}, {"wait": 0.5},
+          {"screenshot": f"{shots}/a02-fighter-chosen.png"},
+          {"click": "Canvas/GameTab/PlayBtn"}, {"wait": 0.3},
+          {"screenshot": f"{shots}/a03-play-pressed.png"}, {"autopilot": True}]
+    for k in range(8):
+        s += [{"wait": 3.0}, {"screenshot": f"{shots}/a{4 + k:02d}-flying.png"},
+              {"report": f"flying {k}", "get": MINI_WATCH}]
+    s += [{"wait": 4.0}, {"screenshot": f"{shots}/a12-complete.png"},
+          {"report": "complete", "get": MINI_WATCH + ["GameController.levelBonus", "PlayerData.currency"]},
+          {"click": "Canvas/GameComplete/Next"}, {"wait_for": "GameController"}, {"wait": 1.0},
+          {"screenshot": f"{shots}/a13-next-level.png"},
+          {"report": "next", "get": ["GameController.gameState", "GameController.levelNo"]}]
     return {"scene": "Menu", "frame": FRAME, "steps": s}
+
+
+# The seed whose land type for mini level 2 has birds (types 0 and 2 do).
+BIRD_SEED = 3
+
+
+def mini_birds(shots):
+    """Level 2 with the scout (health 10): three birds fly into it (each strike takes 4) and
+    the run ends in the game over."""
+    s = mini_menu(2, shots, "b")
+    s += [{"click": "Canvas/GameTab/PlayBtn"}, {"wait": 8.0},
+          {"screenshot": f"{shots}/b02-birds-ahead.png"}]
+    for k in range(3):
+        s += [{"place": {"object": "DuckController", "at": "Scout (Clone)"}}, {"frames": 2},
+              {"screenshot": f"{shots}/b{3 + k:02d}-strike-{k + 1}.png"}, {"wait": 1.0},
+              {"report": f"strike {k + 1}", "get": MINI_WATCH}]
+    s += [{"wait": 5.0}, {"screenshot": f"{shots}/b06-game-over.png"},
+          {"report": "game over", "get": MINI_WATCH + ["GameController.GameOver"]}]
+    return {"scene": "Menu", "frame": FRAME, "steps": s}
+
+
+def mini(args):
+    shots = os.path.join(args.out, "mini")
+    scripts = os.path.join(args.out, "scripts")
+    os.makedirs(shots, exist_ok=True)
+    os.makedirs(scripts, exist_ok=True)
+    jobs = [("mini-complete", mini_complete(shots), 1), ("mini-birds", mini_birds(shots), BIRD_SEED)]
+    def one(job):
+        name, script, seed = job
+        path = os.path.join(scripts, name + ".json")
+        with open(path, "w") as f:
+            json.dump(script, f)
+        rc = run(args.bin, path, os.path.join(scripts, name + ".report.json"),
+                 os.path.join(args.out, ".data", name), True, os.path.join(scripts, name + ".log"), seed)
+        print(f"{name}: rc {rc}", flush=True)
+        return rc
+    with ThreadPoolExecutor(2) as pool:
+        rcs = list(pool.map(one, jobs))
+    sheet(shots, "mini mode", os.path.join(args.out, "mini.sheet.png"))
+    return 0 if all(rc == 0 for rc in rcs) else 1
 
 
 def main():
