@@ -153,6 +153,9 @@ def pick_moments(report):
         m[first["parking"] + 4] = "11-parking-drive"
     if "precomplete" in first:
         m[first["precomplete"] + 1] = "12-pre-complete"
+        # The touch-down or the drop, a few seconds before the goal's panel.
+        if "parking" not in first and first["precomplete"] - 6 > (goal or 0) + 12:
+            m[first["precomplete"] - 6] = "11-touchdown"
     if "complete" in first: m[first["complete"] + 3] = "13-complete"
     if "failed" in first: m[first["failed"] + 2] = "13-failed"
     # Two names on one look: keep the later moment's name.
