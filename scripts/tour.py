@@ -18,7 +18,7 @@
 #
 # Output: DIR/LevelNN/*.png, DIR/LevelNN.sheet.png, DIR/mini/*.png, and DIR/scripts/*.json,
 # the scripts that were run (replay one with `tolvara --script F --report R`).
-import argparse, json, os, subprocess, sys
+import argparse, json, os, shutil, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -174,6 +174,7 @@ def career_level(args, level):
     name = f"Level{level:02d}"
     shots = os.path.abspath(os.path.join(args.out, name))
     scripts = os.path.abspath(os.path.join(args.out, "scripts"))
+    shutil.rmtree(shots, ignore_errors=True)  # no picture left from an earlier tour
     os.makedirs(shots, exist_ok=True)
     plan_path = os.path.join(scripts, f"{name}-plan.json")
     with open(plan_path, "w") as f:
