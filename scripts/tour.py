@@ -165,6 +165,9 @@ def pick_moments(report):
 def sheet(shots, title, out):
     pngs = sorted(f for f in os.listdir(shots) if f.endswith(".png"))
     if not pngs: return
+    if not shutil.which("montage"):
+        print(f"no contact sheet for {title}: ImageMagick's montage is not installed", flush=True)
+        return
     subprocess.call(["montage"] + [os.path.join(shots, p) for p in pngs] +
                     ["-tile", "4x", "-geometry", "480x270+4+4", "-title", title, "-pointsize", "14", "-font", "DejaVu-Sans",
                      "-label", "%t", out])
