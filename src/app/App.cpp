@@ -141,6 +141,7 @@ int RunScript(const Options& o, const std::filesystem::path& dataFolder) {
         Scripting::SetScreenshotHook([&host, frame](const std::string& path, std::string& err) {
             return host.ScreenshotNextFrame(path, frame, err);
         });
+        Scripting::SetDrawHook([&host](bool on) { host.SetDrawing(on); });
     }
     if (!runner.Validate()) {
         std::cerr << "tolvara: " << runner.error() << "\n";

@@ -21,6 +21,7 @@ namespace {
 
 // Long enough for any run a script means; a longer number is a slip that would hang the run.
 constexpr double kMaxWaitSeconds = 86400.0;
+constexpr double kWaitForSeconds = 60.0;  // a scene load that takes longer has failed
 constexpr long long kMaxFrames = 10'000'000;
 
 // The step's verb: its one key that is not "get" or "args"; empty when it has none.
@@ -71,6 +72,8 @@ const std::map<std::string, ScriptRunner::Handler>& ScriptRunner::Handlers() {
         {"clock", &ScriptRunner::ClockStep},
         {"report", &ScriptRunner::ReportStep},
         {"screenshot", &ScriptRunner::Screenshot},
+        {"draw", &ScriptRunner::DrawStep},
+        {"wait_for", &ScriptRunner::WaitFor},
         {"monkey", &ScriptRunner::MonkeyStep},
     };
     return handlers;
@@ -238,6 +241,22 @@ bool ScriptRunner::Wait(const std::string&, const Json&, const Json& v, std::str
     return true;
 }
 
+// A scene loaded in the background becomes active after however long the load takes, a
+// number of frames that differs from run to run; the frames after this step do not.
+bool ScriptRunner::WaitFor(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_string()) return Refuse(why, "expected a type name");
+    std::string type = v.get<std::string>();
+    if (!TypeRegistry::Find(type)) return Refuse(why, "unknown type \"" + type + "\"");
+    const long long limit = std::llround(kWaitForSeconds / frame_);
+    for (long long n = 0; !FindLive(type); ++n) {
+        if (n >= limit)
+            return Refuse(why, "no live " + type + " after " +
+                                   std::to_string(static_cast<int>(kWaitForSeconds)) + " s");
+        Frames(1);
+    }
+    return true;
+}
+
 bool ScriptRunner::FramesStep(const std::string&, const Json&, const Json& v, std::string& why) {
     long long n = 0;
     if (!Scripting::WholeIn(v, 0, kMaxFrames, n))
@@ -318,6 +337,13 @@ bool ScriptRunner::Screenshot(const std::string&, const Json&, const Json& v, st
     auto& hook = Scripting::screenshotHook();
     if (!hook) return Refuse(why, "screenshots need a window (run without --headless)");
     return hook(v.get<std::string>(), why);
+}
+
+// Frames left undrawn still run whole; a headless run draws nothing anyway.
+bool ScriptRunner::DrawStep(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_boolean()) return Refuse(why, "expected true or false");
+    if (auto& hook = Scripting::drawHook()) hook(v.get<bool>());
+    return true;
 }
 
 bool ScriptRunner::MonkeyStep(const std::string&, const Json&, const Json& v, std::string& why) {

@@ -54,6 +54,8 @@ class ScriptRunner {
     bool ClockStep(const std::string&, const Json&, const Json& v, std::string& why);
     bool ReportStep(const std::string&, const Json& step, const Json& v, std::string& why);
     bool Screenshot(const std::string&, const Json&, const Json& v, std::string& why);
+    bool DrawStep(const std::string&, const Json&, const Json& v, std::string& why);
+    bool WaitFor(const std::string&, const Json&, const Json& v, std::string& why);
     bool MonkeyStep(const std::string&, const Json&, const Json& v, std::string& why);
 
     bool Perform(size_t index, const Json& step);

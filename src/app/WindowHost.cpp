@@ -36,6 +36,7 @@ WindowHost::~WindowHost() {
     if (engine_)
         if (auto* rs = engine_->FindSystem<RenderSystem>()) rs->SetRenderer(nullptr, {});
     Scripting::SetScreenshotHook({});
+    Scripting::SetDrawHook({});
     Scripting::SetPointerHook({});
     Handheld::SetVibrateHandler({});
     renderer_.reset();
@@ -55,11 +56,9 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
         window_.reset();
         return false;
     }
+    drawing_ = false;
+    SetDrawing(true);
     Window* w = window_.get();
-    engine.System<RenderSystem>().SetRenderer(renderer_.get(), [w](int& width, int& height) {
-        width = w->DrawableWidth();
-        height = w->DrawableHeight();
-    });
     engine.input().screenWidth = window_->DrawableWidth();
     engine.input().screenHeight = window_->DrawableHeight();
     // Scripted presses travel the real path: an SDL event in the window's queue.
@@ -136,7 +135,7 @@ bool WindowHost::Frame(double dt) {
             Log::Errorf("Screenshot {} could not be saved: {}", pendingShot_, err);
         pendingShot_.clear();
     }
-    window_->Swap();
+    if (drawing_) window_->Swap();
     return open;
 }
 
@@ -153,9 +152,26 @@ std::filesystem::path WindowHost::FreeShotPath(const std::filesystem::path& fold
     return path;
 }
 
+void WindowHost::SetDrawing(bool on) {
+    if (on == drawing_ || !engine_) return;
+    drawing_ = on;
+    if (!on) {
+        engine_->System<RenderSystem>().SetRenderer(nullptr, {});
+        return;
+    }
+    Window* w = window_.get();
+    engine_->System<RenderSystem>().SetRenderer(renderer_.get(), [w](int& width, int& height) {
+        width = w->DrawableWidth();
+        height = w->DrawableHeight();
+    });
+}
+
 bool WindowHost::ScreenshotNextFrame(const std::string& path, double dt, std::string& error) {
+    bool was = drawing_;
+    SetDrawing(true);
     pendingShot_ = path;
     Frame(dt);
+    SetDrawing(was);
     if (!shotOk_) error = shotError_.empty() ? "the screenshot could not be saved" : shotError_;
     return shotOk_;
 }

@@ -30,8 +30,10 @@ class WindowHost {
     bool Frame(double dt);
     // Plays until the window closes (or `seconds` of real time pass, when above 0).
     void Loop(double seconds = 0, const std::string& screenshotAtEnd = "");
-    // Saves the next drawn frame as PNG.
+    // Saves the next drawn frame as PNG (drawn even while drawing is off).
     bool ScreenshotNextFrame(const std::string& path, double dt, std::string& error);
+    // Off: frames run whole but nothing is drawn or shown (a scripted run's fast stretches).
+    void SetDrawing(bool on);
 
     Window& window() { return *window_; }
     // A scripted run sets the tilt itself; the emulated tilt then leaves it alone.
@@ -54,6 +56,7 @@ class WindowHost {
     std::unique_ptr<DesktopInput> input_;
     std::string pendingShot_, shotError_;
     bool shotOk_ = false;
+    bool drawing_ = true;
 };
 
 }  // namespace tv

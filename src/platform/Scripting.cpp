@@ -13,6 +13,7 @@ struct State {
     std::map<std::string, Section> sections;
     ClickHook click;
     ScreenshotHook screenshot;
+    DrawHook draw;
     PointerHook pointer;
 };
 State& S() {
@@ -75,6 +76,12 @@ void SetScreenshotHook(ScreenshotHook hook) {
 }
 const ScreenshotHook& screenshotHook() {
     return S().screenshot;
+}
+void SetDrawHook(DrawHook hook) {
+    S().draw = std::move(hook);
+}
+const DrawHook& drawHook() {
+    return S().draw;
 }
 
 }  // namespace tv::Scripting

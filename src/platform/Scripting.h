@@ -43,6 +43,11 @@ const PointerHook& pointerHook();
 using ScreenshotHook = std::function<bool(const std::string& path, std::string& error)>;
 void SetScreenshotHook(ScreenshotHook hook);
 const ScreenshotHook& screenshotHook();
+
+// Turns the window's drawing of frames off or on (set by the window when there is one).
+using DrawHook = std::function<void(bool on)>;
+void SetDrawHook(DrawHook hook);
+const DrawHook& drawHook();
 }  // namespace Scripting
 
 }  // namespace tv

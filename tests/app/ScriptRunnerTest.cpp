@@ -108,6 +108,9 @@ TEST_F(ScriptRunnerTest, BadStepsStopTheRunNamingIndexAndText) {
         {{{"clock", "2026-12-23 20:00:"}}, "not a time"},
         {{{"clock", "2026-12-23 20::00"}}, "not a time"},
         {{{"clock", "2026-12-23 20:00:00x"}}, "not a time"},
+        {{{"draw", 1}}, "expected true or false"},
+        {{{"wait_for", 3}}, "expected a type name"},
+        {{{"wait_for", "NoSuchType"}}, "unknown type \"NoSuchType\""},
     };
     for (auto& c : cases) {
         Json r = Run({{"steps", {{{"frames", 1}}, c.step}}}, false);
@@ -118,6 +121,24 @@ TEST_F(ScriptRunnerTest, BadStepsStopTheRunNamingIndexAndText) {
         EXPECT_EQ(r["error"]["text"], c.step.dump());
         EXPECT_FALSE(Prefs::HasKey("Cash") || Prefs::HasKey("Music")) << c.step.dump() << " stored a value";
     }
+}
+
+// wait_for runs no frame when the type is live already, and gives up after 60 s of frames;
+// a headless run takes draw steps and runs its frames as before.
+TEST_F(ScriptRunnerTest, WaitForStopsAtTheFirstLiveFrameAndDrawLeavesHeadlessRunsAlone) {
+    Json r = Run({{"scene", "Menu"},
+                  {"steps",
+                   {{{"report", "before"}},
+                    {{"draw", false}},
+                    {{"wait_for", "MenuManager"}},
+                    {{"frames", 2}},
+                    {{"draw", true}},
+                    {{"report", "after"}}}}});
+    EXPECT_EQ(r["snapshots"][1]["frame"].get<int>(), r["snapshots"][0]["frame"].get<int>() + 2);
+
+    Json never = Run({{"frame", 0.5}, {"steps", {{{"wait_for", "PressWatcher"}}}}}, false);
+    EXPECT_EQ(never["error"]["message"], "no live PressWatcher after 60 s");
+    EXPECT_EQ(never["frames"]["count"], 120);
 }
 
 TEST_F(ScriptRunnerTest, StepsWithoutOneVerbAreRefusedBeforeTheRunNamingTheStep) {

@@ -75,6 +75,22 @@ TEST_F(GameMiniSceneTest, TheSceneLoadsWithThreePlaneTypesAndTwentyLevels) {
     for (auto& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
+// The HUD names the level on screen while it is flown, for every level, not the start
+// panel's first level.
+TEST_F(GameMiniSceneTest, TheHudCaptionNamesTheLevelInFlight) {
+    for (int n : {1, 7, 20}) {
+        GameController& c = Open(n);
+        c.StartToPlayGame();
+        Frames(2);
+        SceneObject* caption = engine().FindByPath("Canvas/GameUI/Caption");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(caption->activeInHierarchy()) << "level " << n;
+        const Text* text = caption->GetComponent<Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, "Level : " + std::to_string(n));
+    }
+}
+
 TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnSkyGroundAndHills) {
     std::map<int, std::pair<Color, Color>> looks;  // land type: sky, ground
     for (unsigned seed = 1; seed <= 12 && looks.size() < 4; ++seed) {
