@@ -61,6 +61,9 @@ class AutoPilot : public Behaviour {
     void Fly(AeroplaneController& plane, Transform& body);
     void Drive();
     Vector3 RunwayCarrot(const Transform& zone, Vector3 at, bool& final);
+    Vector3 ApproachLocal(const Transform& zone, Vector3 world) const;
+    Vector3 ApproachWorld(const Transform& zone, Vector3 local) const;
+    bool FinalClear(const Transform& zone) const;
     static float GlideHeight(float z);
     float SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self,
                      float clearanceNow) const;
@@ -79,6 +82,7 @@ class AutoPilot : public Behaviour {
     bool waterDropped_ = false;
     bool widening_ = false;
     bool onFinal_ = false;
+    float approachEnd_ = 0.0f;  // the runway end the final is flown from: 1 the origin's, -1 the far one
     float avoidSide_ = 0.0f;
     float climbOver_ = -1e9f;  // height to clear when no way round is open  // the side a hurdle is being
                                // passed on: 1 right, -1 left
@@ -89,6 +93,7 @@ class AutoPilot : public Behaviour {
 
     static constexpr float kFinalRoom = 1300.0f;    // metres before the touch-down stretch the final begins
     static constexpr float kGoRound = 350.0f;       // metres past its origin: missed, round again
+    static constexpr float kStretch = 300.0f;       // the touch-down stretch's length
     static constexpr float kGlideSlope = 0.06f;     // height lost per metre on the final
     static constexpr float kClimbOverAngle = 0.2f;  // radians: steeper than this, go round instead
 };
