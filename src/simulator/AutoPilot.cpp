@@ -374,6 +374,8 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     bool final = false;
     const Transform* runway = nullptr;
     if (SceneObject* ring = NextRing()) {
+        if (ring->name != targetName_) sameRingFor_ = 0.0f;
+        sameRingFor_ += dt;
         targetName_ = ring->name;
         aim = ring->transform().position();
         onFinal_ = false;
@@ -450,7 +452,10 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     const AeroplaneUserControl4Axis* input = body.object().GetComponent<AeroplaneUserControl4Axis>();
     float maxRoll = (input ? input->maxRollAngle : 80.0f) * Mathf::Deg2Rad;
     float maxPitch = (input ? input->maxPitchAngle : 80.0f) * Mathf::Deg2Rad;
-    float radius = std::max(Flat(velocity).magnitude(), 20.0f) / turnRate_;
+    // A ring chased for long is being circled: the turns are wider than learnt, so give it
+    // more room before turning in again.
+    float radius = std::max(Flat(velocity).magnitude(), 20.0f) / turnRate_ *
+                   (sameRingFor_ > kCircling && !runway ? 1.8f : 1.0f);
     Vector3 right = Vector3::Cross(Vector3::up(), heading);
     float side = turn >= 0.0f ? 1.0f : -1.0f;
     Vector3 centre = Flat(pos) + right * (side * radius);

@@ -82,6 +82,7 @@ class AutoPilot : public Behaviour {
     bool waterDropped_ = false;
     bool widening_ = false;
     bool onFinal_ = false;
+    float sameRingFor_ = 0.0f;  // seconds the present ring has been made for
     float approachEnd_ = 0.0f;  // the runway end the final is flown from: 1 the origin's, -1 the far one
     float avoidSide_ = 0.0f;
     float climbOver_ = -1e9f;  // height to clear when no way round is open  // the side a hurdle is being
@@ -94,6 +95,7 @@ class AutoPilot : public Behaviour {
     static constexpr float kFinalRoom = 1300.0f;    // metres before the touch-down stretch the final begins
     static constexpr float kGoRound = 350.0f;       // metres past its origin: missed, round again
     static constexpr float kStretch = 300.0f;       // the touch-down stretch's length
+    static constexpr float kCircling = 40.0f;       // seconds on one ring taken as circling it
     static constexpr float kGlideSlope = 0.06f;     // height lost per metre on the final
     static constexpr float kClimbOverAngle = 0.2f;  // radians: steeper than this, go round instead
 };
