@@ -7,12 +7,14 @@
 //
 // It follows the route ring by ring (the first ring still shown under the world's
 // "Route"), then the goal: a hoop or a drop zone is flown through; a runway goal is reached
-// by a final along the runway's axis, entered from well behind the touch-down stretch, on a
-// glide to just above the paving at the approach speed (round again when it overshoots);
+// by a final along the runway's axis, from whichever end's final lies clear of the ground,
+// entered from well behind the touch-down stretch, on a glide to just above the paving at the
+// approach speed (round again when it overshoots);
 // the parking drive is steered to the "win" bay. Rays along the way it would fly (the turn
 // onto a bearing, then straight on) keep it clear of hurdles: it climbs over what is low
 // enough and flies round what is not. A ring inside the tightest circle the plane can turn
-// is first given room by flying straight on; a fast plane eases its slider back.
+// is first given room by flying straight on (more room once a ring has been circled for a
+// while); a fast plane eases its slider back.
 //
 // Switched by `{"autopilot": true}` in a scripted run, by F8 in the windowed game, or
 // `AutoPilot.SetEnabled`; the switch holds for the following levels too.
