@@ -20,9 +20,9 @@ play: build
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
-# Every career level flown by the automatic pilot (minutes at today's headless speed).
+# Only the career levels flown by the automatic pilot (also part of `make test`).
 content: build
-	@TOLVARA_CONTENT=1 $(BUILD)/tests/tolvara_tests --gtest_filter='LevelContentTest*'
+	@ctest --preset $(PRESET) -j $(JOBS) -R 'LevelContentTest'
 
 asan:
 	@$(MAKE) test PRESET=asan

@@ -201,26 +201,55 @@ void AutoPilot::LateUpdate() {
     Fly(*plane, planeObject.transform());
 }
 
-// The runway approach: away from the runway's axis the pilot first makes for a point well
-// behind the touch-down stretch, on the side it is on; from there the final follows a point
-// on the axis some way ahead, on a glide down to just above the paving. Past the stretch
-// without touching it, it goes round again.
+// The runway approach, in the frame of the end it is flown from (z along the final, 0 where
+// the touch-down stretch begins): the runway's own end unless the ground under that final
+// rises into the glide and the other end's is clear. Away from the axis the pilot first
+// makes for a point well behind the touch-down stretch, on the side it is on; from there the
+// final follows a point on the axis some way ahead, on a glide down to just above the
+// paving. Past the stretch without touching it, it goes round again.
+Vector3 AutoPilot::ApproachLocal(const Transform& zone, Vector3 world) const {
+    Vector3 local = zone.InverseTransformPoint(world);
+    return approachEnd_ >= 0.0f ? local : Vector3{-local.x, local.y, kStretch - local.z};
+}
+
+Vector3 AutoPilot::ApproachWorld(const Transform& zone, Vector3 local) const {
+    return zone.TransformPoint(approachEnd_ >= 0.0f ? local : Vector3{-local.x, local.y, kStretch - local.z});
+}
+
+// Whether the ground under the final and the way into it stays below the glide.
+bool AutoPilot::FinalClear(const Transform& zone) const {
+    for (float z = -kFinalRoom - 600.0f; z < 0.0f; z += 100.0f) {
+        Vector3 p = ApproachWorld(zone, {0.0f, 0.0f, z});
+        float top;
+        if (GroundAt(p.x, p.z, 20000.0f, nullptr, top) && top > zone.position().y + GlideHeight(z) - 10.0f)
+            return false;
+    }
+    return true;
+}
+
 Vector3 AutoPilot::RunwayCarrot(const Transform& zone, Vector3 at, bool& final) {
-    Vector3 local = zone.InverseTransformPoint(at);
+    if (approachEnd_ == 0.0f) {
+        approachEnd_ = 1.0f;
+        if (!FinalClear(zone)) {
+            approachEnd_ = -1.0f;
+            if (!FinalClear(zone)) approachEnd_ = 1.0f;
+        }
+    }
+    Vector3 local = ApproachLocal(zone, at);
     if (onFinal_ && local.z > kGoRound) onFinal_ = false;
     if (!onFinal_ && local.z < -kFinalRoom) onFinal_ = true;
     final = onFinal_;
     if (!onFinal_) {
         float side = local.x >= 0.0f ? 1.0f : -1.0f;
         Vector3 entry =
-            zone.TransformPoint({side * 450.0f, GlideHeight(-kFinalRoom - 600.0f), -kFinalRoom - 600.0f});
+            ApproachWorld(zone, {side * 450.0f, GlideHeight(-kFinalRoom - 600.0f), -kFinalRoom - 600.0f});
         float ground;
         if (GroundAt(entry.x, entry.z, 20000.0f, nullptr, ground))
             entry.y = std::max(entry.y, ground + clearance * 2.0f);
         return entry;
     }
     float carrotZ = std::min(local.z + 500.0f, 250.0f);
-    return zone.TransformPoint({0.0f, GlideHeight(carrotZ), carrotZ});
+    return ApproachWorld(zone, {0.0f, GlideHeight(carrotZ), carrotZ});
 }
 
 // Height over the touch-down stretch's origin on the glide, `z` metres along the runway.
@@ -345,9 +374,12 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     bool final = false;
     const Transform* runway = nullptr;
     if (SceneObject* ring = NextRing()) {
+        if (ring->name != targetName_) sameRingFor_ = 0.0f;
+        sameRingFor_ += dt;
         targetName_ = ring->name;
         aim = ring->transform().position();
         onFinal_ = false;
+        approachEnd_ = 0.0f;
     } else if (SceneObject* goal = Goal()) {
         targetName_ = goal->name;
         if (IsRunwayGoal(*goal)) {
@@ -392,7 +424,7 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     float climb = std::atan2(toAim.y, flatToAim);
     if (final) {
         // On the glide: the height the glide has two seconds ahead, over any rise before the runway.
-        Vector3 local = runway->InverseTransformPoint(pos);
+        Vector3 local = ApproachLocal(*runway, pos);
         float ahead = std::max(speed, 20.0f) * 2.0f;
         float want = runway->position().y + GlideHeight(local.z + ahead);
         if (local.z < -400.0f) want = std::max(want, SafeHeight(pos, aim, velocity, rb, clearance * 0.4f));
@@ -420,7 +452,10 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     const AeroplaneUserControl4Axis* input = body.object().GetComponent<AeroplaneUserControl4Axis>();
     float maxRoll = (input ? input->maxRollAngle : 80.0f) * Mathf::Deg2Rad;
     float maxPitch = (input ? input->maxPitchAngle : 80.0f) * Mathf::Deg2Rad;
-    float radius = std::max(Flat(velocity).magnitude(), 20.0f) / turnRate_;
+    // A ring chased for long is being circled: the turns are wider than learnt, so give it
+    // more room before turning in again.
+    float radius = std::max(Flat(velocity).magnitude(), 20.0f) / turnRate_ *
+                   (sameRingFor_ > kCircling && !runway ? 1.8f : 1.0f);
     Vector3 right = Vector3::Cross(Vector3::up(), heading);
     float side = turn >= 0.0f ? 1.0f : -1.0f;
     Vector3 centre = Flat(pos) + right * (side * radius);

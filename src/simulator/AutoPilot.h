@@ -7,12 +7,14 @@
 //
 // It follows the route ring by ring (the first ring still shown under the world's
 // "Route"), then the goal: a hoop or a drop zone is flown through; a runway goal is reached
-// by a final along the runway's axis, entered from well behind the touch-down stretch, on a
-// glide to just above the paving at the approach speed (round again when it overshoots);
+// by a final along the runway's axis, from whichever end's final lies clear of the ground,
+// entered from well behind the touch-down stretch, on a glide to just above the paving at the
+// approach speed (round again when it overshoots);
 // the parking drive is steered to the "win" bay. Rays along the way it would fly (the turn
 // onto a bearing, then straight on) keep it clear of hurdles: it climbs over what is low
 // enough and flies round what is not. A ring inside the tightest circle the plane can turn
-// is first given room by flying straight on; a fast plane eases its slider back.
+// is first given room by flying straight on (more room once a ring has been circled for a
+// while); a fast plane eases its slider back.
 //
 // Switched by `{"autopilot": true}` in a scripted run, by F8 in the windowed game, or
 // `AutoPilot.SetEnabled`; the switch holds for the following levels too.
@@ -61,6 +63,9 @@ class AutoPilot : public Behaviour {
     void Fly(AeroplaneController& plane, Transform& body);
     void Drive();
     Vector3 RunwayCarrot(const Transform& zone, Vector3 at, bool& final);
+    Vector3 ApproachLocal(const Transform& zone, Vector3 world) const;
+    Vector3 ApproachWorld(const Transform& zone, Vector3 local) const;
+    bool FinalClear(const Transform& zone) const;
     static float GlideHeight(float z);
     float SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self,
                      float clearanceNow) const;
@@ -79,6 +84,8 @@ class AutoPilot : public Behaviour {
     bool waterDropped_ = false;
     bool widening_ = false;
     bool onFinal_ = false;
+    float sameRingFor_ = 0.0f;  // seconds the present ring has been made for
+    float approachEnd_ = 0.0f;  // the runway end the final is flown from: 1 the origin's, -1 the far one
     float avoidSide_ = 0.0f;
     float climbOver_ = -1e9f;  // height to clear when no way round is open  // the side a hurdle is being
                                // passed on: 1 right, -1 left
@@ -89,6 +96,8 @@ class AutoPilot : public Behaviour {
 
     static constexpr float kFinalRoom = 1300.0f;    // metres before the touch-down stretch the final begins
     static constexpr float kGoRound = 350.0f;       // metres past its origin: missed, round again
+    static constexpr float kStretch = 300.0f;       // the touch-down stretch's length
+    static constexpr float kCircling = 40.0f;       // seconds on one ring taken as circling it
     static constexpr float kGlideSlope = 0.06f;     // height lost per metre on the final
     static constexpr float kClimbOverAngle = 0.2f;  // radians: steeper than this, go round instead
 };

@@ -4,10 +4,8 @@
 // panel with every ring passed and no crash within its simulated time limit. A world whose
 // ring was moved into a mountain shows the check failing, naming the ring it stopped at.
 //
-// Each level and plane is its own case, e.g. `--gtest_filter='*Level07Plane2'`. The career
-// runs take a while at the headless speed the engine has today, so they run when
-// TOLVARA_CONTENT=1 is set (`make content`); otherwise each reports itself skipped with that
-// reason. The fixture worlds and the career's plane table always run.
+// Each level and plane is its own case (and its own ctest test, so `make test` flies them in
+// parallel), e.g. `--gtest_filter='*Level07Plane2'`; `make content` flies only these.
 
 #include <gtest/gtest.h>
 
@@ -169,15 +167,15 @@ TEST_F(LevelContentTest, TheCareerPlanesAreTheOnesOnNextStores) {
     }
 }
 
-bool ContentRuns() {
-    const char* on = std::getenv("TOLVARA_CONTENT");
-    return on && std::string(on) == "1";
-}
-
 struct CareerRun {
     int level;
     int plane;
 };
+
+// Shown beside each case's name in ctest and gtest listings.
+void PrintTo(const CareerRun& run, std::ostream* out) {
+    *out << "level " << run.level << " plane " << run.plane;
+}
 
 std::vector<CareerRun> CareerRuns() {
     std::vector<CareerRun> runs;
@@ -192,7 +190,6 @@ std::vector<CareerRun> CareerRuns() {
 class LevelRun : public LevelFlight, public ::testing::WithParamInterface<CareerRun> {};
 
 TEST_P(LevelRun, FinishesEveryRingAndTheGoal) {
-    if (!ContentRuns()) GTEST_SKIP() << "the career runs take a while: TOLVARA_CONTENT=1 (make content)";
     const CareerRun& run = GetParam();
     Flight f = Fly(run.level, run.plane);
     EXPECT_TRUE(f.Finished()) << f.Describe(run.level, run.plane);
