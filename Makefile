@@ -20,9 +20,9 @@ play: build
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
-# Only the career levels flown by the automatic pilot (also part of `make test`).
+# Every career level flown by the automatic pilot, in parallel through ctest.
 content: build
-	@ctest --preset $(PRESET) -j $(JOBS) -R 'LevelContentTest'
+	@TOLVARA_CONTENT=1 ctest --preset $(PRESET) -j $(JOBS) -R 'LevelContentTest'
 
 asan:
 	@$(MAKE) test PRESET=asan

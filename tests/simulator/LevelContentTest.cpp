@@ -4,8 +4,10 @@
 // panel with every ring passed and no crash within its simulated time limit. A world whose
 // ring was moved into a mountain shows the check failing, naming the ring it stopped at.
 //
-// Each level and plane is its own case (and its own ctest test, so `make test` flies them in
-// parallel), e.g. `--gtest_filter='*Level07Plane2'`; `make content` flies only these.
+// Each level and plane is its own case and its own ctest test, e.g.
+// `--gtest_filter='*Level07Plane2'`. The career runs fly when TOLVARA_CONTENT=1 is set
+// (`make content` flies them in parallel through ctest); otherwise each reports itself
+// skipped with that reason. The fixture worlds and the career's plane table always run.
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,11 @@ TEST_F(LevelContentTest, TheCareerPlanesAreTheOnesOnNextStores) {
     }
 }
 
+bool ContentRuns() {
+    const char* on = std::getenv("TOLVARA_CONTENT");
+    return on && std::string(on) == "1";
+}
+
 struct CareerRun {
     int level;
     int plane;
@@ -190,6 +197,7 @@ std::vector<CareerRun> CareerRuns() {
 class LevelRun : public LevelFlight, public ::testing::WithParamInterface<CareerRun> {};
 
 TEST_P(LevelRun, FinishesEveryRingAndTheGoal) {
+    if (!ContentRuns()) GTEST_SKIP() << "the career runs fly with TOLVARA_CONTENT=1 (make content)";
     const CareerRun& run = GetParam();
     Flight f = Fly(run.level, run.plane);
     EXPECT_TRUE(f.Finished()) << f.Describe(run.level, run.plane);
