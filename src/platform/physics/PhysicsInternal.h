@@ -11,6 +11,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,6 +96,10 @@ struct ColEntry : Entry {
     bool wheel = false;
     std::unique_ptr<ShapeHolder> shape;  // null for a wheel or a shape that could not be made
     std::vector<float> key;              // shape numbers the shape was built from
+    // The same numbers kept in place, so the check of every step need not go to the heap.
+    static constexpr size_t kKeyInPlace = 12;
+    std::array<float, kKeyInPlace> keyInPlace{};
+    const Transform* transform = nullptr;  // the collider's, kept for the checks of every step
     bool built = false;
     bool placed = false;   // in the world as a compound child, a wheel or a standalone object
     bool trigger = false;  // as placed

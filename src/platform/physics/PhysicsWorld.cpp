@@ -250,6 +250,7 @@ void WorldImpl::AddCollider(Collider& col) {
     c->id = nextId++;
     c->world = this;
     c->collider = &col;
+    c->transform = &col.transform();
     c->ref = &col;
     c->wheel = col.IsWheel();
     col.entry_ = c.get();
@@ -530,26 +531,34 @@ void WorldImpl::BuildVehicle(RbEntry& b) {
     // spring's lift in the velocity the game reads between steps. Push runs it first.
 }
 
+// The shape numbers of this step against those the shape was built from.
+static bool SameKey(const std::vector<float>& now, const ColEntry& c) {
+    if (now.size() != c.key.size()) return false;
+    if (now.size() <= ColEntry::kKeyInPlace) return std::equal(now.begin(), now.end(), c.keyInPlace.begin());
+    return now == c.key;
+}
+
 void WorldImpl::SyncStructure() {
     for (auto& up : colliders) {
         ColEntry& c = *up;
         Collider& col = *c.collider;
+        const Transform& t = *c.transform;
         // No write to the transform or its parents since the last look: the same owner,
         // scale and pose relative to the owner.
-        bool still = c.built && c.structureStamp == col.transform().worldStamp();
+        bool still = c.built && c.structureStamp == t.worldStamp();
         RbEntry* owner = (ownersDirty || (!still && ChainChanged(c))) ? FindOwner(c) : c.owner;
         keyScratch.clear();
         col.AppendShapeKey(keyScratch);
-        Vector3 s = still ? c.scaleSeen : col.transform().lossyScale();
+        Vector3 s = still ? c.scaleSeen : t.lossyScale();
         if (!still) {
-            c.structureStamp = col.transform().worldStamp();
+            c.structureStamp = t.worldStamp();
             c.scaleSeen = s;
         }
         keyScratch.insert(keyScratch.end(), {s.x, s.y, s.z});
-        bool shapeChanged = !c.built || keyScratch != c.key;
+        bool shapeChanged = !c.built || !SameKey(keyScratch, c);
         bool trigger = col.isTrigger && !c.wheel;
         if (!shapeChanged && c.placed && owner == c.owner && trigger == c.trigger) {
-            if (!still && c.childOf && &col.transform() != &c.childOf->rb->transform()) {
+            if (!still && c.childOf && &t != &c.childOf->rb->transform()) {
                 Vector3 p;
                 Quaternion q;
                 ComposeRelative(c, *c.childOf, p, q);
@@ -561,6 +570,7 @@ void WorldImpl::SyncStructure() {
         if (shapeChanged) {
             if (c.shape) graveyard.push_back(std::move(c.shape));
             c.key = keyScratch;
+            std::copy_n(c.key.begin(), std::min(c.key.size(), ColEntry::kKeyInPlace), c.keyInPlace.begin());
             c.built = true;
             std::string error;
             bool finite = std::all_of(c.key.begin(), c.key.end(), [](float f) { return std::isfinite(f); });
@@ -593,7 +603,7 @@ void WorldImpl::Push(float dt) {
             c.object->setActivationState(ISLAND_SLEEPING);
             c.awake = false;
         }
-        Transform& t = c.collider->transform();
+        const Transform& t = *c.transform;
         if (c.poseStamp == t.worldStamp()) continue;
         c.poseStamp = t.worldStamp();
         Quaternion q = t.rotation();
