@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "simulator/AutoPilot.h"
 #include "simulator/Game_Manager.h"
@@ -48,6 +49,7 @@ class HeadlessLevel {
             engine_->Step(kFrame);
         }
     }
+    const Engine& engine() const { return *engine_; }
     bool Ended() const {
         Game_Manager* gm = Game_Manager::instance();
         if (!gm) return true;
@@ -80,6 +82,10 @@ void BM_HeadlessSimulatedSecondOfALevel(benchmark::State& state) {
     state.counters["realtime_factor"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["reopened"] = reopened;
+    // The size of the world flown through, for reading the figures.
+    state.counters["objects"] = static_cast<double>(level.engine().objectCount());
+    if (auto* physics = level.engine().FindSystem<PhysicsWorld>())
+        state.counters["colliders"] = physics->colliderCount();
 }
 // Level 4 (the town with the landing and the parking drive, the heaviest world file) and
 // level 20 (the next heaviest), level 1 (the tutorial on the green airfield).

@@ -125,7 +125,8 @@ class WorldCheck {
         for (int i = 0; i < r.childCount(); ++i) {
             SceneObject& ring = r.GetChild(i)->object();
             const char* tag = i + 1 == r.childCount() ? "LastCheckPoints" : "CheckPoints";
-            if (ring.tag != tag) Fault(ring, fmt::format("tagged \"{}\", expected \"{}\"", ring.tag, tag));
+            if (ring.tag != tag)
+                Fault(ring, fmt::format("tagged \"{}\", expected \"{}\"", ring.tag.str(), tag));
             Vector3 p = ring.transform().position();
             for (Collider* c : SolidsAround(p, kRingClearance))
                 Fault(ring, "no plane can pass: blocked by " + c->object().transform().Path());

@@ -25,6 +25,9 @@ long long Frame() {
 }  // namespace CoroutineClock
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), rng_(config_.seed) {
+    fixedUpdates_.lack = kLacksFixedUpdate;
+    updates_.lack = kLacksUpdate;
+    lateUpdates_.lack = kLacksLateUpdate;
     previous_ = g_current;
     g_current = this;
     loader_ = std::make_unique<SceneLoader>(*this);
@@ -41,6 +44,7 @@ Engine::~Engine() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
+    tagged_.clear();
     objects_.clear();
     behaviours_.clear();
     templates_.clear();
@@ -57,13 +61,60 @@ bool Engine::HasCurrent() {
     return g_current != nullptr;
 }
 
-void Engine::Guard(Component& where, const char* callback, const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Errorf("{} in {}.{} on \"{}\": {}",
-                    dynamic_cast<MissingReference const*>(&e) ? "MissingReference" : "Error",
-                    where.TypeName(), callback, where.object().name, e.what());
+bool Engine::reachedEmpty_ = false;
+
+void Engine::ReportFailure(Component& where, const char* callback, const std::exception& e) {
+    Log::Errorf("{} in {}.{} on \"{}\": {}",
+                dynamic_cast<MissingReference const*>(&e) ? "MissingReference" : "Error", where.TypeName(),
+                callback, where.object().name, e.what());
+}
+
+// ---- call lists ----
+
+namespace {
+template <class Slots>
+auto SlotOf(Slots& slots, unsigned long long order) {
+    return std::lower_bound(slots.begin(), slots.end(), order,
+                            [](const auto& s, unsigned long long o) { return s.order < o; });
+}
+}  // namespace
+
+void Engine::CallList::Join(Behaviour& b) {
+    if (b.lacks_ & lack) return;
+    auto it = SlotOf(slots, b.order_);
+    if (it != slots.end() && it->order == b.order_) {
+        if (!it->behaviour) --holes;
+        it->behaviour = &b;
+        return;
+    }
+    size_t at = static_cast<size_t>(it - slots.begin());
+    slots.insert(it, {b.order_, &b});
+    // Earlier in the order than the one being called: its turn in this pass is over.
+    if (passing && at <= cursor) ++cursor;
+}
+
+void Engine::CallList::Leave(const Behaviour& b) {
+    auto it = SlotOf(slots, b.order_);
+    if (it == slots.end() || it->order != b.order_ || it->behaviour != &b) return;
+    it->behaviour = nullptr;
+    ++holes;
+}
+
+void Engine::CallList::Sweep() {
+    if (!holes || passing) return;
+    std::erase_if(slots, [](const Slot& s) { return !s.behaviour; });
+    holes = 0;
+}
+
+void Engine::Relist(Behaviour& b) {
+    bool on = b.order_ != 0 && b.alive() && b.enabled_ && b.object().activeInHierarchy();
+    if (on == b.listed_) return;
+    b.listed_ = on;
+    for (CallList* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_}) {
+        if (!on)
+            list->Leave(b);
+        else if (list != &starts_ || !b.started_)
+            list->Join(b);
     }
 }
 
@@ -71,8 +122,15 @@ void Engine::Guard(Component& where, const char* callback, const std::function<v
 
 void Engine::Register(SceneObject& o) {
     o.serial_ = ++serial_;
+    tagged_[o.tag.interned()].push_back(&o);
     for (auto& c : o.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) Enlist(*b);
+}
+
+void Engine::Enlist(Behaviour& b) {
+    b.order_ = ++behaviourOrder_;
+    behaviours_.push_back(&b);
+    Relist(b);
 }
 
 SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
@@ -99,13 +157,13 @@ SceneObject* Engine::CloneTree(const SceneObject& src, Transform* parent, CopyCo
     dst->tag = src.tag;
     dst->layer = src.layer;
     dst->active_ = src.active_;
-    HierarchyChanged();
+    dst->RefreshActive();
     Transform& st = const_cast<SceneObject&>(src).transform();
     Transform& dt = dst->transform();
     dt.localPosition_ = st.localPosition_;
     dt.localRotation_ = st.localRotation_;
     dt.localScale_ = st.localScale_;
-    ++dt.poseVersion_;
+    dt.Moved();
     if (parent) dt.SetParent(parent, false);
     ctx.map[&src] = dst;
     ctx.map[&st] = &dt;
@@ -205,7 +263,7 @@ void Engine::AwakenBehaviour(Behaviour& b) {
 void Engine::Attached(Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
     if (!b) return;
-    behaviours_.push_back(b);
+    Enlist(*b);
     if (c.object().activeInHierarchy()) AwakenBehaviour(*b);
 }
 
@@ -236,6 +294,7 @@ void Engine::OnActiveChanged(SceneObject& o, bool before) {
 
 void Engine::OnBehaviourEnabledChanged(Behaviour& b, bool wasOn) {
     if (b.object().isTemplate()) return;
+    Relist(b);
     bool on = b.isActiveAndEnabled();
     if (on == wasOn) return;
     if (on) {
@@ -299,7 +358,10 @@ void Engine::DestroyNow(SceneObject& root) {
     listsDirty_ = true;
     for (SceneObject* s : tree) {
         s->MarkDead();
-        for (auto& c : s->components_) static_cast<Object*>(c.get())->life()->alive = false;
+        for (auto& c : s->components_) {
+            static_cast<Object*>(c.get())->life()->alive = false;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Relist(*b);
+        }
     }
 }
 
@@ -307,7 +369,9 @@ void Engine::DestroyComponentNow(Component& c) {
     if (!c.alive()) return;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         Retire(*b);
-        // Freed below, at once: take it off the list now.
+        // Freed below, at once: take it off the lists now.
+        static_cast<Object*>(b)->life()->alive = false;
+        Relist(*b);
         std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
         listsDirty_ = true;
     }
@@ -353,6 +417,7 @@ void Engine::CompactLists() {
     if (!listsDirty_) return;
     listsDirty_ = false;
     std::erase_if(behaviours_, [](Behaviour* b) { return !b || !b->alive(); });
+    for (auto& [text, objects] : tagged_) std::erase_if(objects, [](SceneObject* o) { return !o->alive(); });
     std::erase_if(objects_, [](auto& o) { return !o->alive(); });
     std::erase_if(invokes_, [](auto& i) { return !i.owner; });
     std::erase_if(routines_, [](auto& r) { return !r.handle; });
@@ -390,16 +455,33 @@ SceneObject* Engine::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+const std::vector<SceneObject*>* Engine::Tagged(std::string_view tag) const {
+    const std::string* text = ObjectTag::Interned(tag);
+    if (!text) return nullptr;
+    auto it = tagged_.find(text);
+    return it == tagged_.end() ? nullptr : &it->second;
+}
+
+void Engine::OnTagChanged(SceneObject& o, const std::string* before) {
+    if (auto it = tagged_.find(before); it != tagged_.end()) std::erase(it->second, &o);
+    auto& now = tagged_[o.tag.interned()];
+    auto at = std::lower_bound(now.begin(), now.end(), o.serial_,
+                               [](const SceneObject* a, unsigned long long s) { return a->serial_ < s; });
+    now.insert(at, &o);
+}
+
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (o->alive() && o->tag == tag && o->activeInHierarchy()) return o.get();
+    if (const auto* objects = Tagged(tag))
+        for (SceneObject* o : *objects)
+            if (o->alive() && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (auto& o : objects_)
-        if (o->alive() && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    if (const auto* objects = Tagged(tag))
+        for (SceneObject* o : *objects)
+            if (o->alive() && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
 
@@ -610,18 +692,40 @@ void Engine::RunRoutines() {
 
 // ---- frame ----
 
+// A pass calls the behaviours on its list in order. Those that join during the pass
+// (made by an earlier one) wait for the next frame, as do those not yet started.
+template <class Call>
+void Engine::RunPass(CallList& list, const char* callback, Call&& call) {
+    list.Sweep();
+    const unsigned long long last = behaviourOrder_;
+    list.passing = true;
+    for (list.cursor = 0; list.cursor < list.slots.size(); ++list.cursor) {
+        const CallList::Slot slot = list.slots[list.cursor];
+        if (slot.order > last) break;
+        Behaviour* b = slot.behaviour;
+        if (!b || !b->started_) continue;
+        reachedEmpty_ = false;
+        try {
+            call(*b);
+        } catch (const std::exception& e) {
+            ReportFailure(*b, callback, e);
+        }
+        if (reachedEmpty_) {
+            // Only the empty body does nothing, so the behaviour is still there.
+            b->lacks_ |= list.lack;
+            list.Leave(*b);
+        }
+    }
+    list.passing = false;
+}
+
 void Engine::RunFixedSteps() {
     fixedAccumulator_ += deltaTime_;
     while (fixedAccumulator_ + 1e-9 >= fixedDeltaTime_) {
         fixedAccumulator_ -= fixedDeltaTime_;
         inFixed_ = true;
         for (auto& s : systems_) s->BeforeFixedUpdate();
-        size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->isActiveAndEnabled())
-                Guard(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
-        }
+        RunPass(fixedUpdates_, "FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
         for (auto& s : systems_) s->FixedStep(fixedDeltaTime_);
         fixedTime_ += fixedDeltaTime_;
         inFixed_ = false;
@@ -629,30 +733,29 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunStarts() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->awoken_ && !b->started_ && b->isActiveAndEnabled()) {
-            b->started_ = true;
-            Guard(*b, "Start", [b] { b->Start(); });
-        }
+    CallList& list = starts_;
+    list.Sweep();
+    const unsigned long long last = behaviourOrder_;
+    list.passing = true;
+    for (list.cursor = 0; list.cursor < list.slots.size(); ++list.cursor) {
+        const CallList::Slot slot = list.slots[list.cursor];
+        if (slot.order > last) break;
+        Behaviour* b = slot.behaviour;
+        if (!b || !b->awoken_ || b->started_) continue;
+        b->started_ = true;
+        list.slots[list.cursor].behaviour = nullptr;
+        ++list.holes;
+        Guard(*b, "Start", [b] { b->Start(); });
     }
+    list.passing = false;
 }
 
 void Engine::RunUpdates() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) Guard(*b, "Update", [b] { b->Update(); });
-    }
+    RunPass(updates_, "Update", [](Behaviour& b) { b.Update(); });
 }
 
 void Engine::RunLateUpdates() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) Guard(*b, "LateUpdate", [b] { b->LateUpdate(); });
-    }
+    RunPass(lateUpdates_, "LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void Engine::Step(double realDt) {

@@ -12,9 +12,11 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Describe.h"
@@ -190,7 +192,15 @@ class Engine {
     }
 
     // Runs `f`, logging a failure (a missing reference or any error) instead of ending the game.
-    static void Guard(Component& where, const char* callback, const std::function<void()>& f);
+    template <class F>
+    static void Guard(Component& where, const char* callback, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            ReportFailure(where, callback, e);
+        }
+    }
+    static void ReportFailure(Component& where, const char* callback, const std::exception& e);
 
     // Frame cost statistics (for reports and benchmarks).
     const std::vector<float>& frameCosts() const { return frameCosts_; }
@@ -204,11 +214,14 @@ class Engine {
     // Moves staged objects into the live scene and gives them their creation steps.
     void Adopt(std::vector<std::unique_ptr<SceneObject>>& staging);
     void OnActiveChanged(SceneObject& o, bool wasActiveInHierarchy);
-    // Bumped whenever an object is switched on or off or a transform changes parent, so
-    // that each object's remembered activeInHierarchy can tell it is out of date.
-    void HierarchyChanged() { ++hierarchyStamp_; }
-    unsigned long long hierarchyStamp() const { return hierarchyStamp_; }
     void OnBehaviourEnabledChanged(Behaviour& b, bool wasOn);
+    void OnTagChanged(SceneObject& o, const std::string* before);
+    // Puts a behaviour on or takes it off the per-frame call lists, as it is now live,
+    // enabled and active or not. Called at once on every such change, so a pass that has
+    // not reached a behaviour yet sees it as a walk over every behaviour would.
+    void Relist(Behaviour& b);
+    // The empty FixedUpdate, Update or LateUpdate of Behaviour was reached.
+    static void ReachedEmptyCallback() { reachedEmpty_ = true; }
     void Attached(Component& c);
     void ScheduleInvoke(Behaviour& b, const std::string& method, float delay, float repeat);
     void CancelInvokes(const Behaviour& b, const std::string* method);
@@ -239,8 +252,32 @@ class Engine {
         bool isObject;
         double due;
     };
+    // The behaviours a pass calls, in call order (Behaviour::order_). Leaving makes a hole
+    // (the slot keeps its order, so coming back fills it again); holes are swept out
+    // between passes. A behaviour joining during a pass goes in after the cursor, and is
+    // called in this pass, only when it comes later in the order than the one running.
+    struct CallList {
+        struct Slot {
+            unsigned long long order;
+            Behaviour* behaviour;  // null: a hole
+        };
+        std::vector<Slot> slots;
+        size_t cursor = 0;  // the slot being called, while `passing`
+        size_t holes = 0;
+        bool passing = false;
+        unsigned char lack = 0;  // the Behaviour::lacks_ bit that keeps a behaviour off; 0: Start
+
+        void Join(Behaviour& b);
+        void Leave(const Behaviour& b);
+        void Sweep();
+    };
+    static constexpr unsigned char kLacksFixedUpdate = 1, kLacksUpdate = 2, kLacksLateUpdate = 4;
+    template <class Call>
+    void RunPass(CallList& list, const char* callback, Call&& call);
 
     void Register(SceneObject& o);
+    const std::vector<SceneObject*>* Tagged(std::string_view tag) const;
+    void Enlist(Behaviour& b);  // joins the live scene's call order
     SceneObject* Copy(const SceneObject& original, Transform* parent,
                       const std::pair<Vector3, Quaternion>* pose);
     void AwakenTree(SceneObject& root);
@@ -269,7 +306,12 @@ class Engine {
     std::vector<std::unique_ptr<SceneObject>> templates_;  // template files' objects
     std::vector<std::pair<std::string, SceneObject*>> templateIndex_;
     std::vector<std::string> templatesLoading_;  // the chain of template files being built now
-    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> behaviours_;         // every live behaviour, in call order
+    CallList starts_, fixedUpdates_, updates_, lateUpdates_;
+    // The live objects of each tag (by its kept text), in creation order.
+    std::unordered_map<const std::string*, std::vector<SceneObject*>> tagged_;
+    unsigned long long behaviourOrder_ = 0;
+    static bool reachedEmpty_;
     // Handles, not pointers: what is queued may be destroyed by other means before its turn.
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
@@ -284,7 +326,6 @@ class Engine {
     std::mt19937 rng_;
     unsigned long long serial_ = 0, invokeOrder_ = 0, routineIds_ = 0;
     long long frame_ = 0;
-    unsigned long long hierarchyStamp_ = 1;
     double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, fixedAccumulator_ = 0;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1.0f;
     bool inFixed_ = false;

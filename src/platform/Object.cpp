@@ -3,7 +3,10 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <ostream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/Describe.h"
 #include "platform/Engine.h"
@@ -23,6 +26,51 @@ const char* MissingReferenceTypeName(const std::type_info& t) {
     std::free(d);
     if (auto pos = name.rfind("::"); pos != std::string::npos) name = name.substr(pos + 2);
     return cache.emplace(t.name(), name).first->second.c_str();
+}
+
+// ---- ObjectTag ----
+
+namespace {
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+struct TagTexts {
+    std::mutex mutex;
+    // Nodes stay where they are: pointers to them last.
+    std::unordered_set<std::string, TextHash, std::equal_to<>> texts;
+};
+TagTexts& Tags() {
+    static TagTexts* tags = new TagTexts();  // outlives every scene object
+    return *tags;
+}
+}  // namespace
+
+const std::string& ObjectTag::Intern(std::string_view text) {
+    TagTexts& tags = Tags();
+    std::lock_guard lock(tags.mutex);
+    auto it = tags.texts.find(text);
+    if (it == tags.texts.end()) it = tags.texts.emplace(text).first;
+    return *it;
+}
+
+const std::string* ObjectTag::Interned(std::string_view text) {
+    TagTexts& tags = Tags();
+    std::lock_guard lock(tags.mutex);
+    auto it = tags.texts.find(text);
+    return it == tags.texts.end() ? nullptr : &*it;
+}
+
+ObjectTag& ObjectTag::Set(const std::string* text) {
+    if (text == text_) return *this;
+    const std::string* before = text_;
+    text_ = text;
+    if (owner_.serial_) owner_.engine().OnTagChanged(owner_, before);
+    return *this;
+}
+
+void PrintTo(const ObjectTag& t, std::ostream* out) {
+    *out << '"' << t.str() << '"';
 }
 
 // ---- Component ----
@@ -55,7 +103,7 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    ++poseVersion_;
+    Moved();
 }
 
 Quaternion Transform::rotation() const {
@@ -64,7 +112,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::setRotation(Quaternion q) {
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
-    ++poseVersion_;
+    Moved();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -111,7 +159,7 @@ void Transform::Rotate(Vector3 eulers, Space space) {
     Quaternion r = Quaternion::Euler(eulers);
     if (space == Space::Self) {
         localRotation_ = (localRotation_ * r).normalized();
-        ++poseVersion_;
+        Moved();
     } else
         setRotation(r * rotation());
 }
@@ -145,14 +193,22 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    ++poseVersion_;
-    object().engine().HierarchyChanged();
+    Moved();
+    // Under an inactive parent the object is inactive too (without OnDisable, as ever).
+    object().RefreshActive();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto safe = [](float a, float s) { return s != 0 ? a / s : a; };
         localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
+    }
+}
+
+void Transform::RestampChildren() {
+    for (Transform* c : children_) {
+        c->worldStamp_ = ++stampClock_;
+        if (!c->children_.empty()) c->RestampChildren();
     }
 }
 
@@ -234,6 +290,16 @@ bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && object().activeInHierarchy();
 }
 
+void Behaviour::FixedUpdate() {
+    Engine::ReachedEmptyCallback();
+}
+void Behaviour::Update() {
+    Engine::ReachedEmptyCallback();
+}
+void Behaviour::LateUpdate() {
+    Engine::ReachedEmptyCallback();
+}
+
 void Behaviour::Invoke(const std::string& method, float delay) {
     engine().ScheduleInvoke(*this, method, delay, -1.0f);
 }
@@ -277,21 +343,22 @@ SceneObject::~SceneObject() {
     for (auto& c : components_) c.reset();
 }
 
-bool SceneObject::activeInHierarchy() const {
-    unsigned long long stamp = engine_->hierarchyStamp();
-    if (activeStamp_ == stamp) return activeInHierarchy_;
-    bool on = true;
-    for (const Transform* t = transform_; t && on; t = t->parent()) on = t->object().active_;
+void SceneObject::RefreshActive() {
+    const Transform* parent = transform_->parent();
+    bool on = active_ && (!parent || parent->object().activeInHierarchy_);
+    if (on == activeInHierarchy_) return;
     activeInHierarchy_ = on;
-    activeStamp_ = stamp;
-    return on;
+    if (!template_)
+        for (auto& c : components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) engine_->Relist(*b);
+    for (Transform* child : transform_->children()) child->object().RefreshActive();
 }
 
 void SceneObject::SetActive(bool active) {
     if (active == active_) return;
     bool before = activeInHierarchy();
     active_ = active;
-    engine_->HierarchyChanged();
+    RefreshActive();
     if (!template_) engine_->OnActiveChanged(*this, before);
 }
 

@@ -2,6 +2,7 @@
 // Scene objects, components, transforms and behaviours: the tree every scene is made of.
 
 #include <algorithm>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,24 +71,27 @@ class Transform final : public Component {
     Vector3 localScale() const { return localScale_; }
     void setLocalPosition(Vector3 p) {
         localPosition_ = p;
-        ++poseVersion_;
+        Moved();
     }
     void setLocalRotation(Quaternion q) {
         localRotation_ = q.normalized();
-        ++poseVersion_;
+        Moved();
     }
     void setLocalScale(Vector3 s) {
         localScale_ = s;
-        ++poseVersion_;
+        Moved();
     }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vector3 e) {
         localRotation_ = Quaternion::Euler(e);
-        ++poseVersion_;
+        Moved();
     }
     // Counts every write of the local position, rotation, scale or parent: a transform whose
     // count and whose parents' counts are unchanged is where it was.
     unsigned long long poseVersion() const { return poseVersion_; }
+    // Taken anew, from one clock for all transforms, by every write of this transform or of
+    // any of its parents: while it is the same, the world pose is unchanged.
+    unsigned long long worldStamp() const { return worldStamp_; }
 
     Vector3 position() const;
     void setPosition(Vector3 p);
@@ -144,7 +148,15 @@ class Transform final : public Component {
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
+    void Moved() {
+        ++poseVersion_;
+        worldStamp_ = ++stampClock_;
+        if (!children_.empty()) RestampChildren();
+    }
+    void RestampChildren();
+    static inline unsigned long long stampClock_ = 0;
     unsigned long long poseVersion_ = 0;
+    unsigned long long worldStamp_ = ++stampClock_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 };
@@ -161,9 +173,8 @@ class Behaviour : public Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // FixedUpdate, Update and LateUpdate are declared privately below: a behaviour that
+    // does not override one leaves the engine's list for it on the first call.
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -199,16 +210,59 @@ class Behaviour : public Component {
   private:
     friend class Engine;
     friend class SceneObject;
+    // The per-frame callbacks. Private here so that no behaviour calls these empty bodies
+    // itself: reaching one tells the engine the behaviour has no such callback, and the
+    // engine stops calling it (derived classes override them as usual).
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
+
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool onEnableCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool onEnableCalled_ = false;   // OnEnable ran without a matching OnDisable
+    bool listed_ = false;           // in the engine's call lists: live, enabled and active
+    unsigned char lacks_ = 0;       // per-frame callbacks found not overridden (Engine::kFixed...)
+    unsigned long long order_ = 0;  // place in the live scene's call order; 0 = not live
+};
+
+// A scene object's tag. Reads and compares as text; each distinct text is kept once, so the
+// engine can keep its objects by tag and be told of every change.
+class ObjectTag {
+  public:
+    ObjectTag(const ObjectTag&) = delete;
+    ObjectTag& operator=(const ObjectTag& other) { return Set(other.text_); }
+    ObjectTag& operator=(std::string_view text) { return Set(&Intern(text)); }
+    ObjectTag& operator=(const std::string& text) { return *this = std::string_view(text); }
+    ObjectTag& operator=(const char* text) { return *this = std::string_view(text); }
+
+    const std::string& str() const { return *text_; }
+    operator const std::string&() const { return *text_; }
+    const char* c_str() const { return text_->c_str(); }
+    bool empty() const { return text_->empty(); }
+    // The one kept copy of this text (never freed), or null if no tag was ever `text`.
+    static const std::string* Interned(std::string_view text);
+    const std::string* interned() const { return text_; }
+
+    friend bool operator==(const ObjectTag& a, const ObjectTag& b) { return a.text_ == b.text_; }
+    friend bool operator==(const ObjectTag& a, std::string_view b) { return *a.text_ == b; }
+    friend bool operator==(const ObjectTag& a, const char* b) { return *a.text_ == b; }
+    friend bool operator==(const ObjectTag& a, const std::string& b) { return *a.text_ == b; }
+    friend void PrintTo(const ObjectTag& t, std::ostream* out);
+
+  private:
+    friend class SceneObject;
+    explicit ObjectTag(SceneObject& owner) : owner_(owner), text_(&Intern("Untagged")) {}
+    static const std::string& Intern(std::string_view text);
+    ObjectTag& Set(const std::string* text);
+    SceneObject& owner_;
+    const std::string* text_;
 };
 
 class SceneObject final : public Object {
   public:
     std::string name;
-    std::string tag = "Untagged";
+    ObjectTag tag{*this};
     int layer = 0;
 
     ~SceneObject() override;
@@ -218,9 +272,10 @@ class SceneObject final : public Object {
     Engine& engine() const { return *engine_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
+    unsigned long long serial() const { return serial_; }  // creation order in the live scene; 0: not live
     // Template objects (from template files) live outside the scene: no callbacks, never found.
     bool isTemplate() const { return template_; }
     bool destroyRequested() const { return destroyRequested_; }
@@ -261,18 +316,20 @@ class SceneObject final : public Object {
     friend class Engine;
     friend class Transform;
     friend class Component;
+    friend class ObjectTag;
     SceneObject(Engine& engine, std::string name, bool isTemplate);
     void Attach(std::unique_ptr<Component> c);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const;
+    // Works activeInHierarchy out again from the parent's, and so for the children whose
+    // own changes; the engine hears of every behaviour whose object switched.
+    void RefreshActive();
 
     Engine* engine_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
-    // activeInHierarchy as last worked out, valid while the engine's hierarchy stamp matches.
-    mutable bool activeInHierarchy_ = false;
-    mutable unsigned long long activeStamp_ = 0;
+    bool activeInHierarchy_ = true;  // kept up to date by RefreshActive
     bool template_ = false;
     bool destroyRequested_ = false;
     bool survivesSceneChange_ = false;

@@ -127,7 +127,8 @@ void SceneLoader::ApplyObjectKeys(const Json& entry, SceneObject& o, const std::
     ctx.errors = errors_;
     if (entry.contains("tag")) {
         ctx.field = "tag";
-        Codec<std::string>::Load(entry["tag"], o.tag, ctx);
+        std::string tag = o.tag;
+        if (Codec<std::string>::Load(entry["tag"], tag, ctx)) o.tag = tag;
     }
     if (entry.contains("layer")) {
         ctx.field = "layer";

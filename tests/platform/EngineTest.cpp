@@ -278,6 +278,33 @@ TEST_F(EngineTest, FindingSeesActiveObjectsOnly) {
     EXPECT_EQ(engine.FindByPath("Root/Child"), child) << "references reach inactive objects";
 }
 
+TEST_F(EngineTest, FindingByTagFollowsEveryChangeOfTagAndKeepsCreationOrder) {
+    SceneObject* first = engine.CreateObject("first");
+    SceneObject* second = engine.CreateObject("second");
+    first->tag = "Ring";
+    second->tag = "Ring";
+    EXPECT_EQ(engine.FindWithTag("Ring"), first);
+    first->tag = "Coin";
+    EXPECT_EQ(engine.FindWithTag("Ring"), second);
+    EXPECT_EQ(engine.FindWithTag("Coin"), first);
+    first->tag = std::string("Ring");  // back again: still found first, as it was made first
+    EXPECT_EQ(engine.FindObjectsWithTag("Ring"), (std::vector<SceneObject*>{first, second}));
+    EXPECT_TRUE(engine.FindObjectsWithTag("Coin").empty());
+    EXPECT_EQ(engine.FindWithTag("NeverUsed"), nullptr);
+
+    // A copy carries its tag in with it; a destroyed object is no longer found.
+    SceneObject* copy = engine.Instantiate(*second);
+    EXPECT_EQ(copy->tag, "Ring");
+    engine.Destroy(first);
+    engine.Step(1.0 / 60.0);
+    EXPECT_EQ(engine.FindObjectsWithTag("Ring"), (std::vector<SceneObject*>{second, copy}));
+    copy->tag = second->tag;  // the same text: no change
+    second->tag = "Untagged";
+    EXPECT_EQ(engine.FindWithTag("Ring"), copy);
+    EXPECT_TRUE(copy->CompareTag("Ring"));
+    EXPECT_FALSE(second->CompareTag("Ring"));
+}
+
 TEST_F(EngineTest, CopiesRemapInternalReferencesAndKeepOuterOnes) {
     SceneObject* outside = engine.CreateObject("Outside");
     SceneObject* tmpl = engine.CreateObject("Bomb");

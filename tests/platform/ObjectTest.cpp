@@ -75,5 +75,29 @@ TEST_F(ObjectTest, EveryWriteOfAPoseCountsAVersion) {
     EXPECT_FALSE(changes([&] { (void)t.position(), (void)t.rotation(); })) << "reading is not writing";
 }
 
+TEST_F(ObjectTest, AWorldStampChangesWithEveryWriteAboveAndNoneBesideOrBelow) {
+    SceneObject* root = Make("root");
+    SceneObject* mid = Make("mid", root);
+    SceneObject* leaf = Make("leaf", mid);
+    SceneObject* below = Make("below", leaf);
+    SceneObject* beside = Make("beside", root);
+    SceneObject* other = Make("other");
+    Transform& t = leaf->transform();
+    auto restamps = [&](auto&& write) {
+        unsigned long long before = t.worldStamp();
+        write();
+        return t.worldStamp() != before;
+    };
+    EXPECT_TRUE(restamps([&] { t.setLocalPosition({1, 0, 0}); }));
+    EXPECT_TRUE(restamps([&] { mid->transform().setLocalRotation(Quaternion::Euler({0, 30, 0})); }));
+    EXPECT_TRUE(restamps([&] { root->transform().setLocalScale({2, 2, 2}); })) << "a grandparent";
+    EXPECT_TRUE(restamps([&] { mid->transform().SetParent(&other->transform()); })) << "a parent moved";
+    EXPECT_TRUE(restamps([&] { other->transform().Translate({0, 1, 0}); })) << "the new grandparent";
+    EXPECT_FALSE(restamps([&] { root->transform().setLocalPosition({5, 0, 0}); })) << "no longer above";
+    EXPECT_FALSE(restamps([&] { below->transform().setLocalPosition({0, 1, 0}); })) << "a child";
+    EXPECT_FALSE(restamps([&] { beside->transform().setLocalPosition({0, 1, 0}); })) << "a sibling";
+    EXPECT_FALSE(restamps([&] { (void)t.position(), (void)t.lossyScale(); })) << "reading";
+}
+
 }  // namespace
 }  // namespace tv::test

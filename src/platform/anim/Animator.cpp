@@ -159,13 +159,16 @@ void Animator::Sample(const AnimationClipSpec& clip, float t) {
             continue;
         }
         if (v.n < 3) continue;
+        // A pose held still (a clip at its end, a flat stretch of keys) is not written again,
+        // so what follows the transform sees it unchanged.
         Vector3 x{v.v[0], v.v[1], v.v[2]};
-        if (curve.property == "position")
-            target->setLocalPosition(x);
-        else if (curve.property == "rotation")
-            target->setLocalEulerAngles(x);
-        else if (curve.property == "scale")
-            target->setLocalScale(x);
+        if (curve.property == "position") {
+            if (target->localPosition() != x) target->setLocalPosition(x);
+        } else if (curve.property == "rotation") {
+            if (target->localRotation() != Quaternion::Euler(x)) target->setLocalEulerAngles(x);
+        } else if (curve.property == "scale") {
+            if (target->localScale() != x) target->setLocalScale(x);
+        }
     }
 }
 

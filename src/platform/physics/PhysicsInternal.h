@@ -11,6 +11,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,6 +96,10 @@ struct ColEntry : Entry {
     bool wheel = false;
     std::unique_ptr<ShapeHolder> shape;  // null for a wheel or a shape that could not be made
     std::vector<float> key;              // shape numbers the shape was built from
+    // The same numbers kept in place, so the check of every step need not go to the heap.
+    static constexpr size_t kKeyInPlace = 12;
+    std::array<float, kKeyInPlace> keyInPlace{};
+    const Transform* transform = nullptr;  // the collider's, kept for the checks of every step
     bool built = false;
     bool placed = false;   // in the world as a compound child, a wheel or a standalone object
     bool trigger = false;  // as placed
@@ -104,11 +109,11 @@ struct ColEntry : Entry {
     std::unique_ptr<btCollisionObject> object;
     Vector3 lastPos;
     Quaternion lastRot;
-    // The transform and its parents with their pose versions when the pose was last read:
-    // while they match, the standalone object is where it was and the step need not look.
-    std::vector<std::pair<const Transform*, unsigned long long>> poseSeen;
+    // The transform's world stamp when the pose was last read: while it matches, the
+    // standalone object is where it was and the step need not look (0: never read).
+    unsigned long long poseStamp = 0;
     // The same, when the structure last looked (owner, scale, pose relative to the owner).
-    std::vector<std::pair<const Transform*, unsigned long long>> structureSeen;
+    unsigned long long structureStamp = 0;
     Vector3 scaleSeen;
     bool awake = false;  // a static object woken for this step because the game moved it
     // Compound child or wheel of `owner`.
@@ -207,7 +212,11 @@ struct WorldImpl {
     std::vector<std::unique_ptr<ShapeHolder>> graveyard;  // shapes a compound may still name
     std::map<PairKey, PairRecord> pairs;                  // touching after the last step
     std::uint64_t nextId = 1;
-    bool dirty = true;        // something joined or left since the last sync
+    bool dirty = true;  // something joined or left since the last sync
+    // Static objects put in since the broad phase last rebuilt its trees, and the steps since
+    // the last of them (Bullet moves an object to its tree of still ones after two steps).
+    int placedSinceTidy = 0;
+    int stepsSincePlaced = 0;
     bool ownersDirty = true;  // a rigid body joined or left
     std::vector<float> keyScratch;
 };

@@ -19,6 +19,9 @@ constexpr float kTouchSlop = 1e-3f;
 // Rays of unlimited length are cut here; far beyond any level.
 constexpr float kLongestRay = 1.0e6f;
 
+// Static objects placed at once (a level being built) after which the broad phase is tidied.
+constexpr int kTidyAfterPlaced = 64;
+
 bool InMask(int layerMask, const Collider& c) {
     int layer = c.object().layer;
     if (layer < 0 || layer > 31) layer = 0;
@@ -52,21 +55,6 @@ void Listeners(Collider& c, Rigidbody* rb, SceneObject* out[2], int& n) {
     n = 0;
     out[n++] = &c.object();
     if (rb && rb->alive() && &rb->object() != &c.object()) out[n++] = &rb->object();
-}
-
-// A transform and its parents with their pose versions, as last seen.
-using ChainSeen = std::vector<std::pair<const Transform*, unsigned long long>>;
-
-bool Unchanged(const ChainSeen& seen, const Transform& from) {
-    size_t i = 0;
-    for (const Transform* t = &from; t; t = t->parent(), ++i)
-        if (i >= seen.size() || seen[i].first != t || seen[i].second != t->poseVersion()) return false;
-    return i == seen.size();
-}
-
-void Remember(ChainSeen& seen, const Transform& from) {
-    seen.clear();
-    for (const Transform* t = &from; t; t = t->parent()) seen.emplace_back(t, t->poseVersion());
 }
 
 bool Registered(const Ref<Collider>& c) {
@@ -262,6 +250,7 @@ void WorldImpl::AddCollider(Collider& col) {
     c->id = nextId++;
     c->world = this;
     c->collider = &col;
+    c->transform = &col.transform();
     c->ref = &col;
     c->wheel = col.IsWheel();
     col.entry_ = c.get();
@@ -388,10 +377,12 @@ void WorldImpl::Attach(ColEntry& c) {
     Transform& t = col.transform();
     c.lastPos = t.position() + t.rotation() * c.shape->offset;
     c.lastRot = t.rotation();
-    c.poseSeen.clear();
+    c.poseStamp = 0;
     obj->setWorldTransform(ToBt(c.lastPos, c.lastRot));
     world.addCollisionObject(obj.get(), c.owner ? kGroupMovingTrigger : kGroupStatic,
                              c.owner ? kMaskAll : kMaskStatic);
+    ++placedSinceTidy;
+    stepsSincePlaced = 0;
     c.object = std::move(obj);
 }
 
@@ -540,26 +531,34 @@ void WorldImpl::BuildVehicle(RbEntry& b) {
     // spring's lift in the velocity the game reads between steps. Push runs it first.
 }
 
+// The shape numbers of this step against those the shape was built from.
+static bool SameKey(const std::vector<float>& now, const ColEntry& c) {
+    if (now.size() != c.key.size()) return false;
+    if (now.size() <= ColEntry::kKeyInPlace) return std::equal(now.begin(), now.end(), c.keyInPlace.begin());
+    return now == c.key;
+}
+
 void WorldImpl::SyncStructure() {
     for (auto& up : colliders) {
         ColEntry& c = *up;
         Collider& col = *c.collider;
+        const Transform& t = *c.transform;
         // No write to the transform or its parents since the last look: the same owner,
         // scale and pose relative to the owner.
-        bool still = c.built && Unchanged(c.structureSeen, col.transform());
+        bool still = c.built && c.structureStamp == t.worldStamp();
         RbEntry* owner = (ownersDirty || (!still && ChainChanged(c))) ? FindOwner(c) : c.owner;
         keyScratch.clear();
         col.AppendShapeKey(keyScratch);
-        Vector3 s = still ? c.scaleSeen : col.transform().lossyScale();
+        Vector3 s = still ? c.scaleSeen : t.lossyScale();
         if (!still) {
-            Remember(c.structureSeen, col.transform());
+            c.structureStamp = t.worldStamp();
             c.scaleSeen = s;
         }
         keyScratch.insert(keyScratch.end(), {s.x, s.y, s.z});
-        bool shapeChanged = !c.built || keyScratch != c.key;
+        bool shapeChanged = !c.built || !SameKey(keyScratch, c);
         bool trigger = col.isTrigger && !c.wheel;
         if (!shapeChanged && c.placed && owner == c.owner && trigger == c.trigger) {
-            if (!still && c.childOf && &col.transform() != &c.childOf->rb->transform()) {
+            if (!still && c.childOf && &t != &c.childOf->rb->transform()) {
                 Vector3 p;
                 Quaternion q;
                 ComposeRelative(c, *c.childOf, p, q);
@@ -571,6 +570,7 @@ void WorldImpl::SyncStructure() {
         if (shapeChanged) {
             if (c.shape) graveyard.push_back(std::move(c.shape));
             c.key = keyScratch;
+            std::copy_n(c.key.begin(), std::min(c.key.size(), ColEntry::kKeyInPlace), c.keyInPlace.begin());
             c.built = true;
             std::string error;
             bool finite = std::all_of(c.key.begin(), c.key.end(), [](float f) { return std::isfinite(f); });
@@ -603,9 +603,9 @@ void WorldImpl::Push(float dt) {
             c.object->setActivationState(ISLAND_SLEEPING);
             c.awake = false;
         }
-        Transform& t = c.collider->transform();
-        if (Unchanged(c.poseSeen, t)) continue;
-        Remember(c.poseSeen, t);
+        const Transform& t = *c.transform;
+        if (c.poseStamp == t.worldStamp()) continue;
+        c.poseStamp = t.worldStamp();
         Quaternion q = t.rotation();
         Vector3 p = t.position() + q * c.shape->offset;
         if (p == c.lastPos && q == c.lastRot) continue;
@@ -898,6 +898,13 @@ void WorldImpl::Step(float dt) {
     SyncStructure();
     Push(dt);
     world.stepSimulation(dt, 0, dt);
+    // A level's static objects go into the broad phase one by one, which leaves its trees
+    // lopsided: every ray then looks at far more boxes than it crosses. Once they have
+    // settled, the trees are built again from the top.
+    if (placedSinceTidy >= kTidyAfterPlaced && ++stepsSincePlaced >= 3) {
+        broadphase.optimize();
+        placedSinceTidy = 0;
+    }
     Pull(dt);
     Report();
 }

@@ -30,9 +30,11 @@ void Selectable::OnDisable() {
 
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
+    // Asked of every selectable every frame: walked in place, without a list per parent.
     for (const Transform* t = &transform(); t; t = t->parent())
-        for (auto* g : t->object().GetComponents<CanvasGroup>())
-            if (g->enabled() && !g->interactable) return false;
+        for (auto& c : t->object().components())
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && !g->interactable)
+                return false;
     return true;
 }
 
