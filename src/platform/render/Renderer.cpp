@@ -16,61 +16,13 @@
 
 #include "platform/Log.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/ShadingPrograms.h"
 
 namespace tv::gfx {
 
 namespace {
 
 // ---- GL helpers -------------------------------------------------------------------
-
-GLuint CompileShader(GLenum type, const std::string& source, std::string* error) {
-    GLuint s = glCreateShader(type);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader does not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint LinkProgram(const std::string& vs, const std::string& fs, std::string* error) {
-    GLuint v = CompileShader(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("shaders do not link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
-std::string FragmentSource(const char* body, bool withFog) {
-    std::string s = "#version 300 es\nprecision highp float;\n";
-    if (withFog) s += shaders::kFogFunction;
-    return s + body;
-}
 
 void SetBlend(Blend b) {
     if (b == Blend::Opaque) {
@@ -266,14 +218,6 @@ class GlyphCache {
     std::unordered_map<uint64_t, GlyphSlot> slots_;
 };
 
-struct MeshUniforms {
-    GLint viewProj, uvScale, lightDir, lightColor, ambientSky, ambientGround, lit, textured, texture, fogMode,
-        fogColor, fogParams, cameraPos, skyTop, skyHorizon, surface, time, shadow, shadowMap, shadowMatrix,
-        shadowParams;
-};
-struct QuadUniforms {
-    GLint viewProj, texture, fogMode, fogColor, fogParams, cameraPos;
-};
 struct SkyUniforms {
     GLint inverseViewProj, orthographic, top, horizon, ground, lightDir, sunColor, sun;
 };
@@ -294,6 +238,22 @@ std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& vp) {
                                     row(3) - row(1), row(3) + row(2), row(3) - row(2)};
     for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-8f);
     return planes;
+}
+
+// How far the fog lets anything through (a 255th of its colour); infinite without fog.
+float FogOpaqueDistance(const Environment& env) {
+    constexpr float kLn255 = 5.54f;
+    switch (env.fog) {
+        case FogMode::Linear:
+            return std::max(env.fogEnd, env.fogStart);
+        case FogMode::Exponential:
+            return env.fogDensity > 0 ? kLn255 / env.fogDensity : INFINITY;
+        case FogMode::ExponentialSquared:
+            return env.fogDensity > 0 ? std::sqrt(kLn255) / env.fogDensity : INFINITY;
+        case FogMode::Off:
+            break;
+    }
+    return INFINITY;
 }
 
 bool OutsidePlanes(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
@@ -346,11 +306,11 @@ struct ShadowMap {
 // ---- renderer state ---------------------------------------------------------------
 
 struct Renderer::Impl {
-    GLuint meshProgram = 0, quadProgram = 0, skyProgram = 0, depthProgram = 0;
+    std::unique_ptr<ShadingPrograms> programs;
+    GLuint skyProgram = 0, depthProgram = 0;
     GLint depthViewProj = -1;
-    MeshUniforms mu{};
-    QuadUniforms qu{};
     SkyUniforms su{};
+    uint32_t viewSerial = 0;  // counts views, so each program gets the view's uniforms once
 
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> textures;
@@ -376,9 +336,11 @@ struct Renderer::Impl {
     glm::mat4 viewProj{1.0f};
     glm::vec3 cameraPos{0}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
     std::array<glm::vec4, 6> frustum{};
+    float fogOpaqueAt = 0;  // metres from the camera where the fog hides everything
     std::vector<MeshDraw> draws;
     // Shadows of this view: the sun's frame, and casters the camera does not see.
     bool shadows = false;
+    bool shadowed = false;  // the shadow map of this view is drawn and read by its meshes
     ShadowFrame shadowFrame;
     std::array<glm::vec4, 6> shadowFrustum{};
     std::vector<MeshDraw> offscreenCasters, casters;
@@ -400,7 +362,8 @@ struct Renderer::Impl {
     void EnsureQuadIndices(uint32_t quads);
     void UploadQuads(const std::vector<QuadVertex>& vertices);
     void DrawQuadBatches(const QuadList& list, uint32_t baseQuad, FrameStats& stats, int frameH);
-    void SetQuadFog(bool on);
+    void UseQuadProgram(int fogMode, const glm::mat4& proj);
+    const MeshProgram& UseMeshProgram(const BatchKey& key, bool textured);
     void DrawMeshRange(size_t first, size_t count, FrameStats& stats);
     void BindInstances(const GpuMesh& g, size_t first);
     void DrawShadowMap(FrameStats& stats);
@@ -426,8 +389,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &m.quadIbo);
     glDeleteVertexArrays(1, &m.quadVao);
     glDeleteVertexArrays(1, &m.emptyVao);
-    glDeleteProgram(m.meshProgram);
-    glDeleteProgram(m.quadProgram);
+    m.programs.reset();
     glDeleteProgram(m.skyProgram);
     glDeleteProgram(m.depthProgram);
     m.shadowMap.Release();
@@ -444,34 +406,20 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
             return nullptr;
         }
     }
-    m.meshProgram = LinkProgram(shaders::kMeshVertex, FragmentSource(shaders::kMeshFragment, true), &why);
-    if (m.meshProgram)
-        m.quadProgram = LinkProgram(shaders::kQuadVertex, FragmentSource(shaders::kQuadFragment, true), &why);
-    if (m.quadProgram) m.skyProgram = LinkProgram(shaders::kSkyVertex, shaders::kSkyFragment, &why);
+    // The common programs are built now, so a broken shader shows at once; the rest on first use.
+    m.programs = std::make_unique<ShadingPrograms>();
+    bool built = m.programs->Mesh({0, false, true, false, 1}, &why) && m.programs->Quad(0, &why);
+    if (built) m.skyProgram = LinkProgram(shaders::kSkyVertex, shaders::kSkyFragment, &why);
     if (m.skyProgram)
         m.depthProgram =
-            LinkProgram(shaders::kMeshVertex, FragmentSource(shaders::kDepthFragment, false), &why);
+            LinkProgram(shaders::kMeshVertex, shaders::ShadingPrefix({}) + shaders::kDepthFragment, &why);
     if (!m.depthProgram) {
         if (error) *error = "renderer: " + why;
         return nullptr;
     }
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    GLuint p = m.meshProgram;
-    m.mu = {loc(p, "uViewProj"),    loc(p, "uUvScale"),       loc(p, "uLightDir"),   loc(p, "uLightColor"),
-            loc(p, "uAmbientSky"),  loc(p, "uAmbientGround"), loc(p, "uLit"),        loc(p, "uTextured"),
-            loc(p, "uTexture"),     loc(p, "uFogMode"),       loc(p, "uFogColor"),   loc(p, "uFogParams"),
-            loc(p, "uCameraPos"),   loc(p, "uSkyTop"),        loc(p, "uSkyHorizon"), loc(p, "uSurface"),
-            loc(p, "uTime"),        loc(p, "uShadow"),        loc(p, "uShadowMap"),  loc(p, "uShadowMatrix"),
-            loc(p, "uShadowParams")};
     m.depthViewProj = loc(m.depthProgram, "uViewProj");
-    // The shadow map has its own unit: a depth sampler must never share one with a colour sampler.
-    glUseProgram(m.meshProgram);
-    glUniform1i(m.mu.shadowMap, 1);
-    glUseProgram(0);
-    p = m.quadProgram;
-    m.qu = {loc(p, "uViewProj"), loc(p, "uTexture"),   loc(p, "uFogMode"),
-            loc(p, "uFogColor"), loc(p, "uFogParams"), loc(p, "uCameraPos")};
-    p = m.skyProgram;
+    GLuint p = m.skyProgram;
     m.su = {loc(p, "uInverseViewProj"), loc(p, "uOrthographic"), loc(p, "uTop"),      loc(p, "uHorizon"),
             loc(p, "uGround"),          loc(p, "uLightDir"),     loc(p, "uSunColor"), loc(p, "uSun")};
 
@@ -720,6 +668,8 @@ void Renderer::BeginView(const View& view, const Environment& env) {
     Impl& m = *impl_;
     if (m.inView) EndView();
     m.inView = true;
+    ++m.viewSerial;
+    m.shadowed = false;
     m.view = view;
     m.env = env;
     m.env.lightDirection =
@@ -731,6 +681,7 @@ void Renderer::BeginView(const View& view, const Environment& env) {
     m.cameraUp = glm::normalize(glm::vec3(camera[1]));
     m.cameraForward = glm::normalize(glm::vec3(camera[2]));
     m.frustum = FrustumPlanes(m.viewProj);
+    m.fogOpaqueAt = view.orthographic ? INFINITY : FogOpaqueDistance(m.env);
     m.shadows = env.shadowMapSize > 0 && !view.orthographic;
     if (m.shadows) {
         m.shadowFrame =
@@ -752,7 +703,9 @@ void Renderer::DrawMesh(MeshId id, const glm::mat4& model, const Material& mat) 
     float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                             glm::length(glm::vec3(model[2]))});
     float radius = g->sphereRadius * scale;
-    const bool visible = !OutsidePlanes(m.frustum, centre, radius);
+    // Past the fog's end a fogged mesh is only fog colour: not worth drawing.
+    const bool visible = !OutsidePlanes(m.frustum, centre, radius) &&
+                         !(mat.fog && glm::distance(centre, m.cameraPos) - radius > m.fogOpaqueAt);
     const bool casts = m.shadows && mat.castShadows && mat.blend == Blend::Opaque;
     if (!visible && !(casts && !OutsidePlanes(m.shadowFrustum, centre, radius))) {
         ++stats_.meshesCulled;
@@ -900,11 +853,52 @@ void Renderer::Impl::UploadQuads(const std::vector<QuadVertex>& vertices) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(QuadVertex)), vertices.data());
 }
 
-void Renderer::Impl::SetQuadFog(bool on) {
-    glUniform1i(qu.fogMode, on ? int(env.fog) : 0);
-    glUniform3fv(qu.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
-    glUniform3f(qu.fogParams, env.fogStart, env.fogEnd, env.fogDensity);
-    glUniform3fv(qu.cameraPos, 1, glm::value_ptr(cameraPos));
+void Renderer::Impl::UseQuadProgram(int fogMode, const glm::mat4& proj) {
+    QuadProgram* p = programs->Quad(fogMode);
+    if (!p) p = programs->Quad(0);
+    glUseProgram(p->id);
+    if (p->viewSerial == viewSerial) return;
+    p->viewSerial = viewSerial;
+    glUniformMatrix4fv(p->u.viewProj, 1, GL_FALSE, glm::value_ptr(proj));
+    glUniform3fv(p->u.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
+    glUniform3f(p->u.fogParams, env.fogStart, env.fogEnd, env.fogDensity);
+    glUniform3fv(p->u.cameraPos, 1, glm::value_ptr(cameraPos));
+}
+
+const MeshProgram& Renderer::Impl::UseMeshProgram(const BatchKey& key, bool textured) {
+    shaders::Shading want;
+    want.surface = (key.flags & kWater) ? 1 : (key.flags & kGround) ? 2 : 0;
+    want.textured = textured;
+    want.lit = key.flags & kLit;
+    want.shadowed = shadowed;
+    want.fogMode = (key.flags & kFog) ? int(env.fog) : 0;
+    std::string why;
+    MeshProgram* p = programs->Mesh(want, &why);
+    if (!p) {
+        if (warned.insert("shading " + why).second) Log::Warningf("Mesh shading falls back: {}", why);
+        p = programs->Mesh({0, false, true, false, 1});
+    }
+    glUseProgram(p->id);
+    if (p->viewSerial == viewSerial) return *p;
+    p->viewSerial = viewSerial;
+    const MeshUniforms& u = p->u;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(u.lightDir, 1, glm::value_ptr(env.lightDirection));
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(glm::vec3(env.lightColor) * env.lightIntensity));
+    glUniform3fv(u.ambientSky, 1, glm::value_ptr(glm::vec3(env.ambientSky) * env.ambientIntensity));
+    glUniform3fv(u.ambientGround, 1, glm::value_ptr(glm::vec3(env.ambientGround) * env.ambientIntensity));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
+    glUniform3f(u.fogParams, env.fogStart, env.fogEnd, env.fogDensity);
+    glUniform3fv(u.cameraPos, 1, glm::value_ptr(cameraPos));
+    glUniform3fv(u.skyTop, 1, glm::value_ptr(glm::vec3(env.skyTop)));
+    glUniform3fv(u.skyHorizon, 1, glm::value_ptr(glm::vec3(env.skyHorizon)));
+    glUniform1f(u.time, env.time);
+    if (shadowed) {
+        glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowFrame.viewProj));
+        glUniform3f(u.shadowParams, shadowFrame.texel, std::clamp(env.shadowStrength, 0.0f, 1.0f),
+                    1.0f / float(shadowMap.size));
+    }
+    return *p;
 }
 
 void Renderer::Impl::DrawQuadBatches(const QuadList& list, uint32_t baseQuad, FrameStats& stats, int frameH) {
@@ -937,12 +931,9 @@ void Renderer::Impl::DrawMeshRange(size_t first, size_t count, FrameStats& stats
         size_t j = i + 1;
         while (j < end && draws[j].key == key) ++j;
         const GpuMesh& g = meshes[key.mesh - 1];
-        glUniform1i(mu.lit, (key.flags & kLit) ? 1 : 0);
-        glUniform1i(mu.fogMode, (key.flags & kFog) ? int(env.fog) : 0);
-        glUniform2fv(mu.uvScale, 1, glm::value_ptr(key.uvScale));
         GLuint tex = TextureName(key.texture);
-        glUniform1i(mu.textured, tex ? 1 : 0);
-        glUniform1i(mu.surface, (key.flags & kWater) ? 1 : (key.flags & kGround) ? 2 : 0);
+        const MeshProgram& program = UseMeshProgram(key, tex != 0);
+        glUniform2fv(program.u.uvScale, 1, glm::value_ptr(key.uvScale));
         glBindTexture(GL_TEXTURE_2D, tex ? tex : TextureName(white));
         if (key.flags & kDoubleSided)
             glDisable(GL_CULL_FACE);
@@ -1106,26 +1097,8 @@ void Renderer::EndView() {
             glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
             glViewport(vx, frameH_ - vy - vh, vw, vh);
         }
-        glUseProgram(m.meshProgram);
-        glUniformMatrix4fv(m.mu.viewProj, 1, GL_FALSE, glm::value_ptr(m.viewProj));
-        glUniform3fv(m.mu.lightDir, 1, glm::value_ptr(m.env.lightDirection));
-        glUniform3fv(m.mu.lightColor, 1, glm::value_ptr(glm::vec3(m.env.lightColor) * m.env.lightIntensity));
-        glUniform3fv(m.mu.ambientSky, 1,
-                     glm::value_ptr(glm::vec3(m.env.ambientSky) * m.env.ambientIntensity));
-        glUniform3fv(m.mu.ambientGround, 1,
-                     glm::value_ptr(glm::vec3(m.env.ambientGround) * m.env.ambientIntensity));
-        glUniform3fv(m.mu.fogColor, 1, glm::value_ptr(glm::vec3(m.env.fogColor)));
-        glUniform3f(m.mu.fogParams, m.env.fogStart, m.env.fogEnd, m.env.fogDensity);
-        glUniform3fv(m.mu.cameraPos, 1, glm::value_ptr(m.cameraPos));
-        glUniform1i(m.mu.texture, 0);
-        glUniform3fv(m.mu.skyTop, 1, glm::value_ptr(glm::vec3(m.env.skyTop)));
-        glUniform3fv(m.mu.skyHorizon, 1, glm::value_ptr(glm::vec3(m.env.skyHorizon)));
-        glUniform1f(m.mu.time, m.env.time);
-        glUniform1i(m.mu.shadow, shadowed && m.shadows ? 1 : 0);
-        if (shadowed && m.shadows) {
-            glUniformMatrix4fv(m.mu.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m.shadowFrame.viewProj));
-            glUniform3f(m.mu.shadowParams, m.shadowFrame.texel, std::clamp(m.env.shadowStrength, 0.0f, 1.0f),
-                        1.0f / float(m.shadowMap.size));
+        m.shadowed = shadowed && m.shadows;
+        if (m.shadowed) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, m.shadowMap.depth);
             glActiveTexture(GL_TEXTURE0);
@@ -1147,10 +1120,7 @@ void Renderer::EndView() {
         m.UploadQuads(all);
     }
     auto beginQuads = [&] {
-        glUseProgram(m.quadProgram);
-        glUniformMatrix4fv(m.qu.viewProj, 1, GL_FALSE, glm::value_ptr(m.viewProj));
-        glUniform1i(m.qu.texture, 0);
-        m.SetQuadFog(true);
+        m.UseQuadProgram(int(m.env.fog), m.viewProj);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glEnable(GL_DEPTH_TEST);
@@ -1160,7 +1130,6 @@ void Renderer::EndView() {
         m.DrawQuadBatches(m.spriteQuads, 0, stats_, frameH_);
     }
     if (opaque < m.draws.size()) {
-        glUseProgram(m.meshProgram);
         glDepthMask(GL_FALSE);
         m.DrawMeshRange(opaque, m.draws.size() - opaque, stats_);
     }
@@ -1316,11 +1285,8 @@ void Renderer::EndOverlay() {
     glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
     glViewport(0, 0, frameW_, frameH_);
     m.UploadQuads(m.overlay.vertices);
-    glUseProgram(m.quadProgram);
-    glm::mat4 proj = glm::ortho(0.0f, float(frameW_), float(frameH_), 0.0f, -1.0f, 1.0f);
-    glUniformMatrix4fv(m.qu.viewProj, 1, GL_FALSE, glm::value_ptr(proj));
-    glUniform1i(m.qu.texture, 0);
-    m.SetQuadFog(false);
+    ++m.viewSerial;
+    m.UseQuadProgram(0, glm::ortho(0.0f, float(frameW_), float(frameH_), 0.0f, -1.0f, 1.0f));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
