@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/constants.hpp>
@@ -451,6 +452,11 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     m.dot = r->CreateTexture(MakeSoftDotImage(64), {true, false, true});
     m.named["white"] = m.white;
     m.named["dot"] = m.dot;
+    const GLubyte* name = glGetString(GL_RENDERER);
+    std::string device = name ? reinterpret_cast<const char*>(name) : "";
+    std::transform(device.begin(), device.end(), device.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    r->software_ = device.find("pipe") != std::string::npos || device.find("software") != std::string::npos;
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         if (error) *error = "renderer: GL error " + std::to_string(err) + " while setting up";
