@@ -16,68 +16,16 @@
 #include <tuple>
 
 #include "platform/Log.h"
+#include "platform/render/DrawQueue.h"
+#include "platform/render/GlyphCache.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/ShadingPrograms.h"
+#include "platform/render/ShadowPass.h"
+#include "platform/render/SkyPass.h"
 
 namespace tv::gfx {
 
 namespace {
-
-// ---- GL helpers -------------------------------------------------------------------
-
-void SetBlend(Blend b) {
-    if (b == Blend::Opaque) {
-        glDisable(GL_BLEND);
-        return;
-    }
-    glEnable(GL_BLEND);
-    if (b == Blend::Additive)
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-// ---- data kept per frame ----------------------------------------------------------
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
-    Bounds bounds;
-    glm::vec3 sphereCentre{0};
-    float sphereRadius = 0;
-    bool alive = false;
-};
-
-struct GpuTexture {
-    GLuint id = 0;
-    bool alive = false;
-};
-
-struct InstanceData {
-    glm::mat4 model;
-    glm::vec3 normal0, normal1, normal2;
-    Rgba color;
-};
-static_assert(sizeof(InstanceData) == 29 * sizeof(float));
-
-// What decides whether two draws can share one instanced call.
-struct BatchKey {
-    MeshId mesh = 0;
-    TextureId texture = 0;
-    uint16_t flags = 0;  // lit, fog, double-sided, blend, shadows, surface
-    glm::vec2 uvScale{1};
-
-    auto Tie() const { return std::tie(texture, flags, mesh, uvScale.x, uvScale.y); }
-    bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
-    bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
-};
-
-struct MeshDraw {
-    BatchKey key;
-    Material material;
-    glm::mat4 model;
-    float depth = 0;
-};
 
 struct QuadVertex {
     glm::vec3 position;
@@ -149,88 +97,11 @@ struct SpriteItem {
     uint32_t sequence;
 };
 
-// ---- glyphs -----------------------------------------------------------------------
-
-struct GlyphSlot {
-    glm::vec2 uv0{0}, uv1{0};
-    int width = 0, height = 0, xoff = 0, yoff = 0;
-};
-
-// One shared alpha atlas for every face and size, filled on demand. Glyphs are drawn at
-// exactly the pixel size asked for, so text is sharp at any window size.
-class GlyphCache {
-  public:
-    static constexpr int kSize = 2048;
-
-    GlyphCache() {
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        std::vector<uint8_t> zero(size_t(kSize) * kSize, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    ~GlyphCache() { glDeleteTextures(1, &texture_); }
-
-    GLuint Texture() const { return texture_; }
-
-    const GlyphSlot& Get(const Font& font, FontFace face, int px, int glyph) {
-        uint64_t key = (uint64_t(face) << 56) | (uint64_t(uint32_t(px)) << 32) | uint32_t(glyph);
-        auto it = slots_.find(key);
-        if (it != slots_.end()) return it->second;
-        GlyphBitmap bmp = font.Rasterize(glyph, float(px));
-        GlyphSlot slot;
-        slot.width = bmp.width;
-        slot.height = bmp.height;
-        slot.xoff = bmp.xoff;
-        slot.yoff = bmp.yoff;
-        if (bmp.width > 0 && bmp.height > 0 && bmp.width < kSize && bmp.height < kSize) {
-            if (penX_ + bmp.width + 1 > kSize) {
-                penX_ = 0;
-                penY_ += rowHeight_ + 1;
-                rowHeight_ = 0;
-            }
-            if (penY_ + bmp.height + 1 > kSize) {
-                // Full: start over. Rare (many sizes after resizing); costs a re-rasterise.
-                Log::Warning("Glyph atlas full; clearing it");
-                slots_.clear();
-                penX_ = penY_ = rowHeight_ = 0;
-            }
-            glBindTexture(GL_TEXTURE_2D, texture_);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, bmp.width, bmp.height, GL_RED, GL_UNSIGNED_BYTE,
-                            bmp.alpha.data());
-            slot.uv0 = glm::vec2(float(penX_), float(penY_)) / float(kSize);
-            slot.uv1 = glm::vec2(float(penX_ + bmp.width), float(penY_ + bmp.height)) / float(kSize);
-            penX_ += bmp.width + 1;
-            rowHeight_ = std::max(rowHeight_, bmp.height);
-        } else {
-            slot.width = slot.height = 0;
-        }
-        return slots_.emplace(key, slot).first->second;
-    }
-
-  private:
-    GLuint texture_ = 0;
-    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
-    std::unordered_map<uint64_t, GlyphSlot> slots_;
-};
-
-struct SkyUniforms {
-    GLint inverseViewProj, orthographic, top, horizon, ground, lightDir, sunColor, sun;
-};
-
 using MeshKeyTuple = std::tuple<int, float, float, float, float, float, float, int, int, bool>;
 MeshKeyTuple MeshKey(const MeshDesc& d) {
     return {int(d.primitive), d.size.x, d.size.y,   d.size.z, d.radius,
             d.height,         d.tube,   d.segments, d.rings,  d.flat};
 }
-
-constexpr uint16_t kLit = 1, kFog = 2, kDoubleSided = 4, kAdditive = 8, kAlpha = 16, kCastShadows = 32,
-                   kWater = 64, kGround = 128;
 
 // Frustum planes (inward, normalised) of a view-projection matrix.
 std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& vp) {
@@ -263,54 +134,14 @@ bool OutsidePlanes(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, flo
     return false;
 }
 
-// The sun's depth map: a depth texture compared on lookup, filtered over 2x2 texels.
-struct ShadowMap {
-    GLuint fbo = 0, depth = 0;
-    int size = 0;
-
-    void Resize(int texels) {
-        if (texels == size) return;
-        Release();
-        size = texels;
-        glGenTextures(1, &depth);
-        glBindTexture(GL_TEXTURE_2D, depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Warningf("Shadow map of {} texels cannot be drawn into; shadows are off", size);
-            Release();
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    void Release() {
-        if (fbo) glDeleteFramebuffers(1, &fbo);
-        if (depth) glDeleteTextures(1, &depth);
-        fbo = depth = 0;
-        size = 0;
-    }
-};
-
 }  // namespace
 
 // ---- renderer state ---------------------------------------------------------------
 
 struct Renderer::Impl {
     std::unique_ptr<ShadingPrograms> programs;
-    GLuint skyProgram = 0, depthProgram = 0;
-    GLint depthViewProj = -1;
-    SkyUniforms su{};
+    SkyPass sky;
+    ShadowPass shadowPass;
     uint32_t viewSerial = 0;  // counts views, so each program gets the view's uniforms once
 
     std::vector<GpuMesh> meshes;
@@ -321,7 +152,7 @@ struct Renderer::Impl {
     std::unique_ptr<Font> fonts[2];
     std::unique_ptr<GlyphCache> glyphs;
 
-    GLuint instanceVbo = 0, quadVao = 0, quadVbo = 0, quadIbo = 0, emptyVao = 0;
+    GLuint instanceVbo = 0, quadVao = 0, quadVbo = 0, quadIbo = 0;
     uint32_t quadIboCapacity = 0;
     TextureId white = 0, dot = 0;
 
@@ -345,7 +176,6 @@ struct Renderer::Impl {
     ShadowFrame shadowFrame;
     std::array<glm::vec4, 6> shadowFrustum{};
     std::vector<MeshDraw> offscreenCasters, casters;
-    ShadowMap shadowMap;
     std::vector<InstanceData> instances;
     std::vector<SpriteItem> sprites;
     QuadList spriteQuads, particleQuads, overlay;
@@ -366,9 +196,6 @@ struct Renderer::Impl {
     void UseQuadProgram(int fogMode, const glm::mat4& proj);
     const MeshProgram& UseMeshProgram(const BatchKey& key, bool textured);
     void DrawMeshRange(size_t first, size_t count, FrameStats& stats);
-    void BindInstances(const GpuMesh& g, size_t first);
-    void DrawShadowMap(FrameStats& stats);
-    void DrawSky(FrameStats& stats);
     void BuildSprites();
 };
 
@@ -389,11 +216,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &m.quadVbo);
     glDeleteBuffers(1, &m.quadIbo);
     glDeleteVertexArrays(1, &m.quadVao);
-    glDeleteVertexArrays(1, &m.emptyVao);
     m.programs.reset();
-    glDeleteProgram(m.skyProgram);
-    glDeleteProgram(m.depthProgram);
-    m.shadowMap.Release();
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
@@ -410,22 +233,12 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     // The common programs are built now, so a broken shader shows at once; the rest on first use.
     m.programs = std::make_unique<ShadingPrograms>();
     bool built = m.programs->Mesh({0, false, true, false, 1}, &why) && m.programs->Quad(0, &why);
-    if (built) m.skyProgram = LinkProgram(shaders::kSkyVertex, shaders::kSkyFragment, &why);
-    if (m.skyProgram)
-        m.depthProgram =
-            LinkProgram(shaders::kMeshVertex, shaders::ShadingPrefix({}) + shaders::kDepthFragment, &why);
-    if (!m.depthProgram) {
+    if (!built || !m.sky.Build(&why) || !m.shadowPass.Build(&why)) {
         if (error) *error = "renderer: " + why;
         return nullptr;
     }
-    auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    m.depthViewProj = loc(m.depthProgram, "uViewProj");
-    GLuint p = m.skyProgram;
-    m.su = {loc(p, "uInverseViewProj"), loc(p, "uOrthographic"), loc(p, "uTop"),      loc(p, "uHorizon"),
-            loc(p, "uGround"),          loc(p, "uLightDir"),     loc(p, "uSunColor"), loc(p, "uSun")};
 
     glGenBuffers(1, &m.instanceVbo);
-    glGenVertexArrays(1, &m.emptyVao);
     glGenVertexArrays(1, &m.quadVao);
     glGenBuffers(1, &m.quadVbo);
     glGenBuffers(1, &m.quadIbo);
@@ -902,7 +715,7 @@ const MeshProgram& Renderer::Impl::UseMeshProgram(const BatchKey& key, bool text
     if (shadowed) {
         glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowFrame.viewProj));
         glUniform3f(u.shadowParams, shadowFrame.texel, std::clamp(env.shadowStrength, 0.0f, 1.0f),
-                    1.0f / float(shadowMap.size));
+                    1.0f / float(shadowPass.Size()));
     }
     return *p;
 }
@@ -948,91 +761,13 @@ void Renderer::Impl::DrawMeshRange(size_t first, size_t count, FrameStats& stats
         SetBlend((key.flags & kAdditive) ? Blend::Additive
                  : (key.flags & kAlpha)  ? Blend::Alpha
                                          : Blend::Opaque);
-        BindInstances(g, i);
+        BindInstances(g, instanceVbo, i);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
         ++stats.drawCalls;
         stats.meshesDrawn += int(j - i);
         stats.triangles += int(j - i) * g.indexCount / 3;
         i = j;
     }
-}
-
-void Renderer::Impl::BindInstances(const GpuMesh& g, size_t first) {
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const GLsizei stride = sizeof(InstanceData);
-    const uintptr_t base = uintptr_t(first) * sizeof(InstanceData);
-    for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + c * 16));
-    for (GLuint c = 0; c < 3; ++c)
-        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, (void*)(base + 64 + c * 12));
-    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(InstanceData, color)));
-}
-
-// Depth of every caster from the sun. Their copies follow the view's own in the instance
-// buffer, grouped by mesh; closed meshes draw their back faces, which keeps lit faces clear
-// of self-shadowing speckle.
-void Renderer::Impl::DrawShadowMap(FrameStats& stats) {
-    shadowMap.Resize(env.shadowMapSize);
-    if (!shadowMap.fbo) {
-        shadows = false;
-        return;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.fbo);
-    glViewport(0, 0, shadowMap.size, shadowMap.size);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(depthProgram);
-    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(shadowFrame.viewProj));
-    const size_t base = draws.size();
-    size_t i = 0;
-    while (i < casters.size()) {
-        const MeshId mesh = casters[i].key.mesh;
-        const bool twoSided = casters[i].key.flags & kDoubleSided;
-        size_t j = i + 1;
-        while (j < casters.size() && casters[j].key.mesh == mesh &&
-               bool(casters[j].key.flags & kDoubleSided) == twoSided)
-            ++j;
-        const GpuMesh& g = meshes[mesh - 1];
-        if (twoSided) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_FRONT);
-        }
-        BindInstances(g, base + i);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
-        ++stats.drawCalls;
-        i = j;
-    }
-    glCullFace(GL_BACK);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-}
-
-void Renderer::Impl::DrawSky(FrameStats& stats) {
-    glUseProgram(skyProgram);
-    glm::mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(su.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform1i(su.orthographic, view.orthographic ? 1 : 0);
-    glUniform3fv(su.top, 1, glm::value_ptr(glm::vec3(env.skyTop)));
-    glUniform3fv(su.horizon, 1, glm::value_ptr(glm::vec3(env.skyHorizon)));
-    glUniform3fv(su.ground, 1, glm::value_ptr(glm::vec3(env.skyGround)));
-    glUniform3fv(su.lightDir, 1, glm::value_ptr(env.lightDirection));
-    glUniform3fv(su.sunColor, 1, glm::value_ptr(glm::vec3(env.lightColor)));
-    glUniform1i(su.sun, env.sunDisc ? 1 : 0);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_LEQUAL);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
 }
 
 void Renderer::EndView() {
@@ -1099,14 +834,16 @@ void Renderer::EndView() {
                         m.instances.data());
         const bool shadowed = m.shadows && !m.casters.empty();
         if (shadowed) {
-            m.DrawShadowMap(stats_);
+            if (!m.shadowPass.Draw(m.env.shadowMapSize, m.shadowFrame, m.casters, m.meshes, m.instanceVbo,
+                                   m.draws.size(), stats_))
+                m.shadows = false;
             glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
             glViewport(vx, frameH_ - vy - vh, vw, vh);
         }
         m.shadowed = shadowed && m.shadows;
         if (m.shadowed) {
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, m.shadowMap.depth);
+            glBindTexture(GL_TEXTURE_2D, m.shadowPass.DepthTexture());
             glActiveTexture(GL_TEXTURE0);
         }
         glEnable(GL_DEPTH_TEST);
@@ -1116,7 +853,7 @@ void Renderer::EndView() {
         glDepthMask(GL_TRUE);
         m.DrawMeshRange(0, opaque, stats_);
     }
-    if (m.view.clear == ClearMode::Sky) m.DrawSky(stats_);
+    if (m.view.clear == ClearMode::Sky) m.sky.Draw(m.viewProj, m.view.orthographic, m.env, stats_);
 
     m.BuildSprites();
     const uint32_t spriteCount = m.spriteQuads.QuadCount();
