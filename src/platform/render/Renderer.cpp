@@ -142,6 +142,7 @@ struct Renderer::Impl {
     std::unique_ptr<ShadingPrograms> programs;
     SkyPass sky;
     ShadowPass shadowPass;
+    std::set<int> fogModesBuilt;
     uint32_t viewSerial = 0;  // counts views, so each program gets the view's uniforms once
 
     std::vector<GpuMesh> meshes;
@@ -501,6 +502,13 @@ void Renderer::BeginView(const View& view, const Environment& env) {
     m.cameraForward = glm::normalize(glm::vec3(camera[2]));
     m.frustum = FrustumPlanes(m.viewProj);
     m.fogOpaqueAt = view.orthographic ? INFINITY : FogOpaqueDistance(m.env);
+    // Every program this fog can ask for is built with the first view that has it (while the
+    // level loads), not when a new kind of surface first comes into sight.
+    if (m.fogModesBuilt.insert(int(m.env.fog)).second) {
+        std::string why;
+        if (!m.programs->BuildAll(int(m.env.fog), &why))
+            Log::Warningf("Mesh shading does not build: {}", why);
+    }
     m.shadows = env.shadowMapSize > 0 && !view.orthographic;
     if (m.shadows) {
         m.shadowFrame =
