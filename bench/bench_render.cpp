@@ -338,9 +338,14 @@ void BM_FrameBareLoop(benchmark::State& state) {
         return;
     }
     Scene scene = MakeScene();
-    const std::string pre = "#version 300 es\nprecision highp float;\n";
-    GLuint meshProg = Program(shaders::kMeshVertex, pre + shaders::kFogFunction + shaders::kMeshFragment);
-    GLuint quadProg = Program(shaders::kQuadVertex, pre + shaders::kFogFunction + shaders::kQuadFragment);
+    // The shading this picture needs, compiled in: lit untextured meshes and quads in linear fog,
+    // the interface without fog.
+    const std::string meshPre = shaders::ShadingPrefix({0, false, true, false, 1});
+    const std::string fogPre = shaders::ShadingPrefix({0, false, false, false, 1});
+    const std::string plainPre = shaders::ShadingPrefix({});
+    GLuint meshProg = Program(shaders::kMeshVertex, meshPre + shaders::kFogFunction + shaders::kMeshFragment);
+    GLuint quadProg = Program(shaders::kQuadVertex, fogPre + shaders::kFogFunction + shaders::kQuadFragment);
+    GLuint uiProg = Program(shaders::kQuadVertex, plainPre + shaders::kFogFunction + shaders::kQuadFragment);
     GLuint skyProg = Program(shaders::kSkyVertex, shaders::kSkyFragment);
 
     struct Group {
@@ -493,9 +498,6 @@ void BM_FrameBareLoop(benchmark::State& state) {
         glUniform3fv(u("uAmbientSky"), 1, glm::value_ptr(glm::vec3(env.ambientSky) * env.ambientIntensity));
         glUniform3fv(u("uAmbientGround"), 1,
                      glm::value_ptr(glm::vec3(env.ambientGround) * env.ambientIntensity));
-        glUniform1i(u("uLit"), 1);
-        glUniform1i(u("uTextured"), 0);
-        glUniform1i(u("uFogMode"), 1);
         glUniform3fv(u("uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
         glUniform3f(u("uFogParams"), env.fogStart, env.fogEnd, env.fogDensity);
         glUniform3fv(u("uCameraPos"), 1, glm::value_ptr(camPos));
@@ -551,7 +553,6 @@ void BM_FrameBareLoop(benchmark::State& state) {
         glUseProgram(quadProg);
         auto qu = [&](const char* name) { return glGetUniformLocation(quadProg, name); };
         glUniformMatrix4fv(qu("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform1i(qu("uFogMode"), 1);
         glUniform3fv(qu("uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
         glUniform3f(qu("uFogParams"), env.fogStart, env.fogEnd, env.fogDensity);
         glUniform3fv(qu("uCameraPos"), 1, glm::value_ptr(camPos));
@@ -584,8 +585,8 @@ void BM_FrameBareLoop(benchmark::State& state) {
                          scene.panels[i].rect.y + 50 + 17 + float(l) * 21, Rgba(0.86f, 0.91f, 1, 1));
         const size_t all = ui.size() / 4;
         glm::mat4 ortho = glm::ortho(0.0f, float(kW), float(kH), 0.0f, -1.0f, 1.0f);
-        glUniformMatrix4fv(qu("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
-        glUniform1i(qu("uFogMode"), 0);
+        glUseProgram(uiProg);
+        glUniformMatrix4fv(glGetUniformLocation(uiProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
         glDisable(GL_DEPTH_TEST);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui.size() * sizeof(BareQuad)), ui.data(), GL_STREAM_DRAW);
@@ -619,6 +620,7 @@ void BM_FrameBareLoop(benchmark::State& state) {
     glDeleteTextures(4, textures);
     glDeleteProgram(meshProg);
     glDeleteProgram(quadProg);
+    glDeleteProgram(uiProg);
     glDeleteProgram(skyProg);
 }
 BENCHMARK(BM_FrameBareLoop)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);

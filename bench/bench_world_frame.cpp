@@ -89,8 +89,9 @@ int HeaviestLevel() {
     return heaviest;
 }
 
+// As the menu picks it: by memory, capped by what the renderer found it can hold.
 int MachineQuality() {
-    return MenuManager::QualityLevelForMemory(SystemInfo::systemMemorySize());
+    return QualitySettings::ForThisDevice(MenuManager::QualityLevelForMemory(SystemInfo::systemMemorySize()));
 }
 
 void BM_WorldFrame(benchmark::State& state, int level, int quality) {
@@ -100,7 +101,6 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
         return;
     }
     if (level == 0) level = HeaviestLevel();
-    if (quality < 0) quality = MachineQuality();
     Log::SetEcho(false);
     Prefs::Use(std::make_unique<MemorySettingsStore>());
     Prefs::SetInt(Keys::Level, level);
@@ -121,6 +121,7 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
                 h = kH;
             },
             gl.target.get());
+        if (quality < 0) quality = MachineQuality();
         ConnectInterface(engine);
         if (!engine.LoadScene("Game_Play")) {
             state.SkipWithError("Game_Play does not load (the log says why)");

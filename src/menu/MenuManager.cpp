@@ -46,7 +46,8 @@ int MenuManager::QualityLevelForMemory(int megabytes) {
 
 void MenuManager::Awake() {
     instance = this;
-    QualitySettings::SetQualityLevel(QualityLevelForMemory(SystemInfo::systemMemorySize()));
+    QualitySettings::SetQualityLevel(
+        QualitySettings::ForThisDevice(QualityLevelForMemory(SystemInfo::systemMemorySize())));
 }
 
 void MenuManager::Start() {

@@ -1,12 +1,15 @@
 #include "platform/device/QualitySettings.h"
 
+#include <algorithm>
+
 #include "platform/Log.h"
 
 namespace tv::QualitySettings {
 
 namespace {
 int g_level = 3;
-}
+std::optional<int> g_ceiling;
+}  // namespace
 
 const std::vector<QualityLevel>& Levels() {
     // Low levels render fewer pixels and skip shadows: that is what slow phones need most.
@@ -33,6 +36,20 @@ void SetQualityLevel(int level) {
 
 const QualityLevel& Current() {
     return Levels()[static_cast<size_t>(g_level)];
+}
+
+void SetDeviceCeiling(std::optional<int> level) {
+    g_ceiling = level;
+}
+
+std::optional<int> DeviceCeiling() {
+    return g_ceiling;
+}
+
+int ForThisDevice(int level) {
+    const int last = static_cast<int>(Levels().size()) - 1;
+    level = std::clamp(level, 0, last);
+    return g_ceiling ? std::min(level, std::clamp(*g_ceiling, 0, last)) : level;
 }
 
 }  // namespace tv::QualitySettings

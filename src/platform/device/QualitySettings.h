@@ -3,6 +3,7 @@
 // frame: how big it renders before scaling to the window, multisampling, shadow and
 // particle detail, and how far it draws.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,16 @@ int GetQualityLevel();
 // Out-of-range levels are clamped to the table, with a warning naming the level.
 void SetQualityLevel(int level);
 const QualityLevel& Current();
+
+// The level a software rasteriser holds at 60 frames a second in a 1280×720 window (the world
+// frame benchmark measures it).
+inline constexpr int kSoftwareRasterizerLevel = 0;
+// The highest level the machine's drawing holds at full frame rate, when the renderer knows one
+// (a software rasteriser holds only the lowest); nullopt: no limit.
+void SetDeviceCeiling(std::optional<int> level);
+std::optional<int> DeviceCeiling();
+// The level to use for a device that `level` suits (the memory rule): capped by the ceiling.
+int ForThisDevice(int level);
 }  // namespace QualitySettings
 
 }  // namespace tv

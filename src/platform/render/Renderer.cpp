@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/constants.hpp>
@@ -15,116 +16,16 @@
 #include <tuple>
 
 #include "platform/Log.h"
+#include "platform/render/DrawQueue.h"
+#include "platform/render/GlyphCache.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/ShadingPrograms.h"
+#include "platform/render/ShadowPass.h"
+#include "platform/render/SkyPass.h"
 
 namespace tv::gfx {
 
 namespace {
-
-// ---- GL helpers -------------------------------------------------------------------
-
-GLuint CompileShader(GLenum type, const std::string& source, std::string* error) {
-    GLuint s = glCreateShader(type);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader does not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint LinkProgram(const std::string& vs, const std::string& fs, std::string* error) {
-    GLuint v = CompileShader(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("shaders do not link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
-std::string FragmentSource(const char* body, bool withFog) {
-    std::string s = "#version 300 es\nprecision highp float;\n";
-    if (withFog) s += shaders::kFogFunction;
-    return s + body;
-}
-
-void SetBlend(Blend b) {
-    if (b == Blend::Opaque) {
-        glDisable(GL_BLEND);
-        return;
-    }
-    glEnable(GL_BLEND);
-    if (b == Blend::Additive)
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-// ---- data kept per frame ----------------------------------------------------------
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
-    Bounds bounds;
-    glm::vec3 sphereCentre{0};
-    float sphereRadius = 0;
-    bool alive = false;
-};
-
-struct GpuTexture {
-    GLuint id = 0;
-    bool alive = false;
-};
-
-struct InstanceData {
-    glm::mat4 model;
-    glm::vec3 normal0, normal1, normal2;
-    Rgba color;
-};
-static_assert(sizeof(InstanceData) == 29 * sizeof(float));
-
-// What decides whether two draws can share one instanced call.
-struct BatchKey {
-    MeshId mesh = 0;
-    TextureId texture = 0;
-    uint16_t flags = 0;  // lit, fog, double-sided, blend, shadows, surface
-    glm::vec2 uvScale{1};
-
-    auto Tie() const { return std::tie(texture, flags, mesh, uvScale.x, uvScale.y); }
-    bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
-    bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
-};
-
-struct MeshDraw {
-    BatchKey key;
-    Material material;
-    glm::mat4 model;
-    float depth = 0;
-};
 
 struct QuadVertex {
     glm::vec3 position;
@@ -196,96 +97,11 @@ struct SpriteItem {
     uint32_t sequence;
 };
 
-// ---- glyphs -----------------------------------------------------------------------
-
-struct GlyphSlot {
-    glm::vec2 uv0{0}, uv1{0};
-    int width = 0, height = 0, xoff = 0, yoff = 0;
-};
-
-// One shared alpha atlas for every face and size, filled on demand. Glyphs are drawn at
-// exactly the pixel size asked for, so text is sharp at any window size.
-class GlyphCache {
-  public:
-    static constexpr int kSize = 2048;
-
-    GlyphCache() {
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        std::vector<uint8_t> zero(size_t(kSize) * kSize, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    ~GlyphCache() { glDeleteTextures(1, &texture_); }
-
-    GLuint Texture() const { return texture_; }
-
-    const GlyphSlot& Get(const Font& font, FontFace face, int px, int glyph) {
-        uint64_t key = (uint64_t(face) << 56) | (uint64_t(uint32_t(px)) << 32) | uint32_t(glyph);
-        auto it = slots_.find(key);
-        if (it != slots_.end()) return it->second;
-        GlyphBitmap bmp = font.Rasterize(glyph, float(px));
-        GlyphSlot slot;
-        slot.width = bmp.width;
-        slot.height = bmp.height;
-        slot.xoff = bmp.xoff;
-        slot.yoff = bmp.yoff;
-        if (bmp.width > 0 && bmp.height > 0 && bmp.width < kSize && bmp.height < kSize) {
-            if (penX_ + bmp.width + 1 > kSize) {
-                penX_ = 0;
-                penY_ += rowHeight_ + 1;
-                rowHeight_ = 0;
-            }
-            if (penY_ + bmp.height + 1 > kSize) {
-                // Full: start over. Rare (many sizes after resizing); costs a re-rasterise.
-                Log::Warning("Glyph atlas full; clearing it");
-                slots_.clear();
-                penX_ = penY_ = rowHeight_ = 0;
-            }
-            glBindTexture(GL_TEXTURE_2D, texture_);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, bmp.width, bmp.height, GL_RED, GL_UNSIGNED_BYTE,
-                            bmp.alpha.data());
-            slot.uv0 = glm::vec2(float(penX_), float(penY_)) / float(kSize);
-            slot.uv1 = glm::vec2(float(penX_ + bmp.width), float(penY_ + bmp.height)) / float(kSize);
-            penX_ += bmp.width + 1;
-            rowHeight_ = std::max(rowHeight_, bmp.height);
-        } else {
-            slot.width = slot.height = 0;
-        }
-        return slots_.emplace(key, slot).first->second;
-    }
-
-  private:
-    GLuint texture_ = 0;
-    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
-    std::unordered_map<uint64_t, GlyphSlot> slots_;
-};
-
-struct MeshUniforms {
-    GLint viewProj, uvScale, lightDir, lightColor, ambientSky, ambientGround, lit, textured, texture, fogMode,
-        fogColor, fogParams, cameraPos, skyTop, skyHorizon, surface, time, shadow, shadowMap, shadowMatrix,
-        shadowParams;
-};
-struct QuadUniforms {
-    GLint viewProj, texture, fogMode, fogColor, fogParams, cameraPos;
-};
-struct SkyUniforms {
-    GLint inverseViewProj, orthographic, top, horizon, ground, lightDir, sunColor, sun;
-};
-
 using MeshKeyTuple = std::tuple<int, float, float, float, float, float, float, int, int, bool>;
 MeshKeyTuple MeshKey(const MeshDesc& d) {
     return {int(d.primitive), d.size.x, d.size.y,   d.size.z, d.radius,
             d.height,         d.tube,   d.segments, d.rings,  d.flat};
 }
-
-constexpr uint16_t kLit = 1, kFog = 2, kDoubleSided = 4, kAdditive = 8, kAlpha = 16, kCastShadows = 32,
-                   kWater = 64, kGround = 128;
 
 // Frustum planes (inward, normalised) of a view-projection matrix.
 std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& vp) {
@@ -296,61 +112,38 @@ std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& vp) {
     return planes;
 }
 
+// How far the fog lets anything through (a 255th of its colour); infinite without fog.
+float FogOpaqueDistance(const Environment& env) {
+    constexpr float kLn255 = 5.54f;
+    switch (env.fog) {
+        case FogMode::Linear:
+            return std::max(env.fogEnd, env.fogStart);
+        case FogMode::Exponential:
+            return env.fogDensity > 0 ? kLn255 / env.fogDensity : INFINITY;
+        case FogMode::ExponentialSquared:
+            return env.fogDensity > 0 ? std::sqrt(kLn255) / env.fogDensity : INFINITY;
+        case FogMode::Off:
+            break;
+    }
+    return INFINITY;
+}
+
 bool OutsidePlanes(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
     for (const glm::vec4& p : planes)
         if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
     return false;
 }
 
-// The sun's depth map: a depth texture compared on lookup, filtered over 2x2 texels.
-struct ShadowMap {
-    GLuint fbo = 0, depth = 0;
-    int size = 0;
-
-    void Resize(int texels) {
-        if (texels == size) return;
-        Release();
-        size = texels;
-        glGenTextures(1, &depth);
-        glBindTexture(GL_TEXTURE_2D, depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Warningf("Shadow map of {} texels cannot be drawn into; shadows are off", size);
-            Release();
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    void Release() {
-        if (fbo) glDeleteFramebuffers(1, &fbo);
-        if (depth) glDeleteTextures(1, &depth);
-        fbo = depth = 0;
-        size = 0;
-    }
-};
-
 }  // namespace
 
 // ---- renderer state ---------------------------------------------------------------
 
 struct Renderer::Impl {
-    GLuint meshProgram = 0, quadProgram = 0, skyProgram = 0, depthProgram = 0;
-    GLint depthViewProj = -1;
-    MeshUniforms mu{};
-    QuadUniforms qu{};
-    SkyUniforms su{};
+    std::unique_ptr<ShadingPrograms> programs;
+    SkyPass sky;
+    ShadowPass shadowPass;
+    std::set<int> fogModesBuilt;
+    uint32_t viewSerial = 0;  // counts views, so each program gets the view's uniforms once
 
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> textures;
@@ -360,7 +153,7 @@ struct Renderer::Impl {
     std::unique_ptr<Font> fonts[2];
     std::unique_ptr<GlyphCache> glyphs;
 
-    GLuint instanceVbo = 0, quadVao = 0, quadVbo = 0, quadIbo = 0, emptyVao = 0;
+    GLuint instanceVbo = 0, quadVao = 0, quadVbo = 0, quadIbo = 0;
     uint32_t quadIboCapacity = 0;
     TextureId white = 0, dot = 0;
 
@@ -376,13 +169,14 @@ struct Renderer::Impl {
     glm::mat4 viewProj{1.0f};
     glm::vec3 cameraPos{0}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
     std::array<glm::vec4, 6> frustum{};
+    float fogOpaqueAt = 0;  // metres from the camera where the fog hides everything
     std::vector<MeshDraw> draws;
     // Shadows of this view: the sun's frame, and casters the camera does not see.
     bool shadows = false;
+    bool shadowed = false;  // the shadow map of this view is drawn and read by its meshes
     ShadowFrame shadowFrame;
     std::array<glm::vec4, 6> shadowFrustum{};
     std::vector<MeshDraw> offscreenCasters, casters;
-    ShadowMap shadowMap;
     std::vector<InstanceData> instances;
     std::vector<SpriteItem> sprites;
     QuadList spriteQuads, particleQuads, overlay;
@@ -400,11 +194,9 @@ struct Renderer::Impl {
     void EnsureQuadIndices(uint32_t quads);
     void UploadQuads(const std::vector<QuadVertex>& vertices);
     void DrawQuadBatches(const QuadList& list, uint32_t baseQuad, FrameStats& stats, int frameH);
-    void SetQuadFog(bool on);
+    void UseQuadProgram(int fogMode, const glm::mat4& proj);
+    const MeshProgram& UseMeshProgram(const BatchKey& key, bool textured);
     void DrawMeshRange(size_t first, size_t count, FrameStats& stats);
-    void BindInstances(const GpuMesh& g, size_t first);
-    void DrawShadowMap(FrameStats& stats);
-    void DrawSky(FrameStats& stats);
     void BuildSprites();
 };
 
@@ -425,12 +217,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &m.quadVbo);
     glDeleteBuffers(1, &m.quadIbo);
     glDeleteVertexArrays(1, &m.quadVao);
-    glDeleteVertexArrays(1, &m.emptyVao);
-    glDeleteProgram(m.meshProgram);
-    glDeleteProgram(m.quadProgram);
-    glDeleteProgram(m.skyProgram);
-    glDeleteProgram(m.depthProgram);
-    m.shadowMap.Release();
+    m.programs.reset();
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
@@ -444,39 +231,15 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
             return nullptr;
         }
     }
-    m.meshProgram = LinkProgram(shaders::kMeshVertex, FragmentSource(shaders::kMeshFragment, true), &why);
-    if (m.meshProgram)
-        m.quadProgram = LinkProgram(shaders::kQuadVertex, FragmentSource(shaders::kQuadFragment, true), &why);
-    if (m.quadProgram) m.skyProgram = LinkProgram(shaders::kSkyVertex, shaders::kSkyFragment, &why);
-    if (m.skyProgram)
-        m.depthProgram =
-            LinkProgram(shaders::kMeshVertex, FragmentSource(shaders::kDepthFragment, false), &why);
-    if (!m.depthProgram) {
+    // The common programs are built now, so a broken shader shows at once; the rest on first use.
+    m.programs = std::make_unique<ShadingPrograms>();
+    bool built = m.programs->Mesh({0, false, true, false, 1}, &why) && m.programs->Quad(0, &why);
+    if (!built || !m.sky.Build(&why) || !m.shadowPass.Build(&why)) {
         if (error) *error = "renderer: " + why;
         return nullptr;
     }
-    auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    GLuint p = m.meshProgram;
-    m.mu = {loc(p, "uViewProj"),    loc(p, "uUvScale"),       loc(p, "uLightDir"),   loc(p, "uLightColor"),
-            loc(p, "uAmbientSky"),  loc(p, "uAmbientGround"), loc(p, "uLit"),        loc(p, "uTextured"),
-            loc(p, "uTexture"),     loc(p, "uFogMode"),       loc(p, "uFogColor"),   loc(p, "uFogParams"),
-            loc(p, "uCameraPos"),   loc(p, "uSkyTop"),        loc(p, "uSkyHorizon"), loc(p, "uSurface"),
-            loc(p, "uTime"),        loc(p, "uShadow"),        loc(p, "uShadowMap"),  loc(p, "uShadowMatrix"),
-            loc(p, "uShadowParams")};
-    m.depthViewProj = loc(m.depthProgram, "uViewProj");
-    // The shadow map has its own unit: a depth sampler must never share one with a colour sampler.
-    glUseProgram(m.meshProgram);
-    glUniform1i(m.mu.shadowMap, 1);
-    glUseProgram(0);
-    p = m.quadProgram;
-    m.qu = {loc(p, "uViewProj"), loc(p, "uTexture"),   loc(p, "uFogMode"),
-            loc(p, "uFogColor"), loc(p, "uFogParams"), loc(p, "uCameraPos")};
-    p = m.skyProgram;
-    m.su = {loc(p, "uInverseViewProj"), loc(p, "uOrthographic"), loc(p, "uTop"),      loc(p, "uHorizon"),
-            loc(p, "uGround"),          loc(p, "uLightDir"),     loc(p, "uSunColor"), loc(p, "uSun")};
 
     glGenBuffers(1, &m.instanceVbo);
-    glGenVertexArrays(1, &m.emptyVao);
     glGenVertexArrays(1, &m.quadVao);
     glGenBuffers(1, &m.quadVbo);
     glGenBuffers(1, &m.quadIbo);
@@ -503,6 +266,11 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     m.dot = r->CreateTexture(MakeSoftDotImage(64), {true, false, true});
     m.named["white"] = m.white;
     m.named["dot"] = m.dot;
+    const GLubyte* name = glGetString(GL_RENDERER);
+    std::string device = name ? reinterpret_cast<const char*>(name) : "";
+    std::transform(device.begin(), device.end(), device.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    r->software_ = device.find("pipe") != std::string::npos || device.find("software") != std::string::npos;
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         if (error) *error = "renderer: GL error " + std::to_string(err) + " while setting up";
@@ -720,6 +488,8 @@ void Renderer::BeginView(const View& view, const Environment& env) {
     Impl& m = *impl_;
     if (m.inView) EndView();
     m.inView = true;
+    ++m.viewSerial;
+    m.shadowed = false;
     m.view = view;
     m.env = env;
     m.env.lightDirection =
@@ -731,6 +501,14 @@ void Renderer::BeginView(const View& view, const Environment& env) {
     m.cameraUp = glm::normalize(glm::vec3(camera[1]));
     m.cameraForward = glm::normalize(glm::vec3(camera[2]));
     m.frustum = FrustumPlanes(m.viewProj);
+    m.fogOpaqueAt = view.orthographic ? INFINITY : FogOpaqueDistance(m.env);
+    // Every program this fog can ask for is built with the first view that has it (while the
+    // level loads), not when a new kind of surface first comes into sight.
+    if (m.fogModesBuilt.insert(int(m.env.fog)).second) {
+        std::string why;
+        if (!m.programs->BuildAll(int(m.env.fog), &why))
+            Log::Warningf("Mesh shading does not build: {}", why);
+    }
     m.shadows = env.shadowMapSize > 0 && !view.orthographic;
     if (m.shadows) {
         m.shadowFrame =
@@ -752,7 +530,9 @@ void Renderer::DrawMesh(MeshId id, const glm::mat4& model, const Material& mat) 
     float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                             glm::length(glm::vec3(model[2]))});
     float radius = g->sphereRadius * scale;
-    const bool visible = !OutsidePlanes(m.frustum, centre, radius);
+    // Past the fog's end a fogged mesh is only fog colour: not worth drawing.
+    const bool visible = !OutsidePlanes(m.frustum, centre, radius) &&
+                         !(mat.fog && glm::distance(centre, m.cameraPos) - radius > m.fogOpaqueAt);
     const bool casts = m.shadows && mat.castShadows && mat.blend == Blend::Opaque;
     if (!visible && !(casts && !OutsidePlanes(m.shadowFrustum, centre, radius))) {
         ++stats_.meshesCulled;
@@ -900,11 +680,52 @@ void Renderer::Impl::UploadQuads(const std::vector<QuadVertex>& vertices) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(QuadVertex)), vertices.data());
 }
 
-void Renderer::Impl::SetQuadFog(bool on) {
-    glUniform1i(qu.fogMode, on ? int(env.fog) : 0);
-    glUniform3fv(qu.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
-    glUniform3f(qu.fogParams, env.fogStart, env.fogEnd, env.fogDensity);
-    glUniform3fv(qu.cameraPos, 1, glm::value_ptr(cameraPos));
+void Renderer::Impl::UseQuadProgram(int fogMode, const glm::mat4& proj) {
+    QuadProgram* p = programs->Quad(fogMode);
+    if (!p) p = programs->Quad(0);
+    glUseProgram(p->id);
+    if (p->viewSerial == viewSerial) return;
+    p->viewSerial = viewSerial;
+    glUniformMatrix4fv(p->u.viewProj, 1, GL_FALSE, glm::value_ptr(proj));
+    glUniform3fv(p->u.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
+    glUniform3f(p->u.fogParams, env.fogStart, env.fogEnd, env.fogDensity);
+    glUniform3fv(p->u.cameraPos, 1, glm::value_ptr(cameraPos));
+}
+
+const MeshProgram& Renderer::Impl::UseMeshProgram(const BatchKey& key, bool textured) {
+    shaders::Shading want;
+    want.surface = (key.flags & kWater) ? 1 : (key.flags & kGround) ? 2 : 0;
+    want.textured = textured;
+    want.lit = key.flags & kLit;
+    want.shadowed = shadowed;
+    want.fogMode = (key.flags & kFog) ? int(env.fog) : 0;
+    std::string why;
+    MeshProgram* p = programs->Mesh(want, &why);
+    if (!p) {
+        if (warned.insert("shading " + why).second) Log::Warningf("Mesh shading falls back: {}", why);
+        p = programs->Mesh({0, false, true, false, 1});
+    }
+    glUseProgram(p->id);
+    if (p->viewSerial == viewSerial) return *p;
+    p->viewSerial = viewSerial;
+    const MeshUniforms& u = p->u;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(u.lightDir, 1, glm::value_ptr(env.lightDirection));
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(glm::vec3(env.lightColor) * env.lightIntensity));
+    glUniform3fv(u.ambientSky, 1, glm::value_ptr(glm::vec3(env.ambientSky) * env.ambientIntensity));
+    glUniform3fv(u.ambientGround, 1, glm::value_ptr(glm::vec3(env.ambientGround) * env.ambientIntensity));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
+    glUniform3f(u.fogParams, env.fogStart, env.fogEnd, env.fogDensity);
+    glUniform3fv(u.cameraPos, 1, glm::value_ptr(cameraPos));
+    glUniform3fv(u.skyTop, 1, glm::value_ptr(glm::vec3(env.skyTop)));
+    glUniform3fv(u.skyHorizon, 1, glm::value_ptr(glm::vec3(env.skyHorizon)));
+    glUniform1f(u.time, env.time);
+    if (shadowed) {
+        glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowFrame.viewProj));
+        glUniform3f(u.shadowParams, shadowFrame.texel, std::clamp(env.shadowStrength, 0.0f, 1.0f),
+                    1.0f / float(shadowPass.Size()));
+    }
+    return *p;
 }
 
 void Renderer::Impl::DrawQuadBatches(const QuadList& list, uint32_t baseQuad, FrameStats& stats, int frameH) {
@@ -937,12 +758,9 @@ void Renderer::Impl::DrawMeshRange(size_t first, size_t count, FrameStats& stats
         size_t j = i + 1;
         while (j < end && draws[j].key == key) ++j;
         const GpuMesh& g = meshes[key.mesh - 1];
-        glUniform1i(mu.lit, (key.flags & kLit) ? 1 : 0);
-        glUniform1i(mu.fogMode, (key.flags & kFog) ? int(env.fog) : 0);
-        glUniform2fv(mu.uvScale, 1, glm::value_ptr(key.uvScale));
         GLuint tex = TextureName(key.texture);
-        glUniform1i(mu.textured, tex ? 1 : 0);
-        glUniform1i(mu.surface, (key.flags & kWater) ? 1 : (key.flags & kGround) ? 2 : 0);
+        const MeshProgram& program = UseMeshProgram(key, tex != 0);
+        glUniform2fv(program.u.uvScale, 1, glm::value_ptr(key.uvScale));
         glBindTexture(GL_TEXTURE_2D, tex ? tex : TextureName(white));
         if (key.flags & kDoubleSided)
             glDisable(GL_CULL_FACE);
@@ -951,91 +769,13 @@ void Renderer::Impl::DrawMeshRange(size_t first, size_t count, FrameStats& stats
         SetBlend((key.flags & kAdditive) ? Blend::Additive
                  : (key.flags & kAlpha)  ? Blend::Alpha
                                          : Blend::Opaque);
-        BindInstances(g, i);
+        BindInstances(g, instanceVbo, i);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
         ++stats.drawCalls;
         stats.meshesDrawn += int(j - i);
         stats.triangles += int(j - i) * g.indexCount / 3;
         i = j;
     }
-}
-
-void Renderer::Impl::BindInstances(const GpuMesh& g, size_t first) {
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const GLsizei stride = sizeof(InstanceData);
-    const uintptr_t base = uintptr_t(first) * sizeof(InstanceData);
-    for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + c * 16));
-    for (GLuint c = 0; c < 3; ++c)
-        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, (void*)(base + 64 + c * 12));
-    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(InstanceData, color)));
-}
-
-// Depth of every caster from the sun. Their copies follow the view's own in the instance
-// buffer, grouped by mesh; closed meshes draw their back faces, which keeps lit faces clear
-// of self-shadowing speckle.
-void Renderer::Impl::DrawShadowMap(FrameStats& stats) {
-    shadowMap.Resize(env.shadowMapSize);
-    if (!shadowMap.fbo) {
-        shadows = false;
-        return;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.fbo);
-    glViewport(0, 0, shadowMap.size, shadowMap.size);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(depthProgram);
-    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(shadowFrame.viewProj));
-    const size_t base = draws.size();
-    size_t i = 0;
-    while (i < casters.size()) {
-        const MeshId mesh = casters[i].key.mesh;
-        const bool twoSided = casters[i].key.flags & kDoubleSided;
-        size_t j = i + 1;
-        while (j < casters.size() && casters[j].key.mesh == mesh &&
-               bool(casters[j].key.flags & kDoubleSided) == twoSided)
-            ++j;
-        const GpuMesh& g = meshes[mesh - 1];
-        if (twoSided) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_FRONT);
-        }
-        BindInstances(g, base + i);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
-        ++stats.drawCalls;
-        i = j;
-    }
-    glCullFace(GL_BACK);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-}
-
-void Renderer::Impl::DrawSky(FrameStats& stats) {
-    glUseProgram(skyProgram);
-    glm::mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(su.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform1i(su.orthographic, view.orthographic ? 1 : 0);
-    glUniform3fv(su.top, 1, glm::value_ptr(glm::vec3(env.skyTop)));
-    glUniform3fv(su.horizon, 1, glm::value_ptr(glm::vec3(env.skyHorizon)));
-    glUniform3fv(su.ground, 1, glm::value_ptr(glm::vec3(env.skyGround)));
-    glUniform3fv(su.lightDir, 1, glm::value_ptr(env.lightDirection));
-    glUniform3fv(su.sunColor, 1, glm::value_ptr(glm::vec3(env.lightColor)));
-    glUniform1i(su.sun, env.sunDisc ? 1 : 0);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_LEQUAL);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
 }
 
 void Renderer::EndView() {
@@ -1102,32 +842,16 @@ void Renderer::EndView() {
                         m.instances.data());
         const bool shadowed = m.shadows && !m.casters.empty();
         if (shadowed) {
-            m.DrawShadowMap(stats_);
+            if (!m.shadowPass.Draw(m.env.shadowMapSize, m.shadowFrame, m.casters, m.meshes, m.instanceVbo,
+                                   m.draws.size(), stats_))
+                m.shadows = false;
             glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
             glViewport(vx, frameH_ - vy - vh, vw, vh);
         }
-        glUseProgram(m.meshProgram);
-        glUniformMatrix4fv(m.mu.viewProj, 1, GL_FALSE, glm::value_ptr(m.viewProj));
-        glUniform3fv(m.mu.lightDir, 1, glm::value_ptr(m.env.lightDirection));
-        glUniform3fv(m.mu.lightColor, 1, glm::value_ptr(glm::vec3(m.env.lightColor) * m.env.lightIntensity));
-        glUniform3fv(m.mu.ambientSky, 1,
-                     glm::value_ptr(glm::vec3(m.env.ambientSky) * m.env.ambientIntensity));
-        glUniform3fv(m.mu.ambientGround, 1,
-                     glm::value_ptr(glm::vec3(m.env.ambientGround) * m.env.ambientIntensity));
-        glUniform3fv(m.mu.fogColor, 1, glm::value_ptr(glm::vec3(m.env.fogColor)));
-        glUniform3f(m.mu.fogParams, m.env.fogStart, m.env.fogEnd, m.env.fogDensity);
-        glUniform3fv(m.mu.cameraPos, 1, glm::value_ptr(m.cameraPos));
-        glUniform1i(m.mu.texture, 0);
-        glUniform3fv(m.mu.skyTop, 1, glm::value_ptr(glm::vec3(m.env.skyTop)));
-        glUniform3fv(m.mu.skyHorizon, 1, glm::value_ptr(glm::vec3(m.env.skyHorizon)));
-        glUniform1f(m.mu.time, m.env.time);
-        glUniform1i(m.mu.shadow, shadowed && m.shadows ? 1 : 0);
-        if (shadowed && m.shadows) {
-            glUniformMatrix4fv(m.mu.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m.shadowFrame.viewProj));
-            glUniform3f(m.mu.shadowParams, m.shadowFrame.texel, std::clamp(m.env.shadowStrength, 0.0f, 1.0f),
-                        1.0f / float(m.shadowMap.size));
+        m.shadowed = shadowed && m.shadows;
+        if (m.shadowed) {
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, m.shadowMap.depth);
+            glBindTexture(GL_TEXTURE_2D, m.shadowPass.DepthTexture());
             glActiveTexture(GL_TEXTURE0);
         }
         glEnable(GL_DEPTH_TEST);
@@ -1137,7 +861,7 @@ void Renderer::EndView() {
         glDepthMask(GL_TRUE);
         m.DrawMeshRange(0, opaque, stats_);
     }
-    if (m.view.clear == ClearMode::Sky) m.DrawSky(stats_);
+    if (m.view.clear == ClearMode::Sky) m.sky.Draw(m.viewProj, m.view.orthographic, m.env, stats_);
 
     m.BuildSprites();
     const uint32_t spriteCount = m.spriteQuads.QuadCount();
@@ -1147,10 +871,7 @@ void Renderer::EndView() {
         m.UploadQuads(all);
     }
     auto beginQuads = [&] {
-        glUseProgram(m.quadProgram);
-        glUniformMatrix4fv(m.qu.viewProj, 1, GL_FALSE, glm::value_ptr(m.viewProj));
-        glUniform1i(m.qu.texture, 0);
-        m.SetQuadFog(true);
+        m.UseQuadProgram(int(m.env.fog), m.viewProj);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glEnable(GL_DEPTH_TEST);
@@ -1160,7 +881,6 @@ void Renderer::EndView() {
         m.DrawQuadBatches(m.spriteQuads, 0, stats_, frameH_);
     }
     if (opaque < m.draws.size()) {
-        glUseProgram(m.meshProgram);
         glDepthMask(GL_FALSE);
         m.DrawMeshRange(opaque, m.draws.size() - opaque, stats_);
     }
@@ -1316,11 +1036,8 @@ void Renderer::EndOverlay() {
     glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
     glViewport(0, 0, frameW_, frameH_);
     m.UploadQuads(m.overlay.vertices);
-    glUseProgram(m.quadProgram);
-    glm::mat4 proj = glm::ortho(0.0f, float(frameW_), float(frameH_), 0.0f, -1.0f, 1.0f);
-    glUniformMatrix4fv(m.qu.viewProj, 1, GL_FALSE, glm::value_ptr(proj));
-    glUniform1i(m.qu.texture, 0);
-    m.SetQuadFog(false);
+    ++m.viewSerial;
+    m.UseQuadProgram(0, glm::ortho(0.0f, float(frameW_), float(frameH_), 0.0f, -1.0f, 1.0f));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);

@@ -169,6 +169,9 @@ class Renderer {
     void EndOverlay();
 
     const FrameStats& Stats() const { return stats_; }
+    // The GL driver draws on the processor (it names itself so): every pixel costs, so the game
+    // picks a low quality level there.
+    bool SoftwareRasterizer() const { return software_; }
     // What the frame holds so far (window or target); call before the window's Swap.
     Image ReadPixels() const;
 
@@ -179,6 +182,7 @@ class Renderer {
     std::unique_ptr<Impl> impl_;
     int frameW_ = 0, frameH_ = 0;
     FrameStats stats_;
+    bool software_ = false;
 };
 
 }  // namespace tv::gfx

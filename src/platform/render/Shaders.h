@@ -1,7 +1,24 @@
 #pragma once
 // GLSL ES 3.00 sources of the renderer (internal to platform/render).
 
+#include <string>
+
 namespace tv::gfx::shaders {
+
+// What one compiled mesh or quad shader does; the features below are compiled in or out.
+struct Shading {
+    int surface = 0;  // 0 plain, 1 water, 2 ground
+    bool textured = false, lit = false, shadowed = false;
+    int fogMode = 0;  // 0 off, 1 linear, 2 exponential, 3 exponential squared
+};
+
+// The version line, precision and feature switches a fragment source starts with.
+inline std::string ShadingPrefix(const Shading& s) {
+    return "#version 300 es\nprecision highp float;\n#define SURFACE " + std::to_string(s.surface) +
+           "\n#define TEXTURED " + std::to_string(s.textured ? 1 : 0) + "\n#define LIT " +
+           std::to_string(s.lit ? 1 : 0) + "\n#define SHADOWED " + std::to_string(s.shadowed ? 1 : 0) +
+           "\n#define FOG_MODE " + std::to_string(s.fogMode) + "\n";
+}
 
 // Lit meshes, one instance per drawn copy (model matrix, normal matrix, colour).
 inline constexpr const char* kMeshVertex = R"(#version 300 es
@@ -33,22 +50,31 @@ void main() {
 }
 )";
 
+// FOG_MODE: 0 off, 1 linear, 2 exponential, 3 exponential squared (see ShadingPrefix).
 inline constexpr const char* kFogFunction = R"(
-uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // start, end, density
 uniform vec3 uCameraPos;
 vec3 ApplyFog(vec3 c, vec3 world) {
-    if (uFogMode == 0) return c;
+#if FOG_MODE == 0
+    return c;
+#else
     float d = length(world - uCameraPos);
-    float f;
-    if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.z * d);
-    else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+#if FOG_MODE == 1
+    float f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0);
+#elif FOG_MODE == 2
+    float f = exp(-uFogParams.z * d);
+#else
+    float f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+#endif
     return mix(uFogColor, c, f);
+#endif
 }
 )";
 
+// Each feature is compiled in or out (SURFACE 0 plain, 1 water, 2 ground; TEXTURED, LIT,
+// SHADOWED 0 or 1): a software rasteriser runs both sides of a branch on a uniform, so one
+// shader with every feature behind uniforms would pay for water waves on every tree.
 inline constexpr const char* kMeshFragment = R"(
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -56,12 +82,8 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
-uniform int uLit;
-uniform int uTextured;
-uniform int uSurface;  // 0 plain, 1 water, 2 ground
 uniform float uTime;
 uniform sampler2D uTexture;
-uniform int uShadow;
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform vec3 uShadowParams;  // metres per texel, strength, 1 / texels per side
@@ -71,10 +93,10 @@ in vec4 vColor;
 in vec2 vUv;
 out vec4 oColor;
 
+#if SHADOWED == 1
 // Light reaching this point from the sun, 0..1: four filtered taps of the depth map, fading
 // out towards the map's edge.
 float SunLight(vec3 n) {
-    if (uShadow == 0) return 1.0;
     vec4 p = uShadowMatrix * vec4(vWorld + n * (uShadowParams.x * 1.5), 1.0);
     vec3 q = p.xyz * 0.5 + 0.5;
     vec2 edge = abs(q.xy * 2.0 - 1.0);
@@ -85,7 +107,11 @@ float SunLight(vec3 n) {
                 texture(uShadowMap, vec3(q.xy + vec2(-o, o), q.z)) + texture(uShadowMap, vec3(q.xy + vec2(o, o), q.z));
     return 1.0 - (1.0 - lit * 0.25) * uShadowParams.y * fade;
 }
+#else
+float SunLight(vec3 n) { return 1.0; }
+#endif
 
+#if SURFACE == 1
 // Slope of a few travelling waves at p. Each wave fades out where it would change faster
 // than the pixels can show (far away, at a slant), so distant water does not shimmer.
 vec2 Wave(vec2 p, vec2 dir, float k, float speed, float amplitude) {
@@ -101,36 +127,37 @@ vec2 WaveSlope(vec2 p) {
     g += Wave(p, vec2(0.62, -0.78), 2.31, 4.4, 0.04);
     return g;
 }
+#endif
 
 void main() {
     vec4 c = vColor;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    if (uSurface == 2) {
-        // Two scales of detail, so the ground reads at a hundred metres and at ten.
-        float fine = texture(uTexture, vWorld.xz * 0.11).r, coarse = texture(uTexture, vWorld.xz * 0.013).r;
-        c.rgb *= (0.84 + 0.32 * fine) * (0.82 + 0.36 * coarse);
-    } else if (uTextured == 1) {
-        c *= texture(uTexture, vUv);
-    }
+#if SURFACE == 2
+    // Two scales of detail, so the ground reads at a hundred metres and at ten.
+    float fine = texture(uTexture, vWorld.xz * 0.11).r, coarse = texture(uTexture, vWorld.xz * 0.013).r;
+    c.rgb *= (0.84 + 0.32 * fine) * (0.82 + 0.36 * coarse);
+#elif TEXTURED == 1
+    c *= texture(uTexture, vUv);
+#endif
     vec3 glint = vec3(0.0);
-    if (uSurface == 1) {
-        vec2 g = WaveSlope(vWorld.xz);
-        n = normalize(vec3(-g.x, 1.0, -g.y));
-        vec3 v = normalize(uCameraPos - vWorld);
-        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-        vec3 r = reflect(-v, n);
-        vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(r.y * 1.6, 0.0, 1.0));
-        c.rgb = mix(c.rgb, sky, 0.08 + 0.5 * fresnel);
-        c.a = mix(c.a, 1.0, fresnel);
-        glint = uLightColor * pow(max(dot(r, -uLightDir), 0.0), 120.0) * 1.4;
-    }
-    if (uLit == 1) {
-        float sun = SunLight(n);
-        float diffuse = max(dot(n, -uLightDir), 0.0) * sun;
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        c.rgb = c.rgb * (ambient + uLightColor * diffuse) + glint * sun;
-    }
+#if SURFACE == 1
+    vec2 g = WaveSlope(vWorld.xz);
+    n = normalize(vec3(-g.x, 1.0, -g.y));
+    vec3 v = normalize(uCameraPos - vWorld);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+    vec3 r = reflect(-v, n);
+    vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(r.y * 1.6, 0.0, 1.0));
+    c.rgb = mix(c.rgb, sky, 0.08 + 0.5 * fresnel);
+    c.a = mix(c.a, 1.0, fresnel);
+    glint = uLightColor * pow(max(dot(r, -uLightDir), 0.0), 120.0) * 1.4;
+#endif
+#if LIT == 1
+    float sun = SunLight(n);
+    float diffuse = max(dot(n, -uLightDir), 0.0) * sun;
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    c.rgb = c.rgb * (ambient + uLightColor * diffuse) + glint * sun;
+#endif
     oColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
 }
 )";

@@ -446,6 +446,10 @@ void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&,
                                const gfx::RenderTarget* target) {
     renderer_ = renderer;
     target_ = target;
+    // What the driver can hold caps the automatic quality choice while it draws.
+    QualitySettings::SetDeviceCeiling(renderer && renderer->SoftwareRasterizer()
+                                          ? std::optional<int>(QualitySettings::kSoftwareRasterizerLevel)
+                                          : std::nullopt);
     frameSize_ = std::move(frameSize);
     for (MeshRenderer* m : meshes) m->meshId = 0;
     for (Terrain* t : terrains) t->meshId = t->skirtId = 0;

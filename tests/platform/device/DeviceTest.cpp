@@ -35,6 +35,22 @@ TEST(QualitySettings, EveryLevelChangesWhatTheRendererDraws) {
     QualitySettings::SetQualityLevel(3);
 }
 
+TEST(QualitySettings, TheDeviceCeilingCapsTheAutomaticChoiceOnly) {
+    const int last = static_cast<int>(QualitySettings::Levels().size()) - 1;
+    QualitySettings::SetDeviceCeiling(std::nullopt);
+    EXPECT_EQ(QualitySettings::ForThisDevice(4), 4);
+    EXPECT_EQ(QualitySettings::ForThisDevice(99), last);
+    EXPECT_EQ(QualitySettings::ForThisDevice(-3), 0);
+    QualitySettings::SetDeviceCeiling(1);
+    EXPECT_EQ(QualitySettings::ForThisDevice(4), 1);
+    EXPECT_EQ(QualitySettings::ForThisDevice(0), 0);
+    // A level set by hand still goes above it (the benchmarks measure every level).
+    QualitySettings::SetQualityLevel(4);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 4);
+    QualitySettings::SetDeviceCeiling(std::nullopt);
+    QualitySettings::SetQualityLevel(3);
+}
+
 TEST(SystemInfo, ReportsRealMemoryUnlessScripted) {
     SystemInfo::SetSystemMemorySize(std::nullopt);
     EXPECT_GT(SystemInfo::systemMemorySize(), 64);

@@ -5,6 +5,7 @@
 
 #include "platform/render/RenderFixture.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/ShadingPrograms.h"
 
 namespace tv::gfx {
 namespace {
@@ -86,6 +87,55 @@ TEST_F(RendererWindow, CopiesOfOneMeshBatchIntoOneDraw) {
     EXPECT_EQ(renderer->Stats().meshesDrawn, 500);
     EXPECT_EQ(renderer->Stats().meshesCulled, 1);
     EXPECT_EQ(renderer->Stats().drawCalls, 1);
+}
+
+// Past the fog's end a fogged mesh would be fog colour only, so it is not drawn; one that
+// ignores fog still is, and without fog nothing is culled by distance.
+TEST_F(RendererWindow, FoggedMeshesPastTheFogsEndAreCulled) {
+    auto target = RenderTarget::Create(64, 64);
+    ASSERT_TRUE(target);
+    MeshId box = renderer->PrimitiveMesh(MeshDesc{Primitive::Box, glm::vec3(2)});
+    View view = PerspectiveView({0, 0, 0}, glm::quat(1, 0, 0, 0), 60, 1, 0.1f, 5000);
+    struct Case {
+        FogMode fog;
+        float distance;
+        bool fogged;
+        int drawn;
+    } cases[] = {
+        {FogMode::Linear, 300, true, 1},      {FogMode::Linear, 700, true, 0},
+        {FogMode::Linear, 700, false, 1},     {FogMode::Off, 4000, true, 1},
+        {FogMode::Exponential, 300, true, 1}, {FogMode::Exponential, 3000, true, 0},
+    };
+    for (const Case& c : cases) {
+        Environment env;
+        env.fog = c.fog;
+        env.fogStart = 100;
+        env.fogEnd = 500;
+        env.fogDensity = 0.004f;  // a 255th of the colour left at about 1,400 m
+        renderer->BeginFrame(0, 0, target.get());
+        renderer->BeginView(view, env);
+        Material m;
+        m.fog = c.fogged;
+        renderer->DrawMesh(box, glm::translate(glm::mat4(1), {0, 0, c.distance}), m);
+        renderer->EndView();
+        renderer->EndFrame();
+        EXPECT_EQ(renderer->Stats().meshesDrawn, c.drawn)
+            << "fog " << int(c.fog) << " at " << c.distance << " m, fogged " << c.fogged;
+    }
+}
+
+// Every set of shading features compiles; sets that look the same share one program.
+TEST_F(RendererWindow, EveryShadingVariantBuilds) {
+    ShadingPrograms programs;
+    std::string error;
+    for (int fog = 0; fog < 4; ++fog)
+        EXPECT_TRUE(programs.BuildAll(fog, &error)) << "fog " << fog << ": " << error;
+    // Per fog mode: plain 6 (unlit folds the shadow away), water 3 and ground 3; one quad program.
+    EXPECT_EQ(programs.Count(), 4u * (12 + 1));
+    shaders::Shading water{1, true, true, true, 1};
+    shaders::Shading plainWater{1, false, true, true, 1};
+    EXPECT_EQ(programs.Mesh(water), programs.Mesh(plainWater));
+    EXPECT_NE(programs.Mesh({0, false, true, true, 1}), programs.Mesh({0, false, true, false, 1}));
 }
 
 // The camera sees only the ground beside a box; the sun, low from the -x side, throws the
