@@ -6,6 +6,8 @@
 # target gives its executions and executions per second.
 # FUZZ_FORK=N runs N worker processes per target (libFuzzer's -fork), for long runs on a
 # machine with cores to spare; the figures are then the workers' together.
+# FUZZ_DIR=DIR keeps the corpora, findings and logs there instead of in BUILD_DIR, for long
+# campaigns that outlive the build folder.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
@@ -73,10 +75,11 @@ for t in "${targets[@]}"; do
   bin="$build/fuzz/fuzz_$t"
   [ -x "$bin" ] || { echo "fuzz: no target $bin (build the fuzz preset first)" >&2; exit 2; }
   [ "$t" = settings_store ] && store_seed
-  corpus="$build/corpus/$t"
-  findings="$build/findings/$t"
+  work="${FUZZ_DIR:-$build}"
+  corpus="$work/corpus/$t"
+  findings="$work/findings/$t"
   mkdir -p "$corpus" "$findings"
-  log="$build/findings/$t.log"
+  log="$work/findings/$t.log"
   echo "fuzz: $t for ${seconds}s"
   # Only .json files from the asset folders: the READMEs beside them are no seeds.
   seeddirs=()
@@ -97,7 +100,10 @@ for t in "${targets[@]}"; do
   status=0
   fork=()
   [ "${FUZZ_FORK:-1}" -gt 1 ] && fork=(-fork="$FUZZ_FORK")
-  ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" ALSOFT_DRIVERS=null \
+  # Each allocation keeps the 8 innermost frames of where it was made and freed (30 by
+  # default): unwinding and storing those stacks was a tenth of the time of the targets that
+  # allocate most, and a finding is replayed with the full stacks anyway.
+  ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:malloc_context_size=8" ALSOFT_DRIVERS=null \
     "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -max_len="$(max_len_for "$t")" \
       -print_final_stats=1 "${fork[@]}" -artifact_prefix="$findings/" "$corpus" "${seeddirs[@]}" >"$log" 2>&1 ||
     status=$?
