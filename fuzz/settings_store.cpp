@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tv;
     fuzz::FreshRun run;
-    Empty(Folder());
+    // The folder is empty here: made so, and emptied when the last input ended.
     {
         FILE* f = std::fopen((Folder() / "settings.db").c_str(), "wb");
         if (!f) std::abort();

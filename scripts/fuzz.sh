@@ -4,8 +4,10 @@
 # The corpus grows in BUILD_DIR/corpus/TARGET and is kept between runs; findings (crash-*,
 # leak-*, timeout-*) land in BUILD_DIR/findings/TARGET and fail the run. The last line of each
 # target gives its executions and executions per second.
-# FUZZ_FORK=N runs N worker processes per target (libFuzzer's -fork), for long runs on a
-# machine with cores to spare; the figures are then the workers' together.
+# FUZZ_FORK=N runs N worker processes per target, for long runs on a machine with cores to
+# spare; the figures are then the workers' together.
+# FUZZ_DIR=DIR keeps the corpora, findings and logs there instead of in BUILD_DIR, for long
+# campaigns that outlive the build folder.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
@@ -73,10 +75,11 @@ for t in "${targets[@]}"; do
   bin="$build/fuzz/fuzz_$t"
   [ -x "$bin" ] || { echo "fuzz: no target $bin (build the fuzz preset first)" >&2; exit 2; }
   [ "$t" = settings_store ] && store_seed
-  corpus="$build/corpus/$t"
-  findings="$build/findings/$t"
+  work="${FUZZ_DIR:-$build}"
+  corpus="$work/corpus/$t"
+  findings="$work/findings/$t"
   mkdir -p "$corpus" "$findings"
-  log="$build/findings/$t.log"
+  log="$work/findings/$t.log"
   echo "fuzz: $t for ${seconds}s"
   # Only .json files from the asset folders: the READMEs beside them are no seeds.
   seeddirs=()
@@ -95,27 +98,38 @@ for t in "${targets[@]}"; do
     fi
   done
   status=0
-  fork=()
-  [ "${FUZZ_FORK:-1}" -gt 1 ] && fork=(-fork="$FUZZ_FORK")
-  ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" ALSOFT_DRIVERS=null \
-    "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -max_len="$(max_len_for "$t")" \
-      -print_final_stats=1 "${fork[@]}" -artifact_prefix="$findings/" "$corpus" "${seeddirs[@]}" >"$log" 2>&1 ||
-    status=$?
-  if [ ${#fork[@]} -gt 0 ]; then
-    # The parent's last progress line: "#EXECS: cov: ... exec/s RATE ...".
-    last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1)
-    execs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#')
-    rate=$(echo "$last" | grep -oE 'exec/s [0-9]+' | grep -oE '[0-9]+$')
-  else
-    execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-    rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-  fi
+  # FUZZ_FORK workers are independent processes over the one corpus folder, each taking up
+  # what the others add (libFuzzer's -jobs). Its -fork mode instead restarts every worker
+  # after 1, 2, 3 ... seconds, and a target that starts the game anew and reads 30 seeds
+  # each time spent most of a half-hour run starting.
+  workers="${FUZZ_FORK:-1}"
+  jobs=()
+  rundir="$work/findings/$t.workers"
+  rm -rf "$rundir"
+  mkdir -p "$rundir"
+  [ "$workers" -gt 1 ] && jobs=(-jobs="$workers" -workers="$workers")
+  before=$(find "$findings" -type f | wc -l)
+  # Each allocation keeps the 8 innermost frames of where it was made and freed (30 by
+  # default): unwinding and storing those stacks was a tenth of the time of the targets that
+  # allocate most, and a finding is replayed with the full stacks anyway.
+  (cd "$rundir" && ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:malloc_context_size=8" \
+    ALSOFT_DRIVERS=null "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 \
+    -max_len="$(max_len_for "$t")" -print_final_stats=1 "${jobs[@]}" -artifact_prefix="$findings/" \
+    "$corpus" "${seeddirs[@]}" >"$log" 2>&1) || status=$?
+  # Every worker's figures: its own log (fuzz-N.log) with several, the one log otherwise.
+  logs=("$log")
+  [ "$workers" -gt 1 ] && logs=("$rundir"/fuzz-*.log)
+  sum() { cat "${logs[@]}" | grep -o "stat::$1: *[0-9]*" | grep -o '[0-9]*$' | awk '{s += $1} END {print s + 0}'; }
+  execs=$(sum number_of_executed_units)
+  rate=$(sum average_exec_per_sec)
+  # A worker that found something stops; the others run on, so the folder tells.
+  [ "$(find "$findings" -type f | wc -l)" -gt "$before" ] && [ "$status" -eq 0 ] && status=1
   execs=${execs:-0}
   rate=${rate:-0}
   line="fuzz: $t: $execs executions, $rate per second"
   if [ "$status" -ne 0 ]; then
-    line="$line, FINDING (exit $status): see $log and $findings"
-    tail -n 40 "$log" >&2
+    line="$line, FINDING (exit $status): see $findings and ${logs[*]}"
+    tail -n 40 "${logs[@]}" >&2
     failed=1
   fi
   echo "$line"
