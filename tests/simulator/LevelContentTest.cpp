@@ -8,11 +8,14 @@
 // `--gtest_filter='*Level07Plane2'`. The career runs fly when TOLVARA_CONTENT=1 is set
 // (`make content` flies them in parallel through ctest); otherwise each reports itself
 // skipped with that reason. The fixture worlds and the career's plane table always run.
+// TOLVARA_CONTENT_TRACE=N prints the flight every N half seconds; TOLVARA_FRAME_DUMP=1 prints
+// every frame's position, velocity and spin in hex floats, to compare two builds' flights.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -55,6 +58,8 @@ struct Flight {
     std::string target;  // what the pilot was making for at the end
     double seconds = 0;
     double wallSeconds = 0;
+    // The plane's position, velocity and spin after each frame it was flown.
+    std::vector<std::array<float, 9>> track;
 
     bool Finished() const { return complete && !crashed && ringsPassed == ringCount && ringCount > 0; }
     std::string Describe(int level, int plane) const {
@@ -89,8 +94,19 @@ class LevelFlight : public GamePlayFixture {
         Game_Manager& gm = GM();
         const bool trace = std::getenv("TOLVARA_CONTENT_TRACE") != nullptr;
         const AutoPilot* pilot = GM().object().GetComponent<AutoPilot>();
+        const bool dump = std::getenv("TOLVARA_FRAME_DUMP") != nullptr;
         while (f.seconds < limit) {
-            Frames(30);
+            for (int k = 0; k < 30; ++k) {
+                Frames(1);
+                if (!gm.gamePlay_active_plane) continue;
+                Vector3 p = gm.gamePlay_active_plane->transform().position();
+                Vector3 v = Body().velocity();
+                Vector3 w = Body().angularVelocity();
+                f.track.push_back({p.x, p.y, p.z, v.x, v.y, v.z, w.x, w.y, w.z});
+                if (dump)
+                    std::printf("F %zu p %a %a %a v %a %a %a w %a %a %a %s\n", f.track.size(), p.x, p.y, p.z,
+                                v.x, v.y, v.z, w.x, w.y, w.z, pilot ? pilot->targetName().c_str() : "");
+            }
             f.seconds += 30 * kFrame;
             if (trace && gm.gamePlay_active_plane &&
                 static_cast<int>(f.seconds * 2 + 0.01) %
@@ -158,6 +174,18 @@ TEST_F(LevelContentTest, TheFixtureRouteIsFlownToTheGoalAndARingInAMountainStops
     EXPECT_FALSE(broken.complete);
     EXPECT_EQ(broken.ringsPassed, 1) << broken.Describe(2, 0);
     EXPECT_EQ(broken.lastRing, "Ring1") << "the failure names the last ring reached";
+}
+
+// No wall clock, unseeded chance or state left by an earlier flight may steer a flight: the
+// same level flown twice in one process is the same to the bit, frame by frame.
+TEST_F(LevelContentTest, TheSameFlightFlownTwiceIsTheSameFrameByFrame) {
+    Flight first = Fly(2, 0, "FreeRings", 240.0);
+    Flight second = Fly(2, 0, "FreeRings", 240.0);
+    ASSERT_FALSE(first.track.empty());
+    ASSERT_EQ(first.track.size(), second.track.size())
+        << first.Describe(2, 0) << " / " << second.Describe(2, 0);
+    for (size_t i = 0; i < first.track.size(); ++i)
+        ASSERT_EQ(first.track[i], second.track[i]) << "the flights part at frame " << i + 1;
 }
 
 // The career runs below take their planes from this table: it must be the one On_Next walks.
