@@ -97,7 +97,7 @@ class AutoPilot : public Behaviour {
     static constexpr float kFinalRoom = 1300.0f;    // metres before the touch-down stretch the final begins
     static constexpr float kGoRound = 350.0f;       // metres past its origin: missed, round again
     static constexpr float kStretch = 300.0f;       // the touch-down stretch's length
-    static constexpr float kCircling = 40.0f;       // seconds on one ring taken as circling it
+    static constexpr float kCircling = 60.0f;       // seconds on one ring taken as circling it
     static constexpr float kGlideSlope = 0.06f;     // height lost per metre on the final
     static constexpr float kClimbOverAngle = 0.2f;  // radians: steeper than this, go round instead
 };
