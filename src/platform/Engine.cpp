@@ -692,31 +692,38 @@ void Engine::RunRoutines() {
 
 // ---- frame ----
 
-// A pass calls the behaviours on its list in order. Those that join during the pass
-// (made by an earlier one) wait for the next frame, as do those not yet started.
-template <class Call>
-void Engine::RunPass(CallList& list, const char* callback, Call&& call) {
+// A walk visits the behaviours on a list in order. Those that join during it (made by an
+// earlier one) wait for the next walk.
+template <class Visit>
+void Engine::WalkList(CallList& list, Visit&& visit) {
     list.Sweep();
     const unsigned long long last = behaviourOrder_;
     list.passing = true;
     for (list.cursor = 0; list.cursor < list.slots.size(); ++list.cursor) {
         const CallList::Slot slot = list.slots[list.cursor];
         if (slot.order > last) break;
-        Behaviour* b = slot.behaviour;
-        if (!b || !b->started_) continue;
+        if (slot.behaviour) visit(*slot.behaviour);
+    }
+    list.passing = false;
+}
+
+// A pass calls the started behaviours on its list; one found lacking the callback leaves it.
+template <class Call>
+void Engine::RunPass(CallList& list, const char* callback, Call&& call) {
+    WalkList(list, [&](Behaviour& b) {
+        if (!b.started_) return;
         reachedEmpty_ = false;
         try {
-            call(*b);
+            call(b);
         } catch (const std::exception& e) {
-            ReportFailure(*b, callback, e);
+            ReportFailure(b, callback, e);
         }
         if (reachedEmpty_) {
             // Only the empty body does nothing, so the behaviour is still there.
-            b->lacks_ |= list.lack;
-            list.Leave(*b);
+            b.lacks_ |= list.lack;
+            list.Leave(b);
         }
-    }
-    list.passing = false;
+    });
 }
 
 void Engine::RunFixedSteps() {
@@ -733,21 +740,13 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunStarts() {
-    CallList& list = starts_;
-    list.Sweep();
-    const unsigned long long last = behaviourOrder_;
-    list.passing = true;
-    for (list.cursor = 0; list.cursor < list.slots.size(); ++list.cursor) {
-        const CallList::Slot slot = list.slots[list.cursor];
-        if (slot.order > last) break;
-        Behaviour* b = slot.behaviour;
-        if (!b || !b->awoken_ || b->started_) continue;
-        b->started_ = true;
-        list.slots[list.cursor].behaviour = nullptr;
-        ++list.holes;
-        Guard(*b, "Start", [b] { b->Start(); });
-    }
-    list.passing = false;
+    WalkList(starts_, [this](Behaviour& b) {
+        if (!b.awoken_ || b.started_) return;
+        b.started_ = true;
+        starts_.slots[starts_.cursor].behaviour = nullptr;
+        ++starts_.holes;
+        Guard(b, "Start", [&b] { b.Start(); });
+    });
 }
 
 void Engine::RunUpdates() {

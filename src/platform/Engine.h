@@ -272,6 +272,8 @@ class Engine {
         void Sweep();
     };
     static constexpr unsigned char kLacksFixedUpdate = 1, kLacksUpdate = 2, kLacksLateUpdate = 4;
+    template <class Visit>
+    void WalkList(CallList& list, Visit&& visit);
     template <class Call>
     void RunPass(CallList& list, const char* callback, Call&& call);
 
