@@ -127,7 +127,15 @@ void GameController::Start() {
     AnalyticsCatalogue::MiniLevelStart(levelno);
 }
 
+bool GameController::ViewX(float& x) {
+    CameraFollow2D* cam = CameraFollow2D::instance.get();
+    if (!cam) return false;
+    x = cam->transform().position().x;
+    return true;
+}
+
 void GameController::Update() {
+    if (float x; ViewX(x)) window_.Follow(x);
     if (gameState != state::gameRun) return;
     if (Input::GetKeyDown(KeyCode::Escape)) {
         if (!paused_)
@@ -155,7 +163,9 @@ SceneObject* GameController::CreatePlane(Vector3 at) {
 
 void GameController::ShowMenu() {
     CreatePlane({0, 0, 0});
-    Show(Levels.at(static_cast<size_t>(levelno - 1)), true);
+    const Ref<SceneObject>& level = Levels.at(static_cast<size_t>(levelno - 1));
+    if (float x; level && ViewX(x)) window_.Hold(*level, x);
+    Show(level, true);
     // The other levels never show in this scene load: they go at the end of the frame, so
     // no frame walks their objects.
     for (size_t i = 0; i < Levels.size(); ++i)

@@ -12,6 +12,7 @@
 
 #include "foundation/Singleton.h"
 #include "mini/Airplane.h"
+#include "mini/ContentWindow.h"
 #include "platform/Coroutine.h"
 
 namespace tv {
@@ -114,6 +115,10 @@ class GameController final : public Singleton<GameController> {
     void HideRectBanner();
     // One copy of a random template of `list` at (x, y); an empty list logs once and adds nothing.
     void Spawn(const std::vector<Ref<SceneObject>>& list, const char* listName, float x, float y);
+    // The camera's x, when the scene has the mini camera.
+    static bool ViewX(float& x);
+    // The live stretch of the level and of what was spawned.
+    ContentWindow window_;
     // Scaled time still owed to a Play that a pause cancelled; negative when none is owed.
     float playLeft_ = -1;
     bool paused_ = false;

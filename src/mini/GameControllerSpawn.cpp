@@ -49,7 +49,7 @@ void GameController::Spawn(const std::vector<Ref<SceneObject>>& list, const char
         return;
     }
     const Ref<SceneObject>& pick = list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))];
-    Instantiate(*pick, {x, y, 0}, Quaternion::identity());
+    window_.Track(Instantiate(*pick, {x, y, 0}, Quaternion::identity()));
 }
 
 void GameController::AddPickups() {

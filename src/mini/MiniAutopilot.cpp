@@ -101,11 +101,18 @@ const std::vector<MiniAutopilot::Found>& MiniAutopilot::Tagged(std::string_view 
     if (it == seen_.end()) it = seen_.insert(seen_.end(), {std::string(tag), {}, {}, -1000, {}});
     if (engine_.frameCount() - it->frame >= kRescanFrames) {
         it->frame = engine_.frameCount();
+        // The objects come in creation order, so those seen last time come in the same order
+        // and keep the sizes read then; only the new ones are measured.
+        std::vector<Ref<SceneObject>> before = std::move(it->objects);
+        std::vector<Vector2> halves = std::move(it->halves);
         it->objects.clear();
         it->halves.clear();
+        size_t k = 0;
         for (SceneObject* o : engine_.FindObjectsWithTag(tag)) {
+            while (k < before.size() && !before[k]) ++k;
+            bool known = k < before.size() && before[k].get() == o;
             it->objects.emplace_back(o);
-            it->halves.push_back(BoxHalf(*o));
+            it->halves.push_back(known ? halves[k++] : BoxHalf(*o));
         }
     }
     std::vector<Found>& out = it->live;
@@ -136,7 +143,11 @@ void MiniAutopilot::BeforeUpdate() {
 void MiniAutopilot::Fly() {
     GameController* gc = GameController::instance.get();
     SceneObject* plane = gc ? gc->CurrentPlane.get() : nullptr;
-    auto* pc = plane ? plane->GetComponent<PlayerController>() : nullptr;
+    if (plane != plane_.get()) {
+        plane_ = plane;
+        pilot_ = plane ? plane->GetComponent<PlayerController>() : nullptr;
+    }
+    PlayerController* pc = pilot_.get();
     bool live = pc && gc->GameRun && !pc->PlayerDead && gc->gameState == GameController::state::gameRun;
     bool press = false;
     if (live) {

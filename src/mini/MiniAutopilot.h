@@ -20,6 +20,8 @@
 
 namespace tv {
 
+class PlayerController;
+
 class MiniAutopilot final : public EngineSystem {
   public:
     explicit MiniAutopilot(Engine& engine) : engine_(engine) {}
@@ -52,6 +54,10 @@ class MiniAutopilot final : public EngineSystem {
         std::vector<Found> live;  // the last answer, its storage kept from frame to frame
     };
     std::deque<Seen> seen_;  // a tag seen first does not move the others
+
+    // The aircraft flown last and its controller, so a frame looks neither up.
+    Ref<SceneObject> plane_;
+    Ref<PlayerController> pilot_;
 
     Engine& engine_;
     bool on_ = false;

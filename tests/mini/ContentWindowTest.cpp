@@ -1,0 +1,100 @@
+// The live stretch of the mini mode's world: the level's far objects wait inactive until
+// the camera nears them, and whatever falls behind the camera or far below the ground goes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "mini/ContentWindow.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace tv {
+namespace {
+
+class ContentWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::Clear();
+        engine_ = std::make_unique<Engine>();
+    }
+    SceneObject* At(const char* name, Vector3 p, Transform* parent = nullptr) {
+        SceneObject* o = engine_->CreateObject(name, parent);
+        o->transform().setPosition(p);
+        return o;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->Step(0.02);
+    }
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(ContentWindowTest, FarObjectsOfTheLevelWaitUntilTheCameraComesWithinReach) {
+    SceneObject* level = At("Level", {});
+    level->SetActive(false);
+    constexpr float kReach = ContentWindow::kAhead;
+    SceneObject* near = At("Near", {kReach, 0, 0}, &level->transform());
+    SceneObject* far = At("Far", {kReach + 2000, 0, 0}, &level->transform());
+    SceneObject* farther = At("Farther", {kReach + 5000, 0, 0}, &level->transform());
+    SceneObject* hidden = At("Hidden", {kReach + 3000, 0, 0}, &level->transform());
+    hidden->SetActive(false);
+
+    ContentWindow window;
+    window.Hold(*level, 0);
+    level->SetActive(true);
+    EXPECT_TRUE(near->activeInHierarchy()) << "at the very end of the reach it is live";
+    EXPECT_FALSE(far->activeSelf());
+    EXPECT_FALSE(farther->activeSelf());
+    EXPECT_EQ(window.waiting(), 2u) << "an object the level keeps hidden is not woken";
+
+    window.Follow(1999);
+    EXPECT_FALSE(far->activeSelf());
+    window.Follow(2000);
+    EXPECT_TRUE(far->activeInHierarchy());
+    EXPECT_FALSE(farther->activeSelf());
+    window.Follow(10000);
+    EXPECT_TRUE(farther->activeInHierarchy());
+    EXPECT_FALSE(hidden->activeSelf());
+    EXPECT_EQ(window.waiting(), 0u);
+}
+
+TEST_F(ContentWindowTest, WhatFallsBehindTheCameraOrFarBelowTheGroundGoesAndNothingElse) {
+    constexpr float kBehind = ContentWindow::kBehind, kBelow = ContentWindow::kBelow;
+    SceneObject* level = At("Level", {});
+    SceneObject* tile = At("Tile", {0, 0, 0}, &level->transform());
+    ContentWindow window;
+    window.Hold(*level, 0);
+    SceneObject* ahead = At("Ahead", {500, 0, 0});
+    SceneObject* justIn = At("JustIn", {1000 - kBehind, 0, 0});
+    SceneObject* behind = At("Behind", {999 - kBehind, 0, 0});
+    SceneObject* fallen = At("Fallen", {1000, kBelow - 1, 0});
+    SceneObject* collected = At("Collected", {-50000, 0, 0});
+    collected->SetActive(false);  // a pickup taken: hidden by the game, left as it is
+    SceneObject* untracked = At("Untracked", {-50000, 0, 0});
+    for (SceneObject* o : {ahead, justIn, behind, fallen, collected}) window.Track(o);
+    window.Track(nullptr);
+    Ref<SceneObject> refs[] = {tile, ahead, justIn, behind, fallen, collected, untracked};
+
+    window.Follow(1000);
+    Frames(1);
+    EXPECT_TRUE(refs[0]) << "the tile is 1000 behind";
+    EXPECT_TRUE(refs[1]);
+    EXPECT_TRUE(refs[2]);
+    EXPECT_FALSE(refs[3]);
+    EXPECT_FALSE(refs[4]);
+    EXPECT_TRUE(refs[5]);
+    EXPECT_TRUE(refs[6]) << "only what the window was given";
+    EXPECT_EQ(window.tracked(), 4u);
+
+    // It looks again only every few frames: the tile goes at the next look.
+    window.Follow(kBehind + 1);
+    Frames(1);
+    EXPECT_TRUE(refs[0]);
+    Frames(static_cast<int>(ContentWindow::kRetireEvery));
+    window.Follow(kBehind + 1);
+    Frames(1);
+    EXPECT_FALSE(refs[0]);
+}
+
+}  // namespace
+}  // namespace tv
