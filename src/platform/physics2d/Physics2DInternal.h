@@ -178,8 +178,11 @@ struct ColEntry {
     bool poseChanged = true;         // since the last step moved its own body
     bool ownerDirty = true;          // a rigid body above it joined or its own left
     bool built = false;
-    bool sensor = false;       // as given to Box2D
-    ChainSeenList seen;        // the chain's write counts at the last sync
+    bool sensor = false;  // as given to Box2D
+    ChainSeenList seen;   // the chain's write counts at the last sync
+    // The transform's world stamp when `seen` was last taken: while it is the same, nothing
+    // in the chain was written (nor the chain changed), and `seen` need not be walked.
+    unsigned long long seenStamp = 0;
     SmallList<float, 10> key;  // numbers the fixtures were built from
     // Read when something changed.
     Ref<Collider2D> ref;

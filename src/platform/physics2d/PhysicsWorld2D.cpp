@@ -348,7 +348,11 @@ void World2DImpl::SyncStructure() {
     for (auto& up : colliders) {
         ColEntry& c = *up;
         Collider2D& col = *c.collider;
-        bool moved = PosesChanged(c);
+        bool moved = false;
+        if (c.seenStamp == 0 || c.seenStamp != c.transform->worldStamp()) {
+            moved = PosesChanged(c);
+            c.seenStamp = c.transform->worldStamp();
+        }
         c.poseChanged = c.poseChanged || moved;
         if (c.poseChanged && c.ownBody) lonesMoved.push_back(&c);
         bool sensor = col.isTrigger;
