@@ -1,7 +1,11 @@
 // Frame cost of a career level in the game: the scene "Game_Play" with a level's world, the
 // automatic pilot flying, drawn at 1280×720 with the interface, shadows, water and clouds
 // at a quality level. One iteration is one game frame (logic, physics and drawing) finished
-// with glFinish. Level 4 and the heaviest world (most meshes, found by loading each world
+// with glFinish, measured from two seconds after the flight display comes up (so a start
+// cut-scene is not what is measured). "cpu_ms" is the process's processor time a frame over
+// all its threads (the driver's drawing threads too): on a busy machine the wall time mostly
+// says how long those threads waited for a core, the processor time what the frame costs.
+// Level 4 and the heaviest world (most meshes, found by loading each world
 // file) run at the quality the game picks on this machine; the heaviest world also runs at
 // every quality level (fewer frames), to show what each costs. Needs a display (Xvfb will do).
 //
@@ -89,6 +93,13 @@ int HeaviestLevel() {
     return heaviest;
 }
 
+// The flight display is up once the mini-map's camera (the only one seen from above) draws.
+bool Flying(Engine& engine) {
+    for (Camera* c : engine.System<RenderSystem>().cameras)
+        if (c->orthographic && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
 // As the menu picks it: by memory, capped by what the renderer found it can hold.
 int MachineQuality() {
     return QualitySettings::ForThisDevice(MenuManager::QualityLevelForMemory(SystemInfo::systemMemorySize()));
@@ -134,19 +145,26 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
             engine.input().BeginFrame();
             engine.Step(kStep);
         };
-        // Two seconds in (the start cut-scene or the take-off run), caches and driver state warm.
+        // Past the start cut-scene (a minute at most), then two seconds of flight, caches and
+        // driver state warm.
+        for (int i = 0; i < 60 * 60 && !Flying(engine); ++i) frame();
         for (int i = 0; i < 2 * 60; ++i) frame();
         glFinish();
         std::vector<double> ms;
         ms.reserve(kFrames);
+        double cpu = 0;
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
+            const double c0 = bench::ProcessSeconds();
             frame();
             glFinish();
+            cpu += bench::ProcessSeconds() - c0;
             double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             state.SetIterationTime(s);
             ms.push_back(s * 1000.0);
         }
+        state.counters["cpu_ms"] = cpu * 1000.0 / double(std::max<size_t>(ms.size(), 1));
+        state.counters["flying"] = Flying(engine) ? 1 : 0;
         bench::ReportFrameTimes(state, ms);
         state.counters["level"] = level;
         state.counters["quality"] = quality;
