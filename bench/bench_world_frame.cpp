@@ -10,7 +10,9 @@
 // every quality level (fewer frames), to show what each costs. Needs a display (Xvfb will do).
 //
 //   build/release/tolvara_bench --benchmark_filter=World
-// TOLVARA_BENCH_PNG_DIR=/tmp writes each run's last frame.
+// The ".../window" run draws level 4 into the window and swaps it, which adds what showing the
+// frame costs (under Xvfb the driver copies it to the server). TOLVARA_BENCH_PNG_DIR=/tmp writes
+// each offscreen run's last frame.
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -61,7 +63,6 @@ Gl& Shared() {
             return g;
         }
         WindowOptions o;
-        o.hidden = true;
         o.vsync = false;
         g.window = Window::Open(o, &g.error);
         if (g.window) g.target = gfx::RenderTarget::Create(kW, kH, &g.error);
@@ -105,7 +106,9 @@ int MachineQuality() {
     return QualitySettings::ForThisDevice(MenuManager::QualityLevelForMemory(SystemInfo::systemMemorySize()));
 }
 
-void BM_WorldFrame(benchmark::State& state, int level, int quality) {
+// `window`: drawn into the window and shown with its swap, as a player sees it, rather than into
+// an offscreen picture.
+void BM_WorldFrame(benchmark::State& state, int level, int quality, bool window) {
     Gl& gl = Shared();
     if (!gl.renderer) {
         state.SkipWithError(gl.error.c_str());
@@ -131,7 +134,7 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
                 w = kW;
                 h = kH;
             },
-            gl.target.get());
+            window ? nullptr : gl.target.get());
         if (quality < 0) quality = MachineQuality();
         ConnectInterface(engine);
         if (!engine.LoadScene("Game_Play")) {
@@ -157,6 +160,7 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
             auto t0 = std::chrono::steady_clock::now();
             const double c0 = bench::ProcessSeconds();
             frame();
+            if (window) gl.window->Swap();
             glFinish();
             cpu += bench::ProcessSeconds() - c0;
             double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -172,7 +176,7 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
         state.counters["draw_calls"] = gl.renderer->Stats().drawCalls;
         state.counters["meshes_drawn"] = gl.renderer->Stats().meshesDrawn;
         state.SetLabel(fmt::format("Level{:02} at \"{}\"", level, QualitySettings::Current().name));
-        if (const char* dir = std::getenv("TOLVARA_BENCH_PNG_DIR"); dir && *dir)
+        if (const char* dir = std::getenv("TOLVARA_BENCH_PNG_DIR"); !window && dir && *dir)
             gfx::SavePng(gl.target->ReadPixels(),
                          fmt::format("{}/world_L{:02}_q{}.png", dir, level, quality));
         engine.System<RenderSystem>().SetRenderer(nullptr, {});
@@ -181,9 +185,11 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
 }
 
 void Register() {
-    auto add = [](const std::string& name, int level, int quality, int frames = kFrames) {
+    auto add = [](const std::string& name, int level, int quality, int frames = kFrames,
+                  bool window = false) {
         benchmark::RegisterBenchmark(
-            name.c_str(), [level, quality](benchmark::State& s) { BM_WorldFrame(s, level, quality); })
+            name.c_str(),
+            [level, quality, window](benchmark::State& s) { BM_WorldFrame(s, level, quality, window); })
             ->Iterations(frames)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
@@ -191,6 +197,7 @@ void Register() {
     // Level 0 stands for the heaviest world, quality -1 for the machine's own choice.
     add("BM_WorldFrame/Level04/machine_quality", 4, -1);
     add("BM_WorldFrame/heaviest/machine_quality", 0, -1);
+    add("BM_WorldFrame/Level04/machine_quality/window", 4, -1, kFrames, true);
     for (int q = 0; q < int(QualitySettings::Levels().size()); ++q)
         add(fmt::format("BM_WorldFrame/heaviest/quality:{}", q), 0, q, kSweepFrames);
 }
