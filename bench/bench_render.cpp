@@ -162,14 +162,18 @@ template <class Frame>
 void TimeFrames(benchmark::State& state, Frame&& frame, std::vector<double>& ms) {
     for (int i = 0; i < 10; ++i) frame(i);  // warm caches, atlases and driver state
     int n = 10;
+    double cpu = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = bench::ProcessSeconds();
         frame(n++);
         glFinish();
+        cpu += bench::ProcessSeconds() - c0;
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
     }
+    state.counters["cpu_ms"] = cpu * 1000.0 / double(std::max<size_t>(ms.size(), 1));
 }
 
 // ---- through the renderer ----------------------------------------------------------

@@ -1,12 +1,18 @@
 // Frame cost of a career level in the game: the scene "Game_Play" with a level's world, the
 // automatic pilot flying, drawn at 1280×720 with the interface, shadows, water and clouds
 // at a quality level. One iteration is one game frame (logic, physics and drawing) finished
-// with glFinish. Level 4 and the heaviest world (most meshes, found by loading each world
+// with glFinish, measured from two seconds after the flight display comes up (so a start
+// cut-scene is not what is measured). "cpu_ms" is the process's processor time a frame over
+// all its threads (the driver's drawing threads too): on a busy machine the wall time mostly
+// says how long those threads waited for a core, the processor time what the frame costs.
+// Level 4 and the heaviest world (most meshes, found by loading each world
 // file) run at the quality the game picks on this machine; the heaviest world also runs at
 // every quality level (fewer frames), to show what each costs. Needs a display (Xvfb will do).
 //
 //   build/release/tolvara_bench --benchmark_filter=World
-// TOLVARA_BENCH_PNG_DIR=/tmp writes each run's last frame.
+// The ".../window" run draws level 4 into the window and swaps it, which adds what showing the
+// frame costs (under Xvfb the driver copies it to the server). TOLVARA_BENCH_PNG_DIR=/tmp writes
+// each offscreen run's last frame.
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -57,7 +63,6 @@ Gl& Shared() {
             return g;
         }
         WindowOptions o;
-        o.hidden = true;
         o.vsync = false;
         g.window = Window::Open(o, &g.error);
         if (g.window) g.target = gfx::RenderTarget::Create(kW, kH, &g.error);
@@ -89,12 +94,21 @@ int HeaviestLevel() {
     return heaviest;
 }
 
+// The flight display is up once the mini-map's camera (the only one seen from above) draws.
+bool Flying(Engine& engine) {
+    for (Camera* c : engine.System<RenderSystem>().cameras)
+        if (c->orthographic && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
 // As the menu picks it: by memory, capped by what the renderer found it can hold.
 int MachineQuality() {
     return QualitySettings::ForThisDevice(MenuManager::QualityLevelForMemory(SystemInfo::systemMemorySize()));
 }
 
-void BM_WorldFrame(benchmark::State& state, int level, int quality) {
+// `window`: drawn into the window and shown with its swap, as a player sees it, rather than into
+// an offscreen picture.
+void BM_WorldFrame(benchmark::State& state, int level, int quality, bool window) {
     Gl& gl = Shared();
     if (!gl.renderer) {
         state.SkipWithError(gl.error.c_str());
@@ -120,7 +134,7 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
                 w = kW;
                 h = kH;
             },
-            gl.target.get());
+            window ? nullptr : gl.target.get());
         if (quality < 0) quality = MachineQuality();
         ConnectInterface(engine);
         if (!engine.LoadScene("Game_Play")) {
@@ -134,19 +148,27 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
             engine.input().BeginFrame();
             engine.Step(kStep);
         };
-        // Two seconds in (the start cut-scene or the take-off run), caches and driver state warm.
+        // Past the start cut-scene (a minute at most), then two seconds of flight, caches and
+        // driver state warm.
+        for (int i = 0; i < 60 * 60 && !Flying(engine); ++i) frame();
         for (int i = 0; i < 2 * 60; ++i) frame();
         glFinish();
         std::vector<double> ms;
         ms.reserve(kFrames);
+        double cpu = 0;
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
+            const double c0 = bench::ProcessSeconds();
             frame();
+            if (window) gl.window->Swap();
             glFinish();
+            cpu += bench::ProcessSeconds() - c0;
             double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             state.SetIterationTime(s);
             ms.push_back(s * 1000.0);
         }
+        state.counters["cpu_ms"] = cpu * 1000.0 / double(std::max<size_t>(ms.size(), 1));
+        state.counters["flying"] = Flying(engine) ? 1 : 0;
         bench::ReportFrameTimes(state, ms);
         state.counters["level"] = level;
         state.counters["quality"] = quality;
@@ -154,7 +176,7 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
         state.counters["draw_calls"] = gl.renderer->Stats().drawCalls;
         state.counters["meshes_drawn"] = gl.renderer->Stats().meshesDrawn;
         state.SetLabel(fmt::format("Level{:02} at \"{}\"", level, QualitySettings::Current().name));
-        if (const char* dir = std::getenv("TOLVARA_BENCH_PNG_DIR"); dir && *dir)
+        if (const char* dir = std::getenv("TOLVARA_BENCH_PNG_DIR"); !window && dir && *dir)
             gfx::SavePng(gl.target->ReadPixels(),
                          fmt::format("{}/world_L{:02}_q{}.png", dir, level, quality));
         engine.System<RenderSystem>().SetRenderer(nullptr, {});
@@ -163,9 +185,11 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality) {
 }
 
 void Register() {
-    auto add = [](const std::string& name, int level, int quality, int frames = kFrames) {
+    auto add = [](const std::string& name, int level, int quality, int frames = kFrames,
+                  bool window = false) {
         benchmark::RegisterBenchmark(
-            name.c_str(), [level, quality](benchmark::State& s) { BM_WorldFrame(s, level, quality); })
+            name.c_str(),
+            [level, quality, window](benchmark::State& s) { BM_WorldFrame(s, level, quality, window); })
             ->Iterations(frames)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
@@ -173,6 +197,7 @@ void Register() {
     // Level 0 stands for the heaviest world, quality -1 for the machine's own choice.
     add("BM_WorldFrame/Level04/machine_quality", 4, -1);
     add("BM_WorldFrame/heaviest/machine_quality", 0, -1);
+    add("BM_WorldFrame/Level04/machine_quality/window", 4, -1, kFrames, true);
     for (int q = 0; q < int(QualitySettings::Levels().size()); ++q)
         add(fmt::format("BM_WorldFrame/heaviest/quality:{}", q), 0, q, kSweepFrames);
 }

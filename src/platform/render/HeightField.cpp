@@ -114,6 +114,21 @@ Rgba RampColor(const std::vector<ColorStop>& ramp, float t) {
     return ramp.back().color;
 }
 
+void ColourTerrainFaces(MeshData& flat, const HeightField& f, const std::vector<ColorStop>& ramp) {
+    const float lo = f.MinHeight(), range = std::max(f.MaxHeight() - lo, 1e-3f);
+    for (size_t t = 0; t + 2 < flat.vertices.size(); t += 3) {
+        Vertex* v = &flat.vertices[t];
+        float y = (v[0].position.y + v[1].position.y + v[2].position.y) / 3.0f;
+        Rgba c = RampColor(ramp, (y - lo) / range);
+        // Steep faces turn to rock, and a little per-face jitter breaks up flat areas.
+        float steep = std::clamp((0.85f - v[0].normal.y) * 2.5f, 0.0f, 0.6f);
+        c = c + (Hex(0x857a6a) - c) * steep;
+        float jitter = 0.94f + 0.08f * ValueNoise(v[0].position.x * 0.37f, v[0].position.z * 0.37f, 77u);
+        c = Rgba(glm::vec3(c) * jitter, 1.0f);
+        v[0].color = v[1].color = v[2].color = c;
+    }
+}
+
 MeshData MakeHeightFieldMesh(const HeightField& f, const std::vector<ColorStop>& rampIn) {
     const std::vector<ColorStop> ramp = rampIn.empty() ? DefaultTerrainRamp() : rampIn;
     MeshData smooth;
@@ -133,18 +148,7 @@ MeshData MakeHeightFieldMesh(const HeightField& f, const std::vector<ColorStop>&
         }
     }
     MeshData flat = Flatten(smooth);
-    const float lo = f.MinHeight(), range = std::max(f.MaxHeight() - lo, 1e-3f);
-    for (size_t t = 0; t + 2 < flat.vertices.size(); t += 3) {
-        Vertex* v = &flat.vertices[t];
-        float y = (v[0].position.y + v[1].position.y + v[2].position.y) / 3.0f;
-        Rgba c = RampColor(ramp, (y - lo) / range);
-        // Steep faces turn to rock, and a little per-face jitter breaks up flat areas.
-        float steep = std::clamp((0.85f - v[0].normal.y) * 2.5f, 0.0f, 0.6f);
-        c = c + (Hex(0x857a6a) - c) * steep;
-        float jitter = 0.94f + 0.08f * ValueNoise(v[0].position.x * 0.37f, v[0].position.z * 0.37f, 77u);
-        c = Rgba(glm::vec3(c) * jitter, 1.0f);
-        v[0].color = v[1].color = v[2].color = c;
-    }
+    ColourTerrainFaces(flat, f, ramp);
     return flat;
 }
 

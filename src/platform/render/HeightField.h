@@ -55,6 +55,9 @@ Rgba RampColor(const std::vector<ColorStop>& ramp, float height01);
 std::vector<ColorStop> DefaultTerrainRamp();
 // Faceted terrain mesh with per-vertex colours from the ramp.
 MeshData MakeHeightFieldMesh(const HeightField& field, const std::vector<ColorStop>& ramp);
+// Colours each face of a flattened terrain mesh (three vertices a face) by its height along
+// the ramp, turning steep faces to rock, with a little per-face jitter.
+void ColourTerrainFaces(MeshData& flat, const HeightField& field, const std::vector<ColorStop>& ramp);
 // Ground from the field's edge out to `reach` metres from its centre: it leaves the edge at
 // the edge's own heights and settles, within a quarter of the field's size, to the lowest
 // edge height, coloured from the ramp, so the world runs on to the horizon.

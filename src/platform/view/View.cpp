@@ -12,6 +12,7 @@
 #include "platform/render/Model.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TerrainChunks.h"
 #include "platform/view/Scenery.h"
 
 namespace tv {
@@ -409,6 +410,11 @@ const gfx::HeightField& Terrain::field() {
     return *field_;
 }
 
+const gfx::TerrainChunks& Terrain::chunks() {
+    if (!chunks_) chunks_ = std::make_unique<gfx::TerrainChunks>(gfx::CutTerrain(field()));
+    return *chunks_;
+}
+
 float Terrain::SampleHeight(Vector3 world) {
     Vector3 local = transform().InverseTransformPoint(world);
     return field().Sample(local.x, local.z) + transform().position().y;
@@ -452,7 +458,10 @@ void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&,
                                           : std::nullopt);
     frameSize_ = std::move(frameSize);
     for (MeshRenderer* m : meshes) m->meshId = 0;
-    for (Terrain* t : terrains) t->meshId = t->skirtId = 0;
+    for (Terrain* t : terrains) {
+        t->chunkMeshes.clear();
+        t->skirtId = 0;
+    }
 }
 
 void RenderSystem::Animate(float) {}
@@ -524,14 +533,29 @@ void RenderSystem::Present(float) {
         r.BeginView(view, camEnv);
         for (Terrain* t : terrains) {
             if (!t->isActiveAndEnabled()) continue;
-            if (t->meshId == 0) t->meshId = r.CreateMesh(gfx::MakeHeightFieldMesh(t->field(), RampOf(*t)));
+            const gfx::TerrainChunks& chunks = t->chunks();
+            constexpr int kLevels = gfx::TerrainChunks::kLevels;
+            if (t->chunkMeshes.empty()) {
+                // Every chunk at every level now, while the level loads, not as they come into sight.
+                const std::vector<gfx::ColorStop> ramp = RampOf(*t);
+                for (const gfx::TerrainChunk& chunk : chunks.chunks)
+                    for (int level = 0; level < kLevels; ++level)
+                        t->chunkMeshes.push_back(
+                            r.CreateMesh(gfx::MakeTerrainChunkMesh(t->field(), ramp, chunk, level)));
+            }
             if (t->skirtId == 0) t->skirtId = r.CreateMesh(gfx::MakeHorizonSkirt(t->field(), RampOf(*t)));
             gfx::Material m;
             m.castShadows = false;
             m.surface = gfx::Surface::Ground;
             m.texture = r.NamedTexture("ground");
             const glm::mat4 at = G(t->transform().localToWorldMatrix());
-            r.DrawMesh(t->meshId, at, m);
+            // Detail by distance from the eye; a map seen from above needs no fine facets.
+            const glm::vec3 eye = glm::vec3(glm::inverse(at) * glm::vec4(G(c->transform().position()), 1.0f));
+            const int finest = c->orthographic ? 1 : 0;
+            for (size_t i = 0; i < chunks.chunks.size(); ++i)
+                r.DrawMesh(
+                    t->chunkMeshes[i * kLevels + size_t(chunks.DetailFor(chunks.chunks[i], eye, finest))], at,
+                    m);
             r.DrawMesh(t->skirtId, at, m);
         }
         for (MeshRenderer* mr : meshes) {

@@ -18,6 +18,7 @@ class Renderer;
 class RenderTarget;
 class ParticleEmitter;
 struct HeightField;
+struct TerrainChunks;
 }  // namespace gfx
 
 class Clouds;
@@ -213,11 +214,15 @@ class Terrain : public Behaviour {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    unsigned meshId = 0;
-    unsigned skirtId = 0;  // the ground from the edge to the horizon
+    // The renderer's meshes: each chunk at each level of detail (chunk * levels + level),
+    // and the ground from the edge to the horizon.
+    std::vector<unsigned> chunkMeshes;
+    unsigned skirtId = 0;
+    const gfx::TerrainChunks& chunks();
 
   private:
     std::unique_ptr<gfx::HeightField> field_;
+    std::unique_ptr<gfx::TerrainChunks> chunks_;
 };
 
 // Draws every camera's view and the interface overlay into the window each frame.
