@@ -314,23 +314,23 @@ float AutoPilot::HoldSpeed(float target, float speed, float throttle, float dt) 
     return std::clamp(0.5f + 3.0f * (want - throttle), 0.3f, kBrakesOff);
 }
 
-// The way to `ring` when `after` comes next, for a fast plane. One that has room to turn
+// How a fast plane flies to `ring` when `after` comes next. One that has room to turn
 // for `after` once through the ring makes straight for it. One that has not (its circle at
 // the steepest bank is too wide for the bend and the leg after it) takes the ring across
 // the bend, half of the turn before it and half after, and sets `leadTurn_` to the turn
 // that brings it there. Such a bend is also flown slower where the circle is still too
 // wide for the legs either side: `planned` comes down to the speed that fits, not below
 // `kSlowest`. The ring stays the aim, for the climb and the look for hurdles.
-Vector3 AutoPilot::LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed,
-                          float& planned) {
+void AutoPilot::LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed,
+                       float& planned) {
     Vector3 in = Flat(ring - ringFrom_), out = Flat(after - ring);
     float legIn = in.magnitude(), legOut = out.magnitude();
-    if (!fast_ || legIn < 1.0f || legOut < 1.0f) return ring;
+    if (!fast_ || legIn < 1.0f || legOut < 1.0f) return;
     in = in / legIn;
     out = out / legOut;
     float bend = std::min(std::fabs(TurnAngle(in, out)), Mathf::PI * 0.5f);
     float radius = std::max(speed, 20.0f) / steepRate_;
-    if (2.0f * radius * std::sin(bend) < kLeadRoom * legOut) return ring;
+    if (2.0f * radius * std::sin(bend) < kLeadRoom * legOut) return;
     leading_ = true;
     // The widest circle that still takes half the bend on each leg.
     float fits = std::min(legIn, legOut) / (2.0f * std::max(std::sin(bend * 0.5f), 0.05f));
@@ -345,7 +345,6 @@ Vector3 AutoPilot::LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 head
     float now = TurnAngle(sight, heading);
     float crossing = std::clamp(TurnAngle(sight, across), -kLeadWidest, kLeadWidest);
     leadTurn_ = -std::max(speed, 20.0f) * (4.0f * now + 2.0f * crossing) / distance;
-    return ring;
 }
 
 // The flat direction to fly towards `want`: straight at it when the way there is open or
@@ -429,9 +428,9 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
         aim = ring->transform().position();
         SceneObject* goal = afterRing ? nullptr : Goal();
         if (afterRing)
-            aim = LeadIn(aim, afterRing->transform().position(), pos, heading, speed, planned);
+            LeadIn(aim, afterRing->transform().position(), pos, heading, speed, planned);
         else if (goal && !IsRunwayGoal(*goal))
-            aim = LeadIn(aim, AimPoint(*goal), pos, heading, speed, planned);
+            LeadIn(aim, AimPoint(*goal), pos, heading, speed, planned);
         onFinal_ = false;
         approachEnd_ = 0.0f;
     } else if (SceneObject* goal = Goal()) {

@@ -72,7 +72,7 @@ class AutoPilot : public Behaviour {
     float SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self,
                      float clearanceNow) const;
     float SliderFor(float target, float speed) const;
-    Vector3 LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed, float& planned);
+    void LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed, float& planned);
     float HoldSpeed(float target, float speed, float throttle, float dt);
     Vector3 ClearWay(Vector3 from, Vector3 heading, Vector3 want, float speed, float reach,
                      const Rigidbody* self);
