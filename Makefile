@@ -20,9 +20,9 @@ play: build
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
-# Every career level flown by the automatic pilot, in parallel through ctest.
+# Only the career levels flown by the automatic pilot (also part of `make test`), in parallel.
 content: build
-	@TOLVARA_CONTENT=1 ctest --preset $(PRESET) -j $(JOBS) -R 'LevelContentTest'
+	@ctest --preset $(PRESET) -j $(JOBS) -R 'LevelContentTest'
 
 asan:
 	@$(MAKE) test PRESET=asan

@@ -148,9 +148,10 @@ SceneObject* AutoPilot::World() const {
     return manager ? manager->world() : nullptr;
 }
 
-SceneObject* AutoPilot::NextRing() {
+SceneObject* AutoPilot::NextRing(SceneObject** after) {
     SceneObject* world = World();
     ringCount_ = ringsPassed_ = 0;
+    if (after) *after = nullptr;
     if (!world) return nullptr;
     Transform* route = world->transform().Find("Route");
     if (!route) return nullptr;
@@ -163,6 +164,8 @@ SceneObject* AutoPilot::NextRing() {
             ++ringsPassed_;
         else if (!next)
             next = &ring;
+        else if (after && !*after)
+            *after = &ring;
     }
     return next;
 }
@@ -298,6 +301,52 @@ float AutoPilot::SliderFor(float target, float speed) const {
     return std::clamp(0.62f + (target - speed) * 0.04f, 0.3f, 1.0f);
 }
 
+// The slider that holds a fast plane at `target` metres per second. The slider moves the
+// throttle rather than setting it, and below its top it also works the air brakes, harder
+// the higher it stands: pushing it up brakes at once and speeds up only later. So it is
+// worked as a player watching the engine would: a throttle is chosen for the speed (slowly
+// learnt, plus a share of the error), and the slider is put where it carries the throttle
+// there, held below the brakes' release so the drag does not jump.
+float AutoPilot::HoldSpeed(float target, float speed, float throttle, float dt) {
+    float error = target - speed;
+    throttleTrim_ = std::clamp(throttleTrim_ + 0.003f * error * dt, 0.0f, 1.0f);
+    float want = std::clamp(throttleTrim_ + 0.01f * error, 0.0f, 1.0f);
+    return std::clamp(0.5f + 3.0f * (want - throttle), 0.3f, kBrakesOff);
+}
+
+// How a fast plane flies to `ring` when `after` comes next. One that has room to turn
+// for `after` once through the ring makes straight for it. One that has not (its circle at
+// the steepest bank is too wide for the bend and the leg after it) takes the ring across
+// the bend, half of the turn before it and half after, and sets `leadTurn_` to the turn
+// that brings it there. Such a bend is also flown slower where the circle is still too
+// wide for the legs either side: `planned` comes down to the speed that fits, not below
+// `kSlowest`. The ring stays the aim, for the climb and the look for hurdles.
+void AutoPilot::LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed,
+                       float& planned) {
+    Vector3 in = Flat(ring - ringFrom_), out = Flat(after - ring);
+    float legIn = in.magnitude(), legOut = out.magnitude();
+    if (!fast_ || legIn < 1.0f || legOut < 1.0f) return;
+    in = in / legIn;
+    out = out / legOut;
+    float bend = std::min(std::fabs(TurnAngle(in, out)), Mathf::PI * 0.5f);
+    float radius = std::max(speed, 20.0f) / steepRate_;
+    if (2.0f * radius * std::sin(bend) < kLeadRoom * legOut) return;
+    leading_ = true;
+    // The widest circle that still takes half the bend on each leg.
+    float fits = std::min(legIn, legOut) / (2.0f * std::max(std::sin(bend * 0.5f), 0.05f));
+    planned = std::clamp(steepRate_ * fits * kLeadRoom, std::min(kSlowest, planned), planned);
+    // The turn that brings the plane through the ring on the crossing: the path that bends
+    // least on the way (a cubic from the present heading to the crossing, over the sight
+    // line) curves at the start by -(4 a + 2 b) / distance, with a and b the present heading
+    // and the crossing measured from the sight line.
+    Vector3 across = (in + out).normalized();
+    Vector3 sight = Flat(ring - pos);
+    float distance = std::max(sight.magnitude(), 1.0f);
+    float now = TurnAngle(sight, heading);
+    float crossing = std::clamp(TurnAngle(sight, across), -kLeadWidest, kLeadWidest);
+    leadTurn_ = -std::max(speed, 20.0f) * (4.0f * now + 2.0f * crossing) / distance;
+}
+
 // The flat direction to fly towards `want`: straight at it when the way there is open or
 // what stands in it can be climbed over at a gentle angle; else the nearest bearing either
 // side that is open, keeping to the side chosen before so the plane does not swing to and
@@ -361,23 +410,27 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     Vector3 heading = Flat(velocity).sqrMagnitude() > 1.0f ? Flat(velocity).normalized()
                                                            : Flat(body.forward()).normalized();
     float dt = Time::deltaTime();
-    LearnTurnRate(heading, speed, dt);
+    LearnTurnRate(heading, speed, dt, std::fabs(plane.RollAngle()));
 
-    // Cruise: the route's slider; near the route's speed the throttle is held, eased back
-    // as the plane gains speed, so a powerful plane settles instead of surging.
-    float accel = hasHeading_ && dt > 0.0f ? (speed - lastSpeed_) / dt : 0.0f;
-    lastSpeed_ = speed;
-    float slider = cruiseSpeed;
-    if (speed > routeSpeed - 4.0f)
-        slider = std::clamp(0.5f + 0.03f * (routeSpeed - 5.0f - speed) - 0.1f * accel, 0.3f, cruiseSpeed);
     Vector3 aim;
+    float planned = routeSpeed - 5.0f;  // the speed a fast plane holds: slower before a tight bend
     bool final = false;
     const Transform* runway = nullptr;
-    if (SceneObject* ring = NextRing()) {
-        if (ring->name != targetName_) sameRingFor_ = 0.0f;
+    SceneObject* afterRing = nullptr;
+    leading_ = false;
+    if (SceneObject* ring = NextRing(&afterRing)) {
+        if (ring->name != targetName_) {
+            sameRingFor_ = 0.0f;
+            ringFrom_ = pos;
+        }
         sameRingFor_ += dt;
         targetName_ = ring->name;
         aim = ring->transform().position();
+        SceneObject* goal = afterRing ? nullptr : Goal();
+        if (afterRing)
+            LeadIn(aim, afterRing->transform().position(), pos, heading, speed, planned);
+        else if (goal && !IsRunwayGoal(*goal))
+            LeadIn(aim, AimPoint(*goal), pos, heading, speed, planned);
         onFinal_ = false;
         approachEnd_ = 0.0f;
     } else if (SceneObject* goal = Goal()) {
@@ -392,6 +445,22 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
         targetName_.clear();
         aim = pos + Flat(body.forward()) * 500.0f;
     }
+
+    // Cruise: the route's slider; near the route's speed it is eased back as the plane
+    // gains speed. On the route a fast plane (one that has run well past the route's
+    // speed) has its throttle held at the planned speed instead, so it settles instead of
+    // surging; the runway approach keeps the eased slider for every plane.
+    float accel = hasHeading_ && dt > 0.0f ? (speed - lastSpeed_) / dt : 0.0f;
+    lastSpeed_ = speed;
+    if (!fast_ && speed > routeSpeed + kFastMargin) {
+        fast_ = true;
+        throttleTrim_ = plane.Throttle();
+    }
+    float slider = cruiseSpeed;
+    if (fast_ && !runway)
+        slider = HoldSpeed(planned, speed, plane.Throttle(), dt);
+    else if (speed > routeSpeed - 4.0f)
+        slider = std::clamp(0.5f + 0.03f * (routeSpeed - 5.0f - speed) - 0.1f * accel, 0.3f, cruiseSpeed);
 
     if (targetName_ != loggedTarget_) {
         loggedTarget_ = targetName_;
@@ -421,7 +490,9 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     float limit = maxClimb * Mathf::Deg2Rad;
 
     // Climb: towards the target, never below what the way ahead needs.
-    float climb = std::atan2(toAim.y, flatToAim);
+    // A ring taken across its bend is levelled with a few seconds in hand: the banked turn
+    // into it leaves no time for a late climb.
+    float climb = std::atan2(toAim.y, leading_ ? std::max(flatToAim - speed * kLevelOff, speed) : flatToAim);
     if (final) {
         // On the glide: the height the glide has two seconds ahead, over any rise before the runway.
         Vector3 local = ApproachLocal(*runway, pos);
@@ -461,9 +532,13 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     Vector3 centre = Flat(pos) + right * (side * radius);
     float fromCentre = Flat(Flat(aim) - centre).magnitude();
     if (!final && fromCentre < radius * 1.35f && std::fabs(turn) > 0.5f) widening_ = true;
-    if (fromCentre > radius * 1.7f || std::fabs(turn) < 0.3f || final || avoidSide_ != 0.0f)
+    if (fromCentre > radius * 1.7f || std::fabs(turn) < 0.3f || final || avoidSide_ != 0.0f || leading_)
         widening_ = false;
     float bank = widening_ ? 0.0f : std::clamp(turn * 2.0f, -maxRoll * maxBank, maxRoll * maxBank);
+    // Across a bend: the bank for the turn rate the lead-in asks, as a share of the rate
+    // kept at the steepest bank.
+    if (leading_ && avoidSide_ == 0.0f && climbOver_ < -1e8f)
+        bank = std::clamp(leadTurn_ / steepRate_, -1.0f, 1.0f) * maxRoll * maxBank;
     if (takingOff) {
         bank = 0.0f;
         if (plane.ForwardSpeed() < 50.0f) noseUp = 0.0f;
@@ -488,11 +563,13 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     }
 }
 
-// How fast the plane turns at its steepest bank, learnt from the turns it flies.
-void AutoPilot::LearnTurnRate(Vector3 heading, float speed, float dt) {
+// How fast the plane turns at its steepest bank, learnt from the turns it flies: the
+// quickest turn seen, and the rate it keeps while banked near its limit.
+void AutoPilot::LearnTurnRate(Vector3 heading, float speed, float dt, float roll) {
     if (hasHeading_ && dt > 0.0f && speed > 30.0f) {
         float rate = std::fabs(TurnAngle(lastHeading_, heading)) / dt;
         if (rate > turnRate_ && rate < 2.0f) turnRate_ += (rate - turnRate_) * std::min(1.0f, dt * 2.0f);
+        if (roll > kSteepBank && rate < 2.0f) steepRate_ += (rate - steepRate_) * std::min(1.0f, dt * 0.5f);
     }
     lastHeading_ = heading;
     hasHeading_ = true;

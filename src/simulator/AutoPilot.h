@@ -14,7 +14,9 @@
 // onto a bearing, then straight on) keep it clear of hurdles: it climbs over what is low
 // enough and flies round what is not. A ring inside the tightest circle the plane can turn
 // is first given room by flying straight on (more room once a ring has been circled for a
-// while); a fast plane eases its slider back.
+// while). A fast plane (the jet) holds a planned speed on the route through its slider,
+// and takes a ring whose bend its turning circle is too wide for across the bend, half of
+// the turn before the ring and half after, slowed for it where the legs are short.
 //
 // Switched by `{"autopilot": true}` in a scripted run, by F8 in the windowed game, or
 // `AutoPilot.SetEnabled`; the switch holds for the following levels too.
@@ -58,7 +60,7 @@ class AutoPilot : public Behaviour {
 
   private:
     SceneObject* World() const;
-    SceneObject* NextRing();
+    SceneObject* NextRing(SceneObject** after = nullptr);
     SceneObject* Goal() const;
     void Fly(AeroplaneController& plane, Transform& body);
     void Drive();
@@ -70,9 +72,11 @@ class AutoPilot : public Behaviour {
     float SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self,
                      float clearanceNow) const;
     float SliderFor(float target, float speed) const;
+    void LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed, float& planned);
+    float HoldSpeed(float target, float speed, float throttle, float dt);
     Vector3 ClearWay(Vector3 from, Vector3 heading, Vector3 want, float speed, float reach,
                      const Rigidbody* self);
-    void LearnTurnRate(Vector3 heading, float speed, float dt);
+    void LearnTurnRate(Vector3 heading, float speed, float dt, float roll);
     void Release();
 
     std::string targetName_;
@@ -86,19 +90,31 @@ class AutoPilot : public Behaviour {
     bool onFinal_ = false;
     float sameRingFor_ = 0.0f;  // seconds the present ring has been made for
     float approachEnd_ = 0.0f;  // the runway end the final is flown from: 1 the origin's, -1 the far one
-    float avoidSide_ = 0.0f;
-    float climbOver_ = -1e9f;  // height to clear when no way round is open  // the side a hurdle is being
-                               // passed on: 1 right, -1 left
+    float avoidSide_ = 0.0f;    // the side a hurdle is being passed on: 1 right, -1 left
+    float climbOver_ = -1e9f;   // height to clear when no way round is open
     bool hasHeading_ = false;
+    Vector3 ringFrom_;  // where the plane was when it made for the present ring
     float lastSpeed_ = 0.0f;
+    float throttleTrim_ = 0.0f;  // the throttle learnt to hold the speed
+    bool fast_ = false;          // the plane has run well past the route's speed: a fast plane
     Vector3 lastHeading_;
-    float turnRate_ = 0.25f;  // radians per second at the steepest bank, learnt in flight
+    float turnRate_ = 0.25f;   // radians per second at the steepest bank, learnt in flight
+    float steepRate_ = 0.12f;  // radians per second kept in a turn banked near the limit
+    bool leading_ = false;     // the present ring is taken across its bend
+    float leadTurn_ = 0.0f;    // radians per second the lead-in turns at, positive to the right
 
     static constexpr float kFinalRoom = 1300.0f;    // metres before the touch-down stretch the final begins
     static constexpr float kGoRound = 350.0f;       // metres past its origin: missed, round again
     static constexpr float kStretch = 300.0f;       // the touch-down stretch's length
     static constexpr float kCircling = 60.0f;       // seconds on one ring taken as circling it
     static constexpr float kGlideSlope = 0.06f;     // height lost per metre on the final
+    static constexpr float kLeadRoom = 0.8f;        // share of the next leg a turn after a ring may take
+    static constexpr float kLevelOff = 3.0f;        // seconds before such a ring its height is reached
+    static constexpr float kLeadWidest = 1.0f;      // radians off the sight line a crossing is arced onto
+    static constexpr float kFastMargin = 15.0f;     // metres per second past the route's speed: a fast plane
+    static constexpr float kSlowest = 58.0f;        // metres per second a bend is slowed to at most
+    static constexpr float kSteepBank = 0.5f;       // radians of bank taken as a steep turn
+    static constexpr float kBrakesOff = 0.79f;      // the slider just below where the air brakes let go
     static constexpr float kClimbOverAngle = 0.2f;  // radians: steeper than this, go round instead
 };
 

@@ -5,11 +5,10 @@
 // ring was moved into a mountain shows the check failing, naming the ring it stopped at.
 //
 // Each level and plane is its own case and its own ctest test, e.g.
-// `--gtest_filter='*Level07Plane2'`. The career runs fly when TOLVARA_CONTENT=1 is set
-// (`make content` flies them in parallel through ctest); otherwise each reports itself
-// skipped with that reason. The fixture worlds and the career's plane table always run.
-// TOLVARA_CONTENT_TRACE=N prints the flight every N half seconds; TOLVARA_FRAME_DUMP=1 prints
-// every frame's position, velocity and spin in hex floats, to compare two builds' flights.
+// `--gtest_filter='*Level07Plane2'`; they run in `make test`, and `make content` runs only
+// this file's tests, in parallel through ctest. TOLVARA_CONTENT_TRACE=N prints the flight every N half
+// seconds; TOLVARA_FRAME_DUMP=1 prints every frame's position, velocity and spin in hex floats, to compare
+// two builds' flights.
 
 #include <gtest/gtest.h>
 
@@ -197,11 +196,6 @@ TEST_F(LevelContentTest, TheCareerPlanesAreTheOnesOnNextStores) {
     }
 }
 
-bool ContentRuns() {
-    const char* on = std::getenv("TOLVARA_CONTENT");
-    return on && std::string(on) == "1";
-}
-
 struct CareerRun {
     int level;
     int plane;
@@ -225,7 +219,6 @@ std::vector<CareerRun> CareerRuns() {
 class LevelRun : public LevelFlight, public ::testing::WithParamInterface<CareerRun> {};
 
 TEST_P(LevelRun, FinishesEveryRingAndTheGoal) {
-    if (!ContentRuns()) GTEST_SKIP() << "the career runs fly with TOLVARA_CONTENT=1 (make content)";
     const CareerRun& run = GetParam();
     Flight f = Fly(run.level, run.plane);
     EXPECT_TRUE(f.Finished()) << f.Describe(run.level, run.plane);
