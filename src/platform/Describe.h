@@ -195,7 +195,10 @@ bool DecodeArg(const Json& args, size_t i, A& out, LoadContext& ctx) {
 class Describer {
   public:
     enum class Mode { Fields, Meta };
-    explicit Describer(Mode mode) : mode_(mode) {}
+    // Room for the fields of all but the largest components, so listing them allocates once.
+    explicit Describer(Mode mode) : mode_(mode) {
+        if (mode_ == Mode::Fields) fields_.reserve(32);
+    }
 
     template <class T>
     void Field(const char* name, T& value) {

@@ -804,7 +804,7 @@ static std::string ScenePath(const std::string& name) {
     return Assets::Folder() + "/scenes/" + name + ".json";
 }
 
-using SceneJob = std::shared_future<std::shared_ptr<SceneFile>>;
+using SceneJob = std::shared_future<std::shared_ptr<const SceneFile>>;
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncOperation>();
@@ -836,7 +836,7 @@ void Engine::ProcessSceneLoad() {
     op->progress_ = 0.9f;
     if (!op->allowSceneActivation) return;
     auto job = std::static_pointer_cast<SceneJob>(op->job_);
-    std::shared_ptr<SceneFile> file = job->get();
+    std::shared_ptr<const SceneFile> file = job->get();
     pendingLoad_.reset();
     op->done_ = true;
     if (!file->error.empty()) {
@@ -851,7 +851,7 @@ void Engine::ProcessSceneLoad() {
     op->progress_ = 1.0f;
 }
 
-bool Engine::ActivateScene(const std::string& name, const std::shared_ptr<SceneFile>& file) {
+bool Engine::ActivateScene(const std::string& name, const std::shared_ptr<const SceneFile>& file) {
     std::vector<std::unique_ptr<SceneObject>> staging;
     std::vector<SceneObject*> roots;
     std::vector<std::string> errors;

@@ -297,7 +297,7 @@ class Engine {
     void RunRoutines();
     void RunLateUpdates();
     void ProcessSceneLoad();
-    bool ActivateScene(const std::string& name, const std::shared_ptr<SceneFile>& file);
+    bool ActivateScene(const std::string& name, const std::shared_ptr<const SceneFile>& file);
     void Resume(Routine& r);
     void CompactLists();
     SceneObject* CloneTree(const SceneObject& src, Transform* parent, CopyContext& ctx,

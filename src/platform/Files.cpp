@@ -27,6 +27,10 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
         error = path + ": cannot open the file";
         return false;
     }
+    return ParseJsonText(text, path, out, error);
+}
+
+bool ParseJsonText(const std::string& text, const std::string& path, Json& out, std::string& error) {
     try {
         out = Json::parse(text);
     } catch (const Json::exception& e) {  // parse errors, and numbers too large for a double

@@ -13,6 +13,8 @@ namespace tv {
 bool ReadTextFile(const std::string& path, std::string& out);
 // Reads and parses; on failure `error` says "PATH: cannot open the file" or "PATH: not valid JSON: ...".
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error);
+// Parses the text of the file at `path`; on failure `error` says "PATH: not valid JSON: ...".
+bool ParseJsonText(const std::string& text, const std::string& path, Json& out, std::string& error);
 
 // Deeper than anything written by hand, shallow enough that code which walks a value by recursion
 // (copies, dumps, the field codecs) stays far from the end of the stack.

@@ -1,16 +1,52 @@
 #include "platform/SceneLoader.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace tv {
 
-std::shared_ptr<SceneFile> ReadSceneFile(const std::string& path, const std::string& name) {
+namespace {
+
+// The last parse of each file, with the text it was made from.
+struct ParsedFiles {
+    struct Entry {
+        std::string text;
+        std::shared_ptr<const SceneFile> file;
+    };
+    std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, Entry> files;  // by path and name
+};
+
+ParsedFiles& Parsed() {
+    static ParsedFiles parsed;
+    return parsed;
+}
+
+}  // namespace
+
+std::shared_ptr<const SceneFile> ReadSceneFile(const std::string& path, const std::string& name) {
     auto f = std::make_shared<SceneFile>();
     f->name = name;
     f->path = path;
-    ReadJsonFile(path, f->root, f->error);
+    std::string text;
+    if (!ReadTextFile(path, text)) {
+        f->error = path + ": cannot open the file";
+        return f;
+    }
+    auto key = std::make_pair(path, name);
+    {
+        std::lock_guard lock(Parsed().mutex);
+        auto it = Parsed().files.find(key);
+        if (it != Parsed().files.end() && it->second.text == text) return it->second.file;
+    }
+    if (!ParseJsonText(text, path, f->root, f->error)) return f;
+    std::lock_guard lock(Parsed().mutex);
+    Parsed().files.insert_or_assign(std::move(key), ParsedFiles::Entry{std::move(text), f});
     return f;
 }
 

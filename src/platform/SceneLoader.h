@@ -33,8 +33,10 @@ struct SceneFile {
     std::string error;  // empty when the file was read and parsed
 };
 
-// Reads and parses a file; safe to run on a worker thread.
-std::shared_ptr<SceneFile> ReadSceneFile(const std::string& path, const std::string& name);
+// Reads and parses a file; safe to run on a worker thread. A file that holds the same text as
+// when it was last parsed shares that parse, so a scene entered again, or a template that
+// every scene uses, is read but not parsed again.
+std::shared_ptr<const SceneFile> ReadSceneFile(const std::string& path, const std::string& name);
 
 class SceneLoader {
   public:

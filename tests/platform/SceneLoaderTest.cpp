@@ -7,6 +7,7 @@
 
 #include "EngineTestTypes.h"
 #include "platform/Log.h"
+#include "platform/SceneLoader.h"
 #include "platform/ui/RectTransform.h"
 
 namespace tv::test {
@@ -75,6 +76,32 @@ TEST_F(SceneLoaderTest, TemplatesBuildOnTemplatesAndEachLayerOverrides) {
         << "one instance's override stays on that instance";
     auto* base = engine.Find("Base")->GetComponent<Probe>();
     EXPECT_EQ(base->count, 1) << "the base is untouched by the layers above it";
+}
+
+// A file's parse is kept while its text is the same; a file rewritten in place, even to the
+// same length within the file system's time step, is read anew.
+TEST_F(SceneLoaderTest, AFileLoadedAgainSharesItsParseOnlyWhileItsTextIsUnchanged) {
+    const std::string path = (folder / "scenes/Same.json").string();
+    Write("scenes/Same.json", R"({"objects": [{"name": "Aaa"}]})");
+    auto first = ReadSceneFile(path, "Same");
+    ASSERT_TRUE(first->error.empty()) << first->error;
+    EXPECT_EQ(ReadSceneFile(path, "Same"), first) << "the same text shares the parse";
+
+    Write("scenes/Same.json", R"({"objects": [{"name": "Bbb"}]})");
+    ASSERT_TRUE(engine.LoadScene("Same")) << Errors();
+    EXPECT_EQ(engine.Find("Aaa"), nullptr);
+    EXPECT_NE(engine.Find("Bbb"), nullptr) << "the rewritten file is what loads";
+
+    Write("templates/T.json", R"({"name": "T", "components": [{"type": "Probe", "count": 1}]})");
+    ASSERT_TRUE(Load("UsesT", R"({"objects": [{"template": "T", "name": "X"}]})")) << Errors();
+    Write("templates/T.json", R"({"name": "T", "components": [{"type": "Probe", "count": 2}]})");
+    Engine fresh;  // templates are built once per engine, from the file as it is then
+    ASSERT_TRUE(fresh.LoadScene("UsesT")) << Errors();
+    EXPECT_EQ(fresh.Find("X")->GetComponent<Probe>()->count, 2);
+
+    std::filesystem::remove(folder / "scenes/Same.json");
+    EXPECT_FALSE(ReadSceneFile(path, "Same")->error.empty())
+        << "a file that is gone is not served from memory";
 }
 
 TEST_F(SceneLoaderTest, ATemplateCycleFailsTheLoadNamingTheChainOfFiles) {
