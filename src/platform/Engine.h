@@ -101,7 +101,7 @@ class Engine {
         for (auto& o : objects_) {
             if (!o || o->destroyRequested_ || !o->activeInHierarchy()) continue;
             for (auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) {
+                if (auto* t = KindCast<T>(c.get())) {
                     if constexpr (std::is_base_of_v<Behaviour, T>) {
                         if (!t->enabled()) continue;
                     }
@@ -116,7 +116,7 @@ class Engine {
         for (auto& o : objects_) {
             if (!o || !o->activeInHierarchy()) continue;
             for (auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = KindCast<T>(c.get())) out.push_back(t);
         }
         return out;
     }
@@ -161,7 +161,7 @@ class Engine {
     template <class S>
     S& System() {
         for (auto& s : systems_)
-            if (auto* p = dynamic_cast<S*>(s.get())) return *p;
+            if (auto* p = KindCast<S>(s.get())) return *p;
         auto sys = std::make_unique<S>(*this);
         S& ref = *sys;
         AddSystem(std::move(sys));
@@ -170,7 +170,7 @@ class Engine {
     template <class S>
     S* FindSystem() const {
         for (auto& s : systems_)
-            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+            if (auto* p = KindCast<S>(s.get())) return p;
         return nullptr;
     }
     void AddSystem(std::unique_ptr<EngineSystem> system);
@@ -185,7 +185,7 @@ class Engine {
     template <class F>
     void SendToBehaviours(SceneObject& o, F&& f) {
         for (size_t i = 0; i < o.components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+            auto* b = KindCast<Behaviour>(o.components_[i].get());
             if (b && b->enabled() && b->awoken_ && o.activeInHierarchy())
                 Guard(*b, "contact", [&] { f(*b); });
         }

@@ -151,8 +151,14 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    // z first, then x, then y: q = qy * qx * qz.
-    return AngleAxis(y, Vector3::up()) * AngleAxis(x, Vector3::right()) * AngleAxis(z, Vector3::forward());
+    // z first, then x, then y: q = qy * qx * qz. Each turn is AngleAxis about a unit axis,
+    // written out (the axis needs no normalising), to the same bits.
+    auto turn = [](float degrees, float ax, float ay, float az) {
+        float half = degrees * Mathf::Deg2Rad * 0.5f;
+        float s = std::sin(half);
+        return Quaternion{ax * s, ay * s, az * s, std::cos(half)};
+    };
+    return turn(y, 0.0f, 1.0f, 0.0f) * turn(x, 1.0f, 0.0f, 0.0f) * turn(z, 0.0f, 0.0f, 1.0f);
 }
 
 static Quaternion FromBasis(Vector3 xa, Vector3 ya, Vector3 za) {

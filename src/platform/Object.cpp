@@ -350,7 +350,7 @@ void SceneObject::RefreshActive() {
     activeInHierarchy_ = on;
     if (!template_)
         for (auto& c : components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) engine_->Relist(*b);
+            if (auto* b = KindCast<Behaviour>(c.get())) engine_->Relist(*b);
     for (Transform* child : transform_->children()) child->object().RefreshActive();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Coroutine.h"
+#include "platform/KindCast.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
@@ -82,8 +83,10 @@ class Transform final : public Component {
         Moved();
     }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vector3 e) {
-        localRotation_ = Quaternion::Euler(e);
+    void setLocalEulerAngles(Vector3 e) { setLocalEulerTurn(Quaternion::Euler(e)); }
+    // As setLocalEulerAngles(e), with Quaternion::Euler(e) already worked out (kept as it is).
+    void setLocalEulerTurn(Quaternion euler) {
+        localRotation_ = euler;
         Moved();
     }
     // Counts every write of the local position, rotation, scale or parent: a transform whose
@@ -293,14 +296,14 @@ class SceneObject final : public Object {
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = KindCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = KindCast<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T>
@@ -355,7 +358,7 @@ template <class T>
 void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = KindCast<T>(c.get())) {
             out.push_back(t);
             if (first) return;
         }

@@ -73,8 +73,7 @@ void MiniMapMarkers::ShowAll(bool shown) {
     }
 }
 
-void MiniMapMarkers::Place(SceneObject& marker, Vector2 view, bool pin) {
-    Rect map = Deref(GetComponent<RectTransform>()).canvasRect();
+void MiniMapMarkers::Place(SceneObject& marker, Vector2 view, bool pin, const Rect& map) {
     if (pin && map.width > 0 && map.height > 0)
         view = PinInside(view, {edgeMargin / map.width, edgeMargin / map.height});
     bool inside = view.x >= 0 && view.x <= 1 && view.y >= 0 && view.y <= 1;
@@ -91,6 +90,7 @@ void MiniMapMarkers::LateUpdate() {
     ShowAll(shown);
     if (!shown) return;
     const Camera& camera = *mapCamera;
+    const Rect map = Deref(GetComponent<RectTransform>()).canvasRect();
 
     bool nextFound = false;
     for (Marker& m : rings_) {
@@ -105,16 +105,16 @@ void MiniMapMarkers::LateUpdate() {
             // The ring to fly through now: its own marker, pinned to the edge when beyond it.
             nextFound = true;
             m.marker->SetActive(false);
-            Place(*nextRing_, view, true);
+            Place(*nextRing_, view, true, map);
             continue;
         }
-        Place(*m.marker, view, false);
+        Place(*m.marker, view, false, map);
     }
     if (nextRing_ && !nextFound) nextRing_->SetActive(false);
 
     if (goal_) {
         if (goalTarget_ && goalTarget_->activeInHierarchy())
-            Place(*goal_, ViewPoint(camera, goalTarget_->transform().position()), true);
+            Place(*goal_, ViewPoint(camera, goalTarget_->transform().position()), true, map);
         else
             goal_->SetActive(false);
     }
@@ -122,10 +122,9 @@ void MiniMapMarkers::LateUpdate() {
     if (plane_) {
         const Transform& body = plane->transform();
         Vector2 at = ViewPoint(camera, body.position());
-        Place(*plane_, at, true);
+        Place(*plane_, at, true, map);
         if (heading_) {
             // The nose's way on the map (canvas units, so the map's shape does not bend it).
-            Rect map = Deref(GetComponent<RectTransform>()).canvasRect();
             Vector2 ahead = ViewPoint(camera, body.position() + body.forward() * 100.0f);
             float dx = (ahead.x - at.x) * map.width, dy = (ahead.y - at.y) * map.height;
             if (dx * dx + dy * dy > 1e-6f)

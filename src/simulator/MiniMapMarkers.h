@@ -44,7 +44,8 @@ class MiniMapMarkers : public Behaviour {
         Ref<SceneObject> target;
         Ref<SceneObject> marker;
     };
-    void Place(SceneObject& marker, Vector2 view, bool pin);
+    // `map` is the panel's own rectangle in canvas units (worked out once a frame).
+    void Place(SceneObject& marker, Vector2 view, bool pin, const Rect& map);
     void ShowAll(bool shown);
 
     Ref<SceneObject> ringTemplate_, nextRing_, goal_, plane_;

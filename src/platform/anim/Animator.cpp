@@ -165,7 +165,12 @@ void Animator::Sample(const AnimationClipSpec& clip, float t) {
         if (curve.property == "position") {
             if (target->localPosition() != x) target->setLocalPosition(x);
         } else if (curve.property == "rotation") {
-            if (target->localRotation() != Quaternion::Euler(x)) target->setLocalEulerAngles(x);
+            AnimationCurve3::Held& held = curve.held;
+            if (held.target.get() == target && held.angles == x && held.poseVersion == target->poseVersion())
+                continue;
+            Quaternion q = Quaternion::Euler(x);
+            if (target->localRotation() != q) target->setLocalEulerTurn(q);
+            held = {Ref<Transform>(target), x, target->poseVersion()};
         } else if (curve.property == "scale") {
             if (target->localScale() != x) target->setLocalScale(x);
         }

@@ -17,6 +17,16 @@ struct AnimationCurve3 {
     std::string property;                  // "position", "rotation" (Euler), "scale" or "active"
     std::vector<std::vector<float>> keys;  // [time, x, y, z] (or [time, on] for "active")
     void Describe(Describer& d);
+
+    // Not part of the clip: the Euler angles a rotation curve last left on its target, and
+    // the target's write count then. While both hold, the pose is as the curve wants it
+    // and the turn need not be worked out again.
+    struct Held {
+        Ref<Transform> target;
+        Vector3 angles;
+        unsigned long long poseVersion = 0;
+    };
+    mutable Held held;
 };
 
 struct AnimationEventSpec {

@@ -14,8 +14,8 @@ void BoxCollider::Describe(Describer& d) {
     d.Field("size", size);
 }
 
-void BoxCollider::AppendShapeKey(std::vector<float>& key) const {
-    key.insert(key.end(), {center.x, center.y, center.z, size.x, size.y, size.z});
+void BoxCollider::AppendShapeKey(ShapeKey& key) const {
+    key.Add(center.x, center.y, center.z, size.x, size.y, size.z);
 }
 
 std::unique_ptr<ShapeHolder> BoxCollider::BuildShape(Vector3 scale, std::string&) const {

@@ -16,8 +16,8 @@ void CapsuleCollider::Describe(Describer& d) {
     d.Field("direction", direction);
 }
 
-void CapsuleCollider::AppendShapeKey(std::vector<float>& key) const {
-    key.insert(key.end(), {center.x, center.y, center.z, radius, height, static_cast<float>(direction)});
+void CapsuleCollider::AppendShapeKey(ShapeKey& key) const {
+    key.Add(center.x, center.y, center.z, radius, height, static_cast<float>(direction));
 }
 
 std::unique_ptr<ShapeHolder> CapsuleCollider::BuildShape(Vector3 scale, std::string& error) const {

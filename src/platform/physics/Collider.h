@@ -6,6 +6,7 @@
 // Shape fields (center, size, radius, ...) may be changed at any time; the world picks the
 // change up at its next step.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,29 @@ struct Bounds {
     void Encapsulate(Vector3 p);
 };
 
+// Numbers whose change means a collider's shape must be built again, held in place: the
+// world compares them for every collider on every step.
+struct ShapeKey {
+    static constexpr size_t kMost = 12;
+    std::array<float, kMost> values{};  // unused places stay 0, so keys compare whole
+    size_t size = 0;
+
+    template <class... F>
+    void Add(F... f) {
+        if (size + sizeof...(F) > kMost) return;
+        ((values[size++] = static_cast<float>(f)), ...);
+    }
+    // Numbers compare as numbers: a key holding a NaN never matches, so that shape is
+    // looked at again until it is fixed.
+    bool operator==(const ShapeKey& o) const {
+        bool same = size == o.size;
+        for (size_t k = 0; k < kMost; ++k) same &= values[k] == o.values[k];
+        return same;
+    }
+    const float* begin() const { return values.data(); }
+    const float* end() const { return values.data() + size; }
+};
+
 class Collider : public Behaviour {
   public:
     // A trigger reports entries and exits but does not push anything.
@@ -59,8 +83,9 @@ class Collider : public Behaviour {
   protected:
     Collider() = default;
 
-    // Numbers whose change means the shape must be built again (the world adds the scale).
-    virtual void AppendShapeKey(std::vector<float>& key) const = 0;
+    // Numbers whose change means the shape must be built again (the world adds the scale, so
+    // at most ShapeKey::kMost - 3).
+    virtual void AppendShapeKey(ShapeKey& key) const = 0;
     // The Bullet shape at the given world scale; null with `error` set when it cannot be made.
     virtual std::unique_ptr<physics_detail::ShapeHolder> BuildShape(Vector3 scale,
                                                                     std::string& error) const = 0;

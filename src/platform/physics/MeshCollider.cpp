@@ -82,8 +82,8 @@ bool MeshCollider::Resolve(std::vector<Vector3>& v, std::vector<int>& t, std::st
     return true;
 }
 
-void MeshCollider::AppendShapeKey(std::vector<float>& key) const {
-    key.insert(key.end(), {static_cast<float>(version_), convex ? 1.0f : 0.0f});
+void MeshCollider::AppendShapeKey(ShapeKey& key) const {
+    key.Add(static_cast<float>(version_), convex ? 1.0f : 0.0f);
 }
 
 std::unique_ptr<ShapeHolder> MeshCollider::BuildShape(Vector3 scale, std::string& error) const {

@@ -23,7 +23,7 @@ class MeshCollider final : public Collider {
     void Describe(Describer& d) override;
 
   protected:
-    void AppendShapeKey(std::vector<float>& key) const override;
+    void AppendShapeKey(ShapeKey& key) const override;
     std::unique_ptr<physics_detail::ShapeHolder> BuildShape(Vector3 scale, std::string& error) const override;
     void LocalBox(Vector3& c, Vector3& extents) const override;
 

@@ -88,17 +88,15 @@ struct Entry {
 
 struct WorldImpl;
 struct RbEntry;
+class RayIndex;
 
 struct ColEntry : Entry {
     WorldImpl* world = nullptr;
     Collider* collider = nullptr;
     Ref<Collider> ref;
     bool wheel = false;
-    std::unique_ptr<ShapeHolder> shape;  // null for a wheel or a shape that could not be made
-    std::vector<float> key;              // shape numbers the shape was built from
-    // The same numbers kept in place, so the check of every step need not go to the heap.
-    static constexpr size_t kKeyInPlace = 12;
-    std::array<float, kKeyInPlace> keyInPlace{};
+    std::unique_ptr<ShapeHolder> shape;    // null for a wheel or a shape that could not be made
+    ShapeKey key;                          // shape numbers the shape was built from
     const Transform* transform = nullptr;  // the collider's, kept for the checks of every step
     bool built = false;
     bool placed = false;   // in the world as a compound child, a wheel or a standalone object
@@ -122,6 +120,10 @@ struct ColEntry : Entry {
     Vector3 relPos;  // transform pose in the rigid body's frame (unscaled, at its origin)
     Quaternion relRot;
     bool warned = false;
+    // Ray queries: tried by every ray once the game has moved it (it left the grid of
+    // still objects), and the query that last tried it.
+    bool rayLoose = false;
+    unsigned rayMark = 0;
 };
 
 struct WheelRay {
@@ -211,6 +213,7 @@ struct WorldImpl {
     std::vector<std::unique_ptr<ColEntry>> colliders;
     std::vector<std::unique_ptr<ShapeHolder>> graveyard;  // shapes a compound may still name
     std::map<PairKey, PairRecord> pairs;                  // touching after the last step
+    std::unique_ptr<RayIndex> rays;                       // for the game's ray queries
     std::uint64_t nextId = 1;
     bool dirty = true;  // something joined or left since the last sync
     // Static objects put in since the broad phase last rebuilt its trees, and the steps since
@@ -218,7 +221,6 @@ struct WorldImpl {
     int placedSinceTidy = 0;
     int stepsSincePlaced = 0;
     bool ownersDirty = true;  // a rigid body joined or left
-    std::vector<float> keyScratch;
 };
 
 }  // namespace tv::physics_detail

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/RayIndex.h"
 
 namespace tv {
 
@@ -186,7 +187,10 @@ Vector3 UnitInertia(const ShapeHolder& s) {
 // ---- the world ----
 
 WorldImpl::WorldImpl(Engine& e)
-    : engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : engine(e),
+      dispatcher(&config),
+      world(&dispatcher, &broadphase, &solver, &config),
+      rays(std::make_unique<RayIndex>()) {
     world.setGravity(ToBt(gravity));
     // Static colliders that move are refreshed one by one (Push), so Bullet need not
     // recompute every box of a large level each step.
@@ -288,7 +292,7 @@ RbEntry* WorldImpl::FindOwner(ColEntry& c) {
         c.chain.push_back(t);
         if (owner) continue;
         for (auto& comp : t->object().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->entry_) {
+            if (auto* rb = KindCast<Rigidbody>(comp.get()); rb && rb->entry_) {
                 owner = rb->entry_;
                 break;
             }
@@ -313,6 +317,7 @@ void WorldImpl::Detach(ColEntry& c) {
         world.removeCollisionObject(c.object.get());
         c.object.reset();
         PurgePairs(c.id);
+        rays->Invalidate();
     }
     if (RbEntry* b = c.childOf) {
         std::erase(b->children, &c);
@@ -384,6 +389,7 @@ void WorldImpl::Attach(ColEntry& c) {
     ++placedSinceTidy;
     stepsSincePlaced = 0;
     c.object = std::move(obj);
+    rays->Invalidate();
 }
 
 void WorldImpl::TakeOut(RbEntry& b) {
@@ -531,13 +537,6 @@ void WorldImpl::BuildVehicle(RbEntry& b) {
     // spring's lift in the velocity the game reads between steps. Push runs it first.
 }
 
-// The shape numbers of this step against those the shape was built from.
-static bool SameKey(const std::vector<float>& now, const ColEntry& c) {
-    if (now.size() != c.key.size()) return false;
-    if (now.size() <= ColEntry::kKeyInPlace) return std::equal(now.begin(), now.end(), c.keyInPlace.begin());
-    return now == c.key;
-}
-
 void WorldImpl::SyncStructure() {
     for (auto& up : colliders) {
         ColEntry& c = *up;
@@ -547,15 +546,15 @@ void WorldImpl::SyncStructure() {
         // scale and pose relative to the owner.
         bool still = c.built && c.structureStamp == t.worldStamp();
         RbEntry* owner = (ownersDirty || (!still && ChainChanged(c))) ? FindOwner(c) : c.owner;
-        keyScratch.clear();
-        col.AppendShapeKey(keyScratch);
+        ShapeKey key;
+        col.AppendShapeKey(key);
         Vector3 s = still ? c.scaleSeen : t.lossyScale();
         if (!still) {
             c.structureStamp = t.worldStamp();
             c.scaleSeen = s;
         }
-        keyScratch.insert(keyScratch.end(), {s.x, s.y, s.z});
-        bool shapeChanged = !c.built || !SameKey(keyScratch, c);
+        key.Add(s.x, s.y, s.z);
+        bool shapeChanged = !c.built || !(key == c.key);
         bool trigger = col.isTrigger && !c.wheel;
         if (!shapeChanged && c.placed && owner == c.owner && trigger == c.trigger) {
             if (!still && c.childOf && &t != &c.childOf->rb->transform()) {
@@ -569,8 +568,7 @@ void WorldImpl::SyncStructure() {
         Detach(c);
         if (shapeChanged) {
             if (c.shape) graveyard.push_back(std::move(c.shape));
-            c.key = keyScratch;
-            std::copy_n(c.key.begin(), std::min(c.key.size(), ColEntry::kKeyInPlace), c.keyInPlace.begin());
+            c.key = key;
             c.built = true;
             std::string error;
             bool finite = std::all_of(c.key.begin(), c.key.end(), [](float f) { return std::isfinite(f); });
@@ -618,6 +616,10 @@ void WorldImpl::Push(float dt) {
         if (!c.owner) {
             c.object->setActivationState(ACTIVE_TAG);
             c.awake = true;
+            if (!c.rayLoose) {
+                c.rayLoose = true;
+                rays->Invalidate();
+            }
         }
     }
     for (auto& up : bodies) {
@@ -976,7 +978,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     float length = std::fmin(maxDistance, kLongestRay);
     btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
     RayCallback cb(Filter{impl_.get(), layerMask, WantsTriggers(queriesHitTriggers, triggers)});
-    impl_->world.rayTest(from, to, cb);
+    impl_->rays->RayTest(*impl_, from, to, cb);
     if (cb.found.empty()) return false;
     if (hit) FillHit(from, to, length, cb.found[0].fraction, *cb.found[0].collider, cb.found[0].normal, *hit);
     return true;
@@ -992,7 +994,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
     RayCallback cb(Filter{impl_.get(), layerMask, WantsTriggers(queriesHitTriggers, triggers)});
     cb.all = true;
-    impl_->world.rayTest(from, to, cb);
+    impl_->rays->RayTest(*impl_, from, to, cb);
     std::stable_sort(cb.found.begin(), cb.found.end(),
                      [](auto& a, auto& b) { return a.fraction < b.fraction; });
     for (auto& f : cb.found) {

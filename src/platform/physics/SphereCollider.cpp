@@ -14,8 +14,8 @@ void SphereCollider::Describe(Describer& d) {
     d.Field("radius", radius);
 }
 
-void SphereCollider::AppendShapeKey(std::vector<float>& key) const {
-    key.insert(key.end(), {center.x, center.y, center.z, radius});
+void SphereCollider::AppendShapeKey(ShapeKey& key) const {
+    key.Add(center.x, center.y, center.z, radius);
 }
 
 std::unique_ptr<ShapeHolder> SphereCollider::BuildShape(Vector3 scale, std::string&) const {

@@ -44,10 +44,9 @@ bool TerrainCollider::Valid(std::string& error) const {
     return true;
 }
 
-void TerrainCollider::AppendShapeKey(std::vector<float>& key) const {
-    key.insert(key.end(),
-               {static_cast<float>(version_), static_cast<float>(samplesX_), static_cast<float>(samplesZ_),
-                static_cast<float>(heights_.size()), size.x, size.y, size.z});
+void TerrainCollider::AppendShapeKey(ShapeKey& key) const {
+    key.Add(static_cast<float>(version_), static_cast<float>(samplesX_), static_cast<float>(samplesZ_),
+            static_cast<float>(heights_.size()), size.x, size.y, size.z);
 }
 
 namespace {

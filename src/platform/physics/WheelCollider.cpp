@@ -23,9 +23,9 @@ void WheelCollider::Describe(Describer& d) {
     d.Property("rpm", &WheelCollider::rpm);
 }
 
-void WheelCollider::AppendShapeKey(std::vector<float>& key) const {
+void WheelCollider::AppendShapeKey(ShapeKey& key) const {
     // The wheel's place on the body; the rest is read every step.
-    key.insert(key.end(), {center.x, center.y, center.z});
+    key.Add(center.x, center.y, center.z);
 }
 
 std::unique_ptr<ShapeHolder> WheelCollider::BuildShape(Vector3, std::string&) const {

@@ -33,7 +33,7 @@ bool Selectable::IsInteractable() const {
     // Asked of every selectable every frame: walked in place, without a list per parent.
     for (const Transform* t = &transform(); t; t = t->parent())
         for (auto& c : t->object().components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && !g->interactable)
+            if (auto* g = KindCast<const CanvasGroup>(c.get()); g && g->enabled() && !g->interactable)
                 return false;
     return true;
 }

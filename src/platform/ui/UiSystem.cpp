@@ -283,8 +283,8 @@ SceneObject* UiSystem::FirstWith(const std::vector<Ref<SceneObject>>& chain, Wan
         SceneObject* o = r.get();
         if (!o || !o->activeInHierarchy()) continue;
         for (auto& c : o->components()) {
-            auto* h = dynamic_cast<PointerHandler*>(c.get());
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* h = KindCast<PointerHandler>(c.get());
+            auto* b = KindCast<Behaviour>(c.get());
             if (!h || !b || !b->enabled()) continue;
             bool yes = wants == Wants::Press  ? h->WantsPress()
                        : wants == Wants::Drag ? h->WantsDrag()
@@ -301,11 +301,11 @@ void UiSystem::Deliver(SceneObject* o, bool requireInteractable, const char* wha
     Ref<SceneObject> keep(o);
     for (size_t i = 0; keep && i < o->components().size(); ++i) {
         Component* c = o->components()[i].get();
-        auto* h = dynamic_cast<PointerHandler*>(c);
-        auto* b = dynamic_cast<Behaviour*>(c);
+        auto* h = KindCast<PointerHandler>(c);
+        auto* b = KindCast<Behaviour>(c);
         if (!h || !b || !b->isActiveAndEnabled()) continue;
         if (requireInteractable)
-            if (auto* s = dynamic_cast<Selectable*>(c); s && !s->IsInteractable()) continue;
+            if (auto* s = KindCast<Selectable>(c); s && !s->IsInteractable()) continue;
         Engine::Guard(*b, what, [&] { f(*h); });
     }
     hitsDirty_ = true;  // a handler may have shown, hidden or moved something

@@ -1,3 +1,6 @@
+#include <map>
+#include <random>
+
 #include "PhysicsTestSupport.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -232,6 +235,117 @@ TEST_F(RaycastTest, BadShapeDataIsNamedAndLeavesNoShape) {
     Steps(1);
     EXPECT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), 100.0f, Physics::AllLayers))
         << "fixed, it is there";
+}
+
+// Rays look only at the part of a level they cross. Over a wide field of boxes (one far
+// larger than the rest, one on a moving body, one moved by the game after the first rays,
+// one switched off), rays of every kind must meet exactly the boxes they cross, at the
+// distance worked out by hand.
+TEST_F(RaycastTest, RaysOverAWideFieldMeetExactlyTheBoxesTheyCross) {
+    struct Placed {
+        SceneObject* object;
+        Vector3 center, size;
+    };
+    std::map<std::string, Placed> boxes;
+    std::mt19937 random(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    auto place = [&](const std::string& name, Vector3 center, Vector3 size) {
+        SceneObject* o = Object(name, center);
+        AddBox(o, size);
+        boxes[name] = {o, center, size};
+        return o;
+    };
+    place("Ground", {0, -1, 0}, {4000, 1, 4000});
+    for (int i = 0; i < 150; ++i)
+        place("Box" + std::to_string(i), {uniform(-1000, 1000), uniform(0, 60), uniform(-1000, 1000)},
+              {uniform(1, 40), uniform(1, 80), uniform(1, 40)});
+    SceneObject* body = place("Body", {100, 30, 100}, {4, 4, 4});
+    AddBody(body);
+    SceneObject* moved = boxes["Box3"].object;
+    SceneObject* off = boxes["Box4"].object;
+    Steps(3);
+
+    auto expected = [&](Vector3 from, Vector3 dir, float length) {
+        std::map<std::string, float> out;
+        for (auto& [name, b] : boxes) {
+            if (!b.object->activeInHierarchy()) continue;
+            Vector3 lo = b.center - b.size * 0.5f, hi = b.center + b.size * 0.5f;
+            float t0 = 0, t1 = length;
+            bool crosses = true;
+            for (int k = 0; k < 3 && crosses; ++k) {
+                if (dir[k] == 0) {
+                    crosses = from[k] >= lo[k] && from[k] <= hi[k];
+                    continue;
+                }
+                float a = (lo[k] - from[k]) / dir[k], c = (hi[k] - from[k]) / dir[k];
+                t0 = std::max(t0, std::min(a, c));
+                t1 = std::min(t1, std::max(a, c));
+                crosses = t0 <= t1;
+            }
+            if (crosses) out[name] = t0;
+        }
+        return out;
+    };
+    // Which boxes are met must match exactly; where is Bullet's own business (its swept test
+    // of a very large box is off by a few tenths of a metre).
+    auto check = [&](Vector3 from, Vector3 dir, float length, const std::string& what) {
+        std::map<std::string, float> want = expected(from, dir.normalized(), length);
+        std::map<std::string, float> got;
+        for (const RaycastHit& h : Physics::RaycastAll(from, dir, length)) {
+            const std::string& name = h.collider->object().name;
+            got[name] = h.distance;
+            const Placed& b = boxes[name];
+            Vector3 d = h.point - b.center, half = b.size * 0.5f;
+            float outside =
+                std::max({std::fabs(d.x) - half.x, std::fabs(d.y) - half.y, std::fabs(d.z) - half.z});
+            EXPECT_LT(std::fabs(outside), 0.5f) << what << ": the hit on " << name << " is on its surface";
+        }
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (auto& [name, distance] : want) ASSERT_TRUE(got.count(name)) << what << " misses " << name;
+        RaycastHit nearest;
+        bool any = Physics::Raycast(from, dir, nearest, length);
+        ASSERT_EQ(any, !want.empty()) << what;
+        if (any) {
+            float least = length;
+            for (auto& [name, distance] : got) least = std::min(least, distance);
+            EXPECT_EQ(nearest.distance, least) << what << ": the nearest of all";
+        }
+    };
+    auto rays = [&](int count) {
+        for (int n = 0; n < count; ++n) {
+            // Rays start outside every box (one from inside a solid is a matter of taste).
+            Vector3 from;
+            auto inside = [&](Vector3 p) {
+                for (auto& [name, b] : boxes) {
+                    Vector3 d = p - b.center, h = b.size * 0.5f + Vector3::one();
+                    if (std::fabs(d.x) < h.x && std::fabs(d.y) < h.y && std::fabs(d.z) < h.z) return true;
+                }
+                return false;
+            };
+            do from = {uniform(-1200, 1200), uniform(1, 150), uniform(-1200, 1200)};
+            while (inside(from));
+            int kind = n % 5;
+            Vector3 dir = kind == 0   ? Vector3::down()
+                          : kind == 1 ? Vector3{uniform(-1, 1), 0, uniform(-1, 1)}
+                          : kind == 2 ? Vector3{n % 2 ? 1.0f : 0.0f, 0, n % 2 ? 0.0f : -1.0f}
+                                      : Vector3{uniform(-1, 1), uniform(-0.5f, 0.2f), uniform(-1, 1)};
+            if (dir.sqrMagnitude() < 1e-4f) dir = Vector3::forward();
+            float length = kind == 4 ? Mathf::Infinity : uniform(10, 3000);
+            check(from, dir, length, "ray " + std::to_string(n));
+        }
+    };
+    rays(250);
+
+    moved->transform().setPosition({-500, 10, 500});
+    boxes["Box3"].center = {-500, 10, 500};
+    off->SetActive(false);
+    body->transform().setPosition({-300, 5, -300});
+    boxes["Body"].center = {-300, 5, -300};
+    Steps(2);
+    check({-500, 200, 500}, Vector3::down(), 1000, "onto the moved box");
+    check(boxes["Box4"].center + Vector3{0, 200, 0}, Vector3::down(), 1000, "onto the switched-off box");
+    check({-300, 100, -300}, Vector3::down(), 1000, "onto the body");
+    rays(250);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// The still objects of the 3D world binned on a flat grid, for ray queries. A level is
+// mostly still things spread over a wide, flat area, and the automatic pilot and the game
+// cast many rays a frame (straight down for the ground, short legs ahead); walking the
+// broad phase's trees for each costs more than the ray tests themselves. A ray here looks
+// only at the cells it crosses, plus the objects that move or cover most of the level.
+//
+// It decides exactly as the broad phase does which objects a ray is tested against (the
+// same box, the broad phase's own, against the same test), so rays report the same hits;
+// only the order in which objects are tried differs.
+
+#include <vector>
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace tv::physics_detail {
+
+class RayIndex {
+  public:
+    // Objects joined or left the world, or a still one moved.
+    void Invalidate() { dirty_ = true; }
+
+    // Tests the ray from -> to against every object whose broad-phase box it crosses, as
+    // btCollisionWorld::rayTest does.
+    void RayTest(const WorldImpl& impl, const btVector3& from, const btVector3& to,
+                 btCollisionWorld::RayResultCallback& cb);
+
+  private:
+    void Build(const WorldImpl& impl);
+    struct Ray;
+    void Try(const btCollisionObject& o, const Ray& ray, btCollisionWorld::RayResultCallback& cb) const;
+
+    bool dirty_ = true;
+    // The grid over the still objects: cell (i, k) covers x from x0 + i * cell, z likewise.
+    float x0_ = 0, z0_ = 0, cell_ = 1;
+    int nx_ = 0, nz_ = 0;
+    std::vector<int> cellStart_;  // nx * nz + 1 offsets into cellItems_
+    std::vector<ColEntry*> cellItems_;
+    std::vector<const btCollisionObject*> always_;  // tried by every ray: movers, the very large
+    unsigned mark_ = 0;
+};
+
+}  // namespace tv::physics_detail
