@@ -2,7 +2,9 @@
 # Runs each fuzz target for SECONDS (default 60) over its corpus, seeded from the real assets.
 #   scripts/fuzz.sh BUILD_DIR [SECONDS] [TARGET...]     targets: date scene sound_recipe script settings_store
 # The corpus grows in BUILD_DIR/corpus/TARGET and is kept between runs; findings (crash-*,
-# leak-*, timeout-*) land in BUILD_DIR/findings/TARGET and fail the run. The last line of each
+# leak-*, timeout-*, oom-*) land in BUILD_DIR/findings/TARGET and fail the run; a slow-unit-* there
+# (an input that took more than 10 s, which a loaded machine makes common) is counted and named
+# but fails nothing, as the 25 s timeout is what decides. The last line of each
 # target gives its executions and executions per second.
 # FUZZ_FORK=N runs N worker processes per target, for long runs on a machine with cores to
 # spare; the figures are then the workers' together.
@@ -108,7 +110,10 @@ for t in "${targets[@]}"; do
   rm -rf "$rundir"
   mkdir -p "$rundir"
   [ "$workers" -gt 1 ] && jobs=(-jobs="$workers" -workers="$workers")
-  before=$(find "$findings" -type f | wc -l)
+  found() { find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l; }
+  slow() { find "$findings" -type f -name 'slow-unit-*' | wc -l; }
+  before=$(found)
+  slow_before=$(slow)
   # Each allocation keeps the 8 innermost frames of where it was made and freed (30 by
   # default): unwinding and storing those stacks was a tenth of the time of the targets that
   # allocate most, and a finding is replayed with the full stacks anyway.
@@ -123,10 +128,12 @@ for t in "${targets[@]}"; do
   execs=$(sum number_of_executed_units)
   rate=$(sum average_exec_per_sec)
   # A worker that found something stops; the others run on, so the folder tells.
-  [ "$(find "$findings" -type f | wc -l)" -gt "$before" ] && [ "$status" -eq 0 ] && status=1
+  [ "$(found)" -gt "$before" ] && [ "$status" -eq 0 ] && status=1
   execs=${execs:-0}
   rate=${rate:-0}
   line="fuzz: $t: $execs executions, $rate per second"
+  slow_units=$(( $(slow) - slow_before ))
+  [ "$slow_units" -gt 0 ] && line="$line, $slow_units slow inputs (over 10 s) kept in $findings"
   if [ "$status" -ne 0 ]; then
     line="$line, FINDING (exit $status): see $findings and ${logs[*]}"
     tail -n 40 "${logs[@]}" >&2
