@@ -54,13 +54,8 @@ Vector3 AimPoint(const SceneObject& o) {
 
 // The nearest solid along a ray that is not the plane itself.
 bool FirstHit(Vector3 origin, Vector3 direction, float distance, const Rigidbody* self, RaycastHit& out) {
-    for (RaycastHit& hit : Physics::RaycastAll(origin, direction, distance, Physics::DefaultRaycastLayers,
-                                               QueryTriggerInteraction::Ignore)) {
-        if (self && hit.rigidbody.get() == self) continue;
-        out = hit;
-        return true;
-    }
-    return false;
+    return Physics::RaycastIgnoring(self, origin, direction, distance, out, Physics::DefaultRaycastLayers,
+                                    QueryTriggerInteraction::Ignore);
 }
 
 // The top of whatever solid stands at (x, z), below `ceiling`.

@@ -26,6 +26,11 @@ bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask
     return World().Raycast(origin, direction, maxDistance, nullptr, layerMask, triggers);
 }
 
+bool RaycastIgnoring(const Rigidbody* ignored, Vector3 origin, Vector3 direction, float maxDistance,
+                     RaycastHit& hit, int layerMask, QueryTriggerInteraction triggers) {
+    return World().Raycast(origin, direction, maxDistance, &hit, layerMask, triggers, ignored);
+}
+
 bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask, QueryTriggerInteraction triggers) {
     Vector3 d = end - start;
     return World().Raycast(start, d, d.magnitude(), &hit, layerMask, triggers);

@@ -44,6 +44,12 @@ bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistan
 bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
              int layerMask = DefaultRaycastLayers,
              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+// As Raycast, with `ignored` and everything that moves with it left out, as if they were not
+// there (a vehicle looking past its own body): the same hit as the nearest one of RaycastAll
+// whose rigid body is not `ignored`, for less work.
+bool RaycastIgnoring(const Rigidbody* ignored, Vector3 origin, Vector3 direction, float maxDistance,
+                     RaycastHit& hit, int layerMask = DefaultRaycastLayers,
+                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 // Closest hit on the segment from start to end.
 bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask = DefaultRaycastLayers,
               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

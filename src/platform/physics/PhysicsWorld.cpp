@@ -971,13 +971,15 @@ static void FillHit(const btVector3& from, const btVector3& to, float length, fl
 }
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit,
-                           int layerMask, QueryTriggerInteraction triggers) {
+                           int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignored) {
     Vector3 d = direction.normalized();
     if (d == Vector3{} || !IsFinite(origin) || std::isnan(maxDistance) || maxDistance <= 0) return false;
     if (impl_->dirty) impl_->SyncStructure();
     float length = std::fmin(maxDistance, kLongestRay);
     btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
-    RayCallback cb(Filter{impl_.get(), layerMask, WantsTriggers(queriesHitTriggers, triggers)});
+    // A rigid body not in this world has nothing here that moves with it.
+    const RbEntry* skip = ignored && ignored->world_ == this ? ignored->entry_ : nullptr;
+    RayCallback cb(Filter{impl_.get(), layerMask, WantsTriggers(queriesHitTriggers, triggers), skip});
     impl_->rays->RayTest(*impl_, from, to, cb);
     if (cb.found.empty()) return false;
     if (hit) FillHit(from, to, length, cb.found[0].fraction, *cb.found[0].collider, cb.found[0].normal, *hit);

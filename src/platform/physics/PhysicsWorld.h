@@ -40,8 +40,9 @@ class PhysicsWorld final : public EngineSystem {
     void setGravity(Vector3 g);
     bool queriesHitTriggers = false;
 
+    // `ignored`: a rigid body the ray passes through, with all that moves with it.
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit, int layerMask,
-                 QueryTriggerInteraction triggers);
+                 QueryTriggerInteraction triggers, const Rigidbody* ignored = nullptr);
     std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                        QueryTriggerInteraction triggers);
     std::vector<Collider*> OverlapSphere(Vector3 position, float radius, int layerMask,

@@ -348,5 +348,73 @@ TEST_F(RaycastTest, RaysOverAWideFieldMeetExactlyTheBoxesTheyCross) {
     rays(250);
 }
 
+// A ray that leaves out one rigid body must find what the nearest hit of RaycastAll not on
+// that body is, for rays that start inside the body, pass through it or never meet it.
+TEST_F(RaycastTest, ARayIgnoringABodyFindsTheNearestHitNotOnIt) {
+    SceneObject* ground = Object("Ground", {0, -5, 0});
+    AddBox(ground, {200, 2, 200});
+    SceneObject* wall = Object("Wall", {0, 0, 30});
+    AddBox(wall, {20, 20, 1});
+    SceneObject* plane = Object("Plane", {0, 0, 0});
+    Rigidbody* self = AddBody(plane);
+    AddBox(Object("Wing", {0, 0, 0}, &plane->transform()), {10, 0.5f, 2});
+    AddBox(Object("Tail", {0, 1, -4}, &plane->transform()), {1, 2, 1});
+    AddBox(Object("Sensor", {0, 0, 5}, &plane->transform()), {3, 3, 3}, true);
+    SceneObject* other = Object("Other", {0, 0, 15});
+    AddBody(other);
+    AddBox(other, {2, 2, 2});
+    Steps(1);
+
+    struct Case {
+        Vector3 from, direction;
+        float distance;
+        const char* expected;  // the object of the hit, or null for none
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, Vector3::down(), 100, "Ground"},      // from inside the wing
+        {{0, 10, -4}, Vector3::down(), 100, "Ground"},    // down through the tail
+        {{0, 0, -10}, Vector3::forward(), 100, "Other"},  // through the wing and the sensor
+        {{3, 0, -10}, Vector3::forward(), 100, "Wall"},   // past the other body
+        {{0, 0, -10}, Vector3::forward(), 12, nullptr},   // out of reach beyond the wing
+        {{0, 0, 0}, Vector3::up(), 100, nullptr},         // nothing above
+        {{50, 0, 0}, Vector3::left(), 100, nullptr},      // through the wing alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from.x << ", " << c.from.y << ", " << c.from.z);
+        const RaycastHit* nearest = nullptr;
+        std::vector<RaycastHit> all = Physics::RaycastAll(
+            c.from, c.direction, c.distance, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+        for (const RaycastHit& h : all)
+            if (h.rigidbody.get() != self) {
+                nearest = &h;
+                break;
+            }
+        RaycastHit hit;
+        bool found = Physics::RaycastIgnoring(self, c.from, c.direction, c.distance, hit,
+                                              Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+        ASSERT_EQ(found, nearest != nullptr);
+        ASSERT_EQ(found, c.expected != nullptr);
+        if (!found) continue;
+        EXPECT_EQ(hit.collider->object().name, c.expected);
+        EXPECT_EQ(hit.collider.get(), nearest->collider.get());
+        EXPECT_EQ(hit.point, nearest->point);
+        EXPECT_EQ(hit.normal, nearest->normal);
+        EXPECT_EQ(hit.distance, nearest->distance);
+        EXPECT_EQ(hit.rigidbody.get(), nearest->rigidbody.get());
+        EXPECT_EQ(hit.transform.get(), nearest->transform.get());
+    }
+    // Ignoring nothing is the plain ray; the plane's own wing is hit from above.
+    RaycastHit plain, none;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), plain, 100));
+    ASSERT_TRUE(Physics::RaycastIgnoring(nullptr, {0, 10, 0}, Vector3::down(), 100, none));
+    EXPECT_EQ(none.collider.get(), plain.collider.get());
+    EXPECT_EQ(none.collider->object().name, "Wing");
+    // A body switched off leaves its colliders standing as still ones: not left out any more.
+    self->setEnabled(false);
+    Steps(1);
+    ASSERT_TRUE(Physics::RaycastIgnoring(self, {0, 10, 0}, Vector3::down(), 100, none));
+    EXPECT_EQ(none.collider->object().name, "Wing");
+}
+
 }  // namespace
 }  // namespace tv::test
