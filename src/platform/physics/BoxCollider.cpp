@@ -15,7 +15,11 @@ void BoxCollider::Describe(Describer& d) {
 }
 
 void BoxCollider::AppendShapeKey(ShapeKey& key) const {
-    key.Add(center.x, center.y, center.z, size.x, size.y, size.z);
+    ShapeNumbers([&](auto... n) { key.Add(n...); });
+}
+
+bool BoxCollider::ShapeKeyHolds(const ShapeKey& key) const {
+    return ShapeNumbers([&](auto... n) { return key.StartsWith(n...); });
 }
 
 std::unique_ptr<ShapeHolder> BoxCollider::BuildShape(Vector3 scale, std::string&) const {

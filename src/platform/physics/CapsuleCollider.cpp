@@ -17,7 +17,11 @@ void CapsuleCollider::Describe(Describer& d) {
 }
 
 void CapsuleCollider::AppendShapeKey(ShapeKey& key) const {
-    key.Add(center.x, center.y, center.z, radius, height, static_cast<float>(direction));
+    ShapeNumbers([&](auto... n) { key.Add(n...); });
+}
+
+bool CapsuleCollider::ShapeKeyHolds(const ShapeKey& key) const {
+    return ShapeNumbers([&](auto... n) { return key.StartsWith(n...); });
 }
 
 std::unique_ptr<ShapeHolder> CapsuleCollider::BuildShape(Vector3 scale, std::string& error) const {

@@ -24,6 +24,15 @@ void Bounds::Encapsulate(Vector3 p) {
     extents = (hi - lo) * 0.5f;
 }
 
+bool Collider::ShapeKeyHolds(const ShapeKey& key) const {
+    ShapeKey own;
+    AppendShapeKey(own);
+    if (key.size != own.size + 3) return false;
+    for (size_t k = 0; k < own.size; ++k)
+        if (!(own.values[k] == key.values[k])) return false;
+    return true;
+}
+
 Collider::~Collider() {
     if (world_) world_->Remove(*this);
 }

@@ -39,7 +39,8 @@ struct Bounds {
 };
 
 // Numbers whose change means a collider's shape must be built again, held in place: the
-// world compares them for every collider on every step.
+// world compares them for every collider on every step (the fields are plain members, so
+// a write cannot tell it).
 struct ShapeKey {
     static constexpr size_t kMost = 12;
     std::array<float, kMost> values{};  // unused places stay 0, so keys compare whole
@@ -56,6 +57,14 @@ struct ShapeKey {
         bool same = size == o.size;
         for (size_t k = 0; k < kMost; ++k) same &= values[k] == o.values[k];
         return same;
+    }
+    // Whether this key holds these numbers and three more after them (the scale), compared
+    // as == does: a collider's own numbers checked against the key its shape was built from.
+    template <class... F>
+    bool StartsWith(F... f) const {
+        if (size != sizeof...(F) + 3) return false;
+        size_t k = 0;
+        return ((values[k++] == static_cast<float>(f)) && ...);
     }
     const float* begin() const { return values.data(); }
     const float* end() const { return values.data() + size; }
@@ -86,6 +95,9 @@ class Collider : public Behaviour {
     // Numbers whose change means the shape must be built again (the world adds the scale, so
     // at most ShapeKey::kMost - 3).
     virtual void AppendShapeKey(ShapeKey& key) const = 0;
+    // Whether `key` starts with the numbers AppendShapeKey gives now (asked every step of
+    // every still collider, so the common shapes answer without making a key).
+    virtual bool ShapeKeyHolds(const ShapeKey& key) const;
     // The Bullet shape at the given world scale; null with `error` set when it cannot be made.
     virtual std::unique_ptr<physics_detail::ShapeHolder> BuildShape(Vector3 scale,
                                                                     std::string& error) const = 0;

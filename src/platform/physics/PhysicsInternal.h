@@ -97,6 +97,7 @@ struct ColEntry : Entry {
     bool wheel = false;
     std::unique_ptr<ShapeHolder> shape;    // null for a wheel or a shape that could not be made
     ShapeKey key;                          // shape numbers the shape was built from
+    bool keyIsNumbers = false;             // no NaN in `key`: it can match at all
     const Transform* transform = nullptr;  // the collider's, kept for the checks of every step
     bool built = false;
     bool placed = false;   // in the world as a compound child, a wheel or a standalone object

@@ -545,6 +545,11 @@ void WorldImpl::SyncStructure() {
         // No write to the transform or its parents since the last look: the same owner,
         // scale and pose relative to the owner.
         bool still = c.built && c.structureStamp == t.worldStamp();
+        bool trigger = col.isTrigger && !c.wheel;
+        // The common case, found cheaply: nothing moved, the same owner, the same numbers.
+        if (still && !ownersDirty && c.placed && c.keyIsNumbers && trigger == c.trigger &&
+            col.ShapeKeyHolds(c.key))
+            continue;
         RbEntry* owner = (ownersDirty || (!still && ChainChanged(c))) ? FindOwner(c) : c.owner;
         ShapeKey key;
         col.AppendShapeKey(key);
@@ -555,7 +560,6 @@ void WorldImpl::SyncStructure() {
         }
         key.Add(s.x, s.y, s.z);
         bool shapeChanged = !c.built || !(key == c.key);
-        bool trigger = col.isTrigger && !c.wheel;
         if (!shapeChanged && c.placed && owner == c.owner && trigger == c.trigger) {
             if (!still && c.childOf && &t != &c.childOf->rb->transform()) {
                 Vector3 p;
@@ -569,6 +573,7 @@ void WorldImpl::SyncStructure() {
         if (shapeChanged) {
             if (c.shape) graveyard.push_back(std::move(c.shape));
             c.key = key;
+            c.keyIsNumbers = std::all_of(key.begin(), key.end(), [](float f) { return f == f; });
             c.built = true;
             std::string error;
             bool finite = std::all_of(c.key.begin(), c.key.end(), [](float f) { return std::isfinite(f); });

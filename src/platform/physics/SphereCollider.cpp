@@ -15,7 +15,11 @@ void SphereCollider::Describe(Describer& d) {
 }
 
 void SphereCollider::AppendShapeKey(ShapeKey& key) const {
-    key.Add(center.x, center.y, center.z, radius);
+    ShapeNumbers([&](auto... n) { key.Add(n...); });
+}
+
+bool SphereCollider::ShapeKeyHolds(const ShapeKey& key) const {
+    return ShapeNumbers([&](auto... n) { return key.StartsWith(n...); });
 }
 
 std::unique_ptr<ShapeHolder> SphereCollider::BuildShape(Vector3 scale, std::string&) const {

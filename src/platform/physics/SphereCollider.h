@@ -14,8 +14,16 @@ class SphereCollider final : public Collider {
 
   protected:
     void AppendShapeKey(ShapeKey& key) const override;
+    bool ShapeKeyHolds(const ShapeKey& key) const override;
     std::unique_ptr<physics_detail::ShapeHolder> BuildShape(Vector3 scale, std::string& error) const override;
     void LocalBox(Vector3& c, Vector3& extents) const override;
+
+  private:
+    // The numbers of the shape key, in order, handed to `f`.
+    template <class F>
+    auto ShapeNumbers(F&& f) const {
+        return f(center.x, center.y, center.z, radius);
+    }
 };
 
 }  // namespace tv

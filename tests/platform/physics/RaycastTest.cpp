@@ -1,3 +1,5 @@
+#include <array>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -414,6 +416,71 @@ TEST_F(RaycastTest, ARayIgnoringABodyFindsTheNearestHitNotOnIt) {
     Steps(1);
     ASSERT_TRUE(Physics::RaycastIgnoring(self, {0, 10, 0}, Vector3::down(), 100, none));
     EXPECT_EQ(none.collider->object().name, "Wing");
+}
+
+// The world looks at a still collider's shape numbers every step without building its key:
+// a write to any one of them, or to isTrigger, with the transform untouched, must reach the
+// next query.
+TEST_F(RaycastTest, EveryShapeNumberOfAStillColliderIsSeenByTheNextQuery) {
+    SceneObject* o = Object("Shape", {0, 0, 0});
+    auto* box = o->AddComponent<BoxCollider>();
+    auto* ball = Object("Ball", {0, 0, 0})->AddComponent<SphereCollider>();
+    auto* pill = Object("Pill", {0, 0, 0})->AddComponent<CapsuleCollider>();
+    Collider* only[] = {box, ball, pill};
+    // Distances to the shape from above, from +x and from +z, along the axes through the origin.
+    auto probe = [&] {
+        std::array<float, 3> d{};
+        const Vector3 from[] = {{0, 20, 0}, {20, 0, 0}, {0, 0, 20}};
+        for (int k = 0; k < 3; ++k) {
+            RaycastHit hit;
+            d[static_cast<size_t>(k)] =
+                Physics::Raycast(from[k], -from[k], hit, 100.0f) ? hit.distance : -1.0f;
+        }
+        return d;
+    };
+    struct Case {
+        const char* name;
+        Collider* collider;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"box center.x", box, [&] { box->center.x = 0.25f; }},
+        {"box center.y", box, [&] { box->center.y = 0.25f; }},
+        {"box center.z", box, [&] { box->center.z = 0.25f; }},
+        {"box size.x", box, [&] { box->size.x = 1.5f; }},
+        {"box size.y", box, [&] { box->size.y = 1.5f; }},
+        {"box size.z", box, [&] { box->size.z = 1.5f; }},
+        {"ball center.x", ball, [&] { ball->center.x = 0.25f; }},
+        {"ball center.y", ball, [&] { ball->center.y = 0.25f; }},
+        {"ball center.z", ball, [&] { ball->center.z = 0.25f; }},
+        {"ball radius", ball, [&] { ball->radius = 0.75f; }},
+        {"pill center.x", pill, [&] { pill->center.x = 0.25f; }},
+        {"pill center.y", pill, [&] { pill->center.y = 0.25f; }},
+        {"pill center.z", pill, [&] { pill->center.z = 0.25f; }},
+        {"pill radius", pill, [&] { pill->radius = 0.75f; }},
+        {"pill height", pill, [&] { pill->height = 3.0f; }},
+        {"pill direction", pill, [&] { pill->direction = 0; }},
+        {"trigger", box, [&] { box->isTrigger = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Collider* other : only) other->setEnabled(other == c.collider);
+        Steps(3);  // the shape settles and stays still
+        std::array<float, 3> before = probe();
+        ASSERT_GT(before[0], 0.0f);
+        c.write();
+        Steps(1);
+        EXPECT_NE(probe(), before);
+        // Put back as it was: the next query sees that too.
+        box->center = ball->center = pill->center = {};
+        box->size = {1, 1, 1};
+        box->isTrigger = false;
+        ball->radius = pill->radius = 0.5f;
+        pill->height = 2.0f;
+        pill->direction = 1;
+        Steps(1);
+        EXPECT_EQ(probe(), before);
+    }
 }
 
 }  // namespace
