@@ -21,7 +21,11 @@ void MiniMapMarkers::Describe(Describer& d) {
 }
 
 Vector2 MiniMapMarkers::ViewPoint(const Camera& camera, Vector3 world) {
-    Vector3 ndc = (camera.projectionMatrix() * camera.worldToCameraMatrix()).MultiplyPoint(world);
+    return ViewPoint(camera.projectionMatrix() * camera.worldToCameraMatrix(), world);
+}
+
+Vector2 MiniMapMarkers::ViewPoint(const Matrix4x4& worldToView, Vector3 world) {
+    Vector3 ndc = worldToView.MultiplyPoint(world);
     return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f};
 }
 
@@ -89,7 +93,8 @@ void MiniMapMarkers::LateUpdate() {
     bool shown = mapCamera && mapCamera->object().activeInHierarchy() && plane && plane->activeInHierarchy();
     ShowAll(shown);
     if (!shown) return;
-    const Camera& camera = *mapCamera;
+    // Nothing here moves the camera: its matrices hold for every marker.
+    const Matrix4x4 toView = mapCamera->projectionMatrix() * mapCamera->worldToCameraMatrix();
     const Rect map = Deref(GetComponent<RectTransform>()).canvasRect();
 
     bool nextFound = false;
@@ -100,7 +105,7 @@ void MiniMapMarkers::LateUpdate() {
             m.marker->SetActive(false);
             continue;
         }
-        Vector2 view = ViewPoint(camera, m.target->transform().position());
+        Vector2 view = ViewPoint(toView, m.target->transform().position());
         if (!nextFound && nextRing_) {
             // The ring to fly through now: its own marker, pinned to the edge when beyond it.
             nextFound = true;
@@ -114,18 +119,18 @@ void MiniMapMarkers::LateUpdate() {
 
     if (goal_) {
         if (goalTarget_ && goalTarget_->activeInHierarchy())
-            Place(*goal_, ViewPoint(camera, goalTarget_->transform().position()), true, map);
+            Place(*goal_, ViewPoint(toView, goalTarget_->transform().position()), true, map);
         else
             goal_->SetActive(false);
     }
 
     if (plane_) {
         const Transform& body = plane->transform();
-        Vector2 at = ViewPoint(camera, body.position());
+        Vector2 at = ViewPoint(toView, body.position());
         Place(*plane_, at, true, map);
         if (heading_) {
             // The nose's way on the map (canvas units, so the map's shape does not bend it).
-            Vector2 ahead = ViewPoint(camera, body.position() + body.forward() * 100.0f);
+            Vector2 ahead = ViewPoint(toView, body.position() + body.forward() * 100.0f);
             float dx = (ahead.x - at.x) * map.width, dy = (ahead.y - at.y) * map.height;
             if (dx * dx + dy * dy > 1e-6f)
                 heading_->setLocalRotation(Quaternion::Euler(0, 0, std::atan2(-dx, dy) * Mathf::Rad2Deg));

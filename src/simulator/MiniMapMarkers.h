@@ -32,6 +32,9 @@ class MiniMapMarkers : public Behaviour {
 
     // Where a world point shows in the camera's view, as fractions of its rect (0..1 inside).
     static Vector2 ViewPoint(const Camera& camera, Vector3 world);
+    // The same through the camera's projection times its world-to-camera matrix, worked out
+    // once for every point of a frame.
+    static Vector2 ViewPoint(const Matrix4x4& worldToView, Vector3 world);
     // A point of the map (fractions) brought inside it, `margin` fractions from each edge,
     // along the line from the middle, so a pinned marker still points the right way.
     static Vector2 PinInside(Vector2 view, Vector2 margin);

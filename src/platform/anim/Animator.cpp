@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/Log.h"
 
@@ -149,12 +150,31 @@ static KeyValue Interpolate(const std::vector<std::vector<float>>& keys, float t
     return Copy(keys.back());
 }
 
+namespace {
+enum class Channel { None, Active, Position, Rotation, Scale };
+constexpr struct {
+    std::string_view name;
+    Channel channel;
+} kChannels[] = {
+    {"active", Channel::Active},
+    {"position", Channel::Position},
+    {"rotation", Channel::Rotation},
+    {"scale", Channel::Scale},
+};
+Channel ChannelOf(const std::string& property) {
+    for (auto& c : kChannels)
+        if (property == c.name) return c.channel;
+    return Channel::None;
+}
+}  // namespace
+
 void Animator::Sample(const AnimationClipSpec& clip, float t) {
     for (auto& curve : clip.curves) {
         Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
         if (!target) continue;
         KeyValue v = Interpolate(curve.keys, t);
-        if (curve.property == "active") {
+        Channel channel = ChannelOf(curve.property);
+        if (channel == Channel::Active) {
             if (v.n > 0) target->object().SetActive(v.v[0] >= 0.5f);
             continue;
         }
@@ -162,16 +182,16 @@ void Animator::Sample(const AnimationClipSpec& clip, float t) {
         // A pose held still (a clip at its end, a flat stretch of keys) is not written again,
         // so what follows the transform sees it unchanged.
         Vector3 x{v.v[0], v.v[1], v.v[2]};
-        if (curve.property == "position") {
+        if (channel == Channel::Position) {
             if (target->localPosition() != x) target->setLocalPosition(x);
-        } else if (curve.property == "rotation") {
+        } else if (channel == Channel::Rotation) {
             AnimationCurve3::Held& held = curve.held;
             if (held.target.get() == target && held.angles == x && held.poseVersion == target->poseVersion())
                 continue;
             Quaternion q = Quaternion::Euler(x);
             if (target->localRotation() != q) target->setLocalEulerTurn(q);
             held = {Ref<Transform>(target), x, target->poseVersion()};
-        } else if (curve.property == "scale") {
+        } else if (channel == Channel::Scale) {
             if (target->localScale() != x) target->setLocalScale(x);
         }
     }
@@ -245,10 +265,19 @@ void Animator::Advance(float dt) {
     }
 }
 
+void AnimationSystem::Remove(Animator* a) {
+    std::erase(animators_, a);
+    ++removals_;
+}
+
 void AnimationSystem::Animate(float dt) {
     auto list = animators_;
+    unsigned long long removalsBefore = removals_;
     for (Animator* a : list) {
-        if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) continue;
+        // One taken off by an animator before it in this pass (it may be gone) is skipped.
+        if (removals_ != removalsBefore &&
+            std::find(animators_.begin(), animators_.end(), a) == animators_.end())
+            continue;
         if (!a->isActiveAndEnabled()) continue;
         float step = a->useUnscaledTime ? Engine::Current().unscaledDeltaTime() : dt;
         Engine::Guard(*a, "animation", [&] { a->Advance(step); });

@@ -118,11 +118,12 @@ class AnimationSystem : public EngineSystem {
   public:
     explicit AnimationSystem(Engine&) {}
     void Add(Animator* a) { animators_.push_back(a); }
-    void Remove(Animator* a) { std::erase(animators_, a); }
+    void Remove(Animator* a);
     void Animate(float dt) override;
 
   private:
     std::vector<Animator*> animators_;
+    unsigned long long removals_ = 0;  // counts Remove calls, so a pass knows when to look again
 };
 
 }  // namespace tv
