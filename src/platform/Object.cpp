@@ -98,7 +98,12 @@ const char* Component::TypeName() const {
 // ---- Transform ----
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    if (positionStamp_ != worldStamp_) {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        positionStamp_ = worldStamp_;
+    }
+    return worldPosition_;
 }
 
 void Transform::setPosition(Vector3 p) {
@@ -107,7 +112,12 @@ void Transform::setPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    if (!parent_) return localRotation_;
+    if (rotationStamp_ != worldStamp_) {
+        worldRotation_ = (parent_->rotation() * localRotation_).normalized();
+        rotationStamp_ = worldStamp_;
+    }
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quaternion q) {
@@ -202,6 +212,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto safe = [](float a, float s) { return s != 0 ? a / s : a; };
         localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
+        Moved();  // the scale too is a write
     }
 }
 

@@ -160,6 +160,12 @@ class Transform final : public Component {
     static inline unsigned long long stampClock_ = 0;
     unsigned long long poseVersion_ = 0;
     unsigned long long worldStamp_ = ++stampClock_;
+    // The world position and rotation of a child transform as last worked out, and the
+    // world stamp then: while the stamp is the same, so are they (0: not worked out).
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable unsigned long long positionStamp_ = 0;
+    mutable unsigned long long rotationStamp_ = 0;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/Engine.h"
 
 namespace tv::test {
@@ -73,6 +75,82 @@ TEST_F(ObjectTest, EveryWriteOfAPoseCountsAVersion) {
     EXPECT_TRUE(changes([&] { t.LookAt(Vector3{10, 0, 0}); }));
     EXPECT_TRUE(changes([&] { t.SetParent(nullptr); }));
     EXPECT_FALSE(changes([&] { (void)t.position(), (void)t.rotation(); })) << "reading is not writing";
+}
+
+// A child's world position and rotation are kept from the last read while nothing above it
+// or on it is written: after every kind of write, on it or above it, the next read must be
+// what the parents' local poses give now (a kept value from before would not be).
+TEST_F(ObjectTest, AChildsWorldPoseIsWorkedOutAnewAfterEveryWriteOnItOrAbove) {
+    SceneObject* root = Make("root");
+    SceneObject* mid = Make("mid", root);
+    SceneObject* leaf = Make("leaf", mid);
+    SceneObject* other = Make("other");
+    other->transform().setLocalPosition({-7, 3, 2});
+    other->transform().setLocalEulerAngles({0, 45, 10});
+    leaf->transform().setLocalPosition({1, 2, 3});
+    leaf->transform().setLocalEulerAngles({5, 10, 15});
+    Transform& t = leaf->transform();
+    // From the local poses alone, as the transforms define them.
+    std::function<Vector3(const Transform&, Vector3)> point = [&](const Transform& x, Vector3 p) {
+        Vector3 local = x.localRotation() * Vector3::Scale(p, x.localScale()) + x.localPosition();
+        return x.parent() ? point(*x.parent(), local) : local;
+    };
+    std::function<Quaternion(const Transform&)> turn = [&](const Transform& x) {
+        return x.parent() ? (turn(*x.parent()) * x.localRotation()).normalized() : x.localRotation();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"its own local position",
+         [&] {
+             t.setLocalPosition({2, 0, 1});
+         }},
+        {"its own world rotation",
+         [&] {
+             t.setRotation(Quaternion::Euler({0, 90, 0}));
+         }},
+        {"the parent moved",
+         [&] {
+             mid->transform().setLocalPosition({0, 4, 0});
+         }},
+        {"the parent turned",
+         [&] {
+             mid->transform().Rotate({0, 30, 0});
+         }},
+        {"the parent scaled",
+         [&] {
+             mid->transform().setLocalScale({2, 1, 3});
+         }},
+        {"the grandparent moved",
+         [&] {
+             root->transform().Translate({10, 0, 0}, Space::World);
+         }},
+        {"the grandparent turned",
+         [&] {
+             root->transform().setLocalEulerAngles({0, 0, 60});
+         }},
+        {"the parent put under another", [&] { mid->transform().SetParent(&other->transform(), false); }},
+        {"the new grandparent moved",
+         [&] {
+             other->transform().setPosition({1, 1, 1});
+         }},
+        {"put under the root, keeping its place", [&] { t.SetParent(&root->transform()); }},
+        {"the root scaled after that",
+         [&] {
+             root->transform().setLocalScale({0.5f, 2, 1});
+         }},
+        {"taken off every parent", [&] { t.SetParent(nullptr); }},
+        {"under a scaled parent again", [&] { t.SetParent(&mid->transform(), true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)t.position(), (void)t.rotation();  // kept before the write
+        c.write();
+        EXPECT_EQ(t.position(), t.parent() ? point(*t.parent(), t.localPosition()) : t.localPosition());
+        EXPECT_EQ(t.rotation(), turn(t));
+    }
 }
 
 TEST_F(ObjectTest, AWorldStampChangesWithEveryWriteAboveAndNoneBesideOrBelow) {
