@@ -67,6 +67,24 @@ constexpr int kMaskAll = -1;
 // Each side's friction; Bullet multiplies the two, so two shapes grip with 0.6.
 constexpr float kFriction = 0.7746f;
 
+// A height field's highest vertex over each block of grid squares, in the shape's own
+// frame (where Bullet puts the vertices), so that a ray passing well above every block it
+// comes near is known to meet nothing there without the test of each square.
+struct HeightTops {
+    static constexpr int kBlock = 8;  // grid squares a block side
+    float x0 = 0, z0 = 0;             // the first vertex
+    float stepX = 1, stepZ = 1;       // from one vertex to the next
+    int squaresX = 0, squaresZ = 0;
+    int blocksX = 0, blocksZ = 0;
+    std::vector<float> top;  // blocksX * blocksZ, row after row along z
+
+    // Made from the shape's own vertices.
+    void Build(const btHeightfieldTerrainShape& field, int samplesX, int samplesZ);
+    // Whether the segment a -> b (in the shape's frame) stays more than `room` above every
+    // vertex of the squares under it and those around them.
+    bool Above(const btVector3& a, const btVector3& b, float room) const;
+};
+
 // A collider's Bullet shape and the data it reads.
 struct ShapeHolder {
     std::unique_ptr<btCollisionShape> shape;
@@ -77,6 +95,7 @@ struct ShapeHolder {
     Vector3 halfExtents;  // of the shape's own box, for mass properties
     float volume = 0;
     bool concave = false;
+    std::unique_ptr<HeightTops> tops;  // a height field's
 };
 
 enum class EntryKind { Body, Collider };

@@ -29,6 +29,10 @@ bool BroadBox(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
     return true;
 }
 
+// How far above a terrain's vertices a ray must stay to be known to miss it, in metres:
+// far more than rounding, so what Bullet's own test would find is never skipped.
+constexpr float kAboveTerrain = 1.0f;
+
 }  // namespace
 
 struct RayIndex::Ray {
@@ -101,6 +105,16 @@ void RayIndex::Build(const WorldImpl& impl) {
                 cellItems_[static_cast<size_t>(fill[static_cast<size_t>(k * nx_ + i)]++)] = s.c;
 }
 
+// A standalone height field the ray passes well above, where it could meet no square.
+bool RayIndex::PassesAboveTerrain(const btCollisionObject& o, const Ray& ray) {
+    auto* e = static_cast<const Entry*>(o.getUserPointer());
+    if (!e || e->kind != EntryKind::Collider) return false;
+    const ShapeHolder* shape = static_cast<const ColEntry*>(e)->shape.get();
+    if (!shape || !shape->tops || o.getCollisionShape() != shape->shape.get()) return false;
+    btTransform toLocal = o.getWorldTransform().inverse();
+    return shape->tops->Above(toLocal * ray.from, toLocal * ray.toT.getOrigin(), kAboveTerrain);
+}
+
 void RayIndex::Try(const btCollisionObject& o, const Ray& ray,
                    btCollisionWorld::RayResultCallback& cb) const {
     if (cb.m_closestHitFraction == 0.0f) return;
@@ -110,6 +124,7 @@ void RayIndex::Try(const btCollisionObject& o, const Ray& ray,
     btScalar tmin = 1.0f;
     if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0.0f, ray.length)) return;
     if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(o.getBroadphaseHandle()))) return;
+    if (PassesAboveTerrain(o, ray)) return;
     btCollisionWorld::rayTestSingle(ray.fromT, ray.toT, const_cast<btCollisionObject*>(&o),
                                     o.getCollisionShape(), o.getWorldTransform(), cb);
 }

@@ -29,6 +29,7 @@ class RayIndex {
     void Build(const WorldImpl& impl);
     struct Ray;
     void Try(const btCollisionObject& o, const Ray& ray, btCollisionWorld::RayResultCallback& cb) const;
+    static bool PassesAboveTerrain(const btCollisionObject& o, const Ray& ray);
 
     bool dirty_ = true;
     // The grid over the still objects: cell (i, k) covers x from x0 + i * cell, z likewise.

@@ -61,6 +61,56 @@ class MatchingHeightfield : public btHeightfieldTerrainShape {
 };
 }  // namespace
 
+void HeightTops::Build(const btHeightfieldTerrainShape& field, int samplesX, int samplesZ) {
+    btVector3 first, nextX, nextZ;
+    field.getVertex(0, 0, first);
+    field.getVertex(1, 0, nextX);
+    field.getVertex(0, 1, nextZ);
+    x0 = first.x();
+    z0 = first.z();
+    stepX = nextX.x() - first.x();
+    stepZ = nextZ.z() - first.z();
+    squaresX = samplesX - 1;
+    squaresZ = samplesZ - 1;
+    blocksX = (squaresX + kBlock - 1) / kBlock;
+    blocksZ = (squaresZ + kBlock - 1) / kBlock;
+    top.assign(static_cast<size_t>(blocksX * blocksZ), -BT_LARGE_FLOAT);
+    for (int z = 0; z < samplesZ; ++z)
+        for (int x = 0; x < samplesX; ++x) {
+            btVector3 v;
+            field.getVertex(x, z, v);
+            // A vertex is a corner of up to four squares, which may lie in neighbouring blocks.
+            for (int sz : {z - 1, z})
+                for (int sx : {x - 1, x}) {
+                    if (sx < 0 || sz < 0 || sx >= squaresX || sz >= squaresZ) continue;
+                    float& t = top[static_cast<size_t>((sz / kBlock) * blocksX + sx / kBlock)];
+                    t = std::fmax(t, v.y());
+                }
+        }
+}
+
+bool HeightTops::Above(const btVector3& a, const btVector3& b, float room) const {
+    if (!(stepX > 0.0f) || !(stepZ > 0.0f) || top.empty()) return false;
+    float low = std::fmin(a.y(), b.y());
+    // The squares under the segment's flat box, and one more on every side.
+    auto squares = [](float lo, float hi, float origin, float step, int count, int& first, int& last) {
+        float from = std::floor((lo - origin) / step) - 1.0f, to = std::floor((hi - origin) / step) + 1.0f;
+        if (!(from <= to)) return false;  // not numbers
+        first = static_cast<int>(std::clamp(from, 0.0f, static_cast<float>(count - 1)));
+        last = static_cast<int>(std::clamp(to, 0.0f, static_cast<float>(count - 1)));
+        return true;
+    };
+    int x0s, x1s, z0s, z1s;
+    if (!squares(std::fmin(a.x(), b.x()), std::fmax(a.x(), b.x()), x0, stepX, squaresX, x0s, x1s) ||
+        !squares(std::fmin(a.z(), b.z()), std::fmax(a.z(), b.z()), z0, stepZ, squaresZ, z0s, z1s))
+        return false;
+    float highest = -BT_LARGE_FLOAT;
+    for (int bz = z0s / kBlock; bz <= z1s / kBlock; ++bz)
+        for (int bx = x0s / kBlock; bx <= x1s / kBlock; ++bx)
+            highest = std::fmax(highest, top[static_cast<size_t>(bz * blocksX + bx)]);
+    return low > highest + room;
+}
+
 std::unique_ptr<ShapeHolder> TerrainCollider::BuildShape(Vector3 scale, std::string& error) const {
     if (!Valid(error)) return nullptr;
     Vector3 a = Abs(scale);
@@ -74,6 +124,8 @@ std::unique_ptr<ShapeHolder> TerrainCollider::BuildShape(Vector3 scale, std::str
     float spacingX = extent.x / static_cast<float>(samplesX_ - 1);
     float spacingZ = extent.z / static_cast<float>(samplesZ_ - 1);
     field->setLocalScaling(btVector3(std::fmax(spacingX, 1e-6f), 1.0f, std::fmax(spacingZ, 1e-6f)));
+    s->tops = std::make_unique<HeightTops>();
+    s->tops->Build(*field, samplesX_, samplesZ_);
     s->shape = std::move(field);
     // Bullet centres the field on its box; the terrain's transform is its corner at height 0.
     s->offset = {extent.x * 0.5f, (low + high) * 0.5f, extent.z * 0.5f};

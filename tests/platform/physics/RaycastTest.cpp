@@ -483,5 +483,54 @@ TEST_F(RaycastTest, EveryShapeNumberOfAStillColliderIsSeenByTheNextQuery) {
     }
 }
 
+// A ray that passes well above every square of a terrain near it is not tested against the
+// squares; one that passes just under a peak, anywhere on the field and whatever way the
+// terrain is turned, must still meet the ground before it is past the peak.
+TEST_F(RaycastTest, RaysJustUnderATerrainsPeaksMeetItAndRaysAboveItDoNot) {
+    constexpr int kSamples = 41;
+    constexpr float kStep = 100.0f / (kSamples - 1);
+    std::mt19937 random(11);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    std::vector<float> heights(kSamples * kSamples);
+    // Low ground with peaks scattered over it, so that the blocks of squares differ in height.
+    for (float& h : heights) h = uniform(0, 1) < 0.06f ? uniform(0.3f, 1) : uniform(0, 0.1f);
+    auto height = [&](int i, int k) { return heights[static_cast<size_t>(k * kSamples + i)] * 20.0f; };
+    // Vertices a metre or more above all eight around them: a ray 0.3 m under one, starting
+    // within a square of it, starts above the ground and meets it before it is past.
+    std::vector<std::pair<int, int>> peaks;
+    for (int k = 1; k + 1 < kSamples; ++k)
+        for (int i = 1; i + 1 < kSamples; ++i) {
+            bool peak = true;
+            for (int dk = -1; dk <= 1; ++dk)
+                for (int di = -1; di <= 1; ++di)
+                    if ((di || dk) && height(i + di, k + dk) > height(i, k) - 1.0f) peak = false;
+            if (peak) peaks.push_back({i, k});
+        }
+    ASSERT_GT(peaks.size(), 40u);
+    TerrainCollider* terrain = Terrain({0, 0, 0}, kSamples, heights);
+    Transform& place = terrain->transform();
+    auto check = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        Steps(1);
+        for (auto [i, k] : peaks) {
+            Vector3 peak = place.TransformPoint({i * kStep, height(i, k), k * kStep});
+            float turn = uniform(0, 2 * Mathf::PI);
+            Vector3 dir{std::cos(turn), 0, std::sin(turn)};
+            Vector3 from = peak - dir * (0.9f * kStep) + Vector3{0, -0.3f, 0};
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(from, dir, hit, 1.8f * kStep))
+                << "under the peak of " << i << ", " << k;
+            EXPECT_LE(hit.distance, 0.9f * kStep + 1e-3f) << "met before the peak of " << i << ", " << k;
+            EXPECT_EQ(hit.collider.get(), terrain);
+            Vector3 over = {from.x, place.position().y + 21.5f, from.z};
+            EXPECT_FALSE(Physics::Raycast(over, dir, hit, 1.8f * kStep)) << "above the highest peak";
+        }
+    };
+    check("as placed");
+    place.setPosition({-40, 7, 15});
+    place.setEulerAngles({0, 30, 0});
+    check("moved and turned");
+}
+
 }  // namespace
 }  // namespace tv::test
