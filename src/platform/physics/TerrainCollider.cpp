@@ -104,11 +104,11 @@ bool HeightTops::Above(const btVector3& a, const btVector3& b, float room) const
     if (!squares(std::fmin(a.x(), b.x()), std::fmax(a.x(), b.x()), x0, stepX, squaresX, x0s, x1s) ||
         !squares(std::fmin(a.z(), b.z()), std::fmax(a.z(), b.z()), z0, stepZ, squaresZ, z0s, z1s))
         return false;
-    float highest = -BT_LARGE_FLOAT;
+    // Done at the first block the segment does not clear (at once for a ray down to the ground).
     for (int bz = z0s / kBlock; bz <= z1s / kBlock; ++bz)
         for (int bx = x0s / kBlock; bx <= x1s / kBlock; ++bx)
-            highest = std::fmax(highest, top[static_cast<size_t>(bz * blocksX + bx)]);
-    return low > highest + room;
+            if (!(low > top[static_cast<size_t>(bz * blocksX + bx)] + room)) return false;
+    return true;
 }
 
 std::unique_ptr<ShapeHolder> TerrainCollider::BuildShape(Vector3 scale, std::string& error) const {
