@@ -160,8 +160,9 @@ struct BodyEntry {
     ChainSeenList seen;        // its transform and parents when lastPos was taken
     b2Vec2 b2Pos{0, 0};        // Box2D's pose matching the transform, in metres
     float b2Angle = 0;         // radians
-    // Its transform's write count before and after the last step wrote the pose back.
-    unsigned long long pulledFrom = 0, pulledTo = 0;
+    // Its transform's write count before and after the last step wrote the pose back, and
+    // the transform's world stamp then (0: never written back).
+    unsigned long long pulledFrom = 0, pulledTo = 0, pulledStamp = 0;
     Vector2 preVelocity;    // at the start of the last step
     Vector2 userVelocity;   // a kinematic body's own velocity, as the game set it
     float userAngular = 0;  // degrees per second
@@ -233,6 +234,11 @@ struct World2DImpl {
     // owner's own pose written back after the last step (which moves no fixture).
     static bool PosesChanged(ColEntry& c);
     Frame2D FrameOf(const ColEntry& c, BodyEntry* owner) const;
+    // The numbers at the end of a collider's key: the frame's scale, angle and position.
+    static constexpr size_t kFrameNumbers = 5;
+    // Whether a collider whose transform chain was written (and whose owner is as it was)
+    // still has the frame its key was built with.
+    bool SameFrameAfterMove(const ColEntry& c) const;
     void DropFixtures(ColEntry& c);
     void BuildFixtures(ColEntry& c, const Frame2D& frame);
     void ApplyType(BodyEntry& b);

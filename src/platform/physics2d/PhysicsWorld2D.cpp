@@ -342,6 +342,16 @@ void World2DImpl::ApplyMass(BodyEntry& b) {
     b.body->SetMassData(&md);
 }
 
+bool World2DImpl::SameFrameAfterMove(const ColEntry& c) const {
+    // A collider on its body's own transform, or a lone one, is placed by its scale alone
+    // (see FrameOf): moving or turning it leaves the frame as it was.
+    if (c.owner && c.owner->transform != c.transform) return false;
+    if (c.key.size() < kFrameNumbers || ChainChanged(c)) return false;
+    Vector3 s = c.transform->lossyScale();
+    const float* frame = c.key.data() + c.key.size() - kFrameNumbers;
+    return frame[0] == s.x && frame[1] == s.y && frame[2] == 0 && frame[3] == 0 && frame[4] == 0;
+}
+
 void World2DImpl::SyncStructure() {
     lonesMoved.clear();
     for (auto& b : bodies) ApplyType(*b);
@@ -356,9 +366,10 @@ void World2DImpl::SyncStructure() {
         c.poseChanged = c.poseChanged || moved;
         if (c.poseChanged && c.ownBody) lonesMoved.push_back(&c);
         bool sensor = col.isTrigger;
-        if (!moved && !c.ownerDirty && c.built && !(c.owner && c.owner->typeChanged)) {
-            // Nothing above it moved: only its own shape numbers can differ from the key.
-            constexpr size_t kFrameNumbers = 5;
+        if (!c.ownerDirty && c.built && !(c.owner && c.owner->typeChanged) &&
+            (!moved || SameFrameAfterMove(c))) {
+            // Its placement in its body is as it was: only its own shape numbers can differ
+            // from the key.
             if (c.key.size() >= kFrameNumbers &&
                 col.SameShapeKey(c.key.data(), c.key.size() - kFrameNumbers)) {
                 if (sensor != c.sensor) {
@@ -493,17 +504,22 @@ void World2DImpl::Pull(float dt) {
         // Written back whenever Box2D moved it, even while asleep (it may have moved in the
         // step it fell asleep); a body that stayed put leaves its transform untouched.
         const b2Vec2& at = body.GetPosition();
-        if (at.x != b.b2Pos.x || at.y != b.b2Pos.y || body.GetAngle() != b.b2Angle) {
+        bool turned = body.GetAngle() != b.b2Angle;
+        if (at.x != b.b2Pos.x || at.y != b.b2Pos.y || turned) {
+            Transform& t = *b.transform;
+            // A body that did not turn keeps the rotation the last write-back gave its
+            // transform, while nothing wrote the transform or a parent since.
+            bool sameTurn = !turned && b.pulledStamp != 0 && t.worldStamp() == b.pulledStamp;
             b.b2Pos = at;
             b.b2Angle = body.GetAngle();
-            Transform& t = *b.transform;
             b.pulledFrom = t.poseVersion();
             Vector2 p = FromB2(at);
             t.setPosition({p.x, p.y, t.position().z});
-            t.setRotation(Quaternion::Euler(0, 0, b.b2Angle * Mathf::Rad2Deg));
+            if (!sameTurn) t.setRotation(Quaternion::Euler(0, 0, b.b2Angle * Mathf::Rad2Deg));
             b.pulledTo = t.poseVersion();
+            b.pulledStamp = t.worldStamp();
             b.lastPos = PlanePosition(t);
-            b.lastAngle = AngleOf(t.rotation());
+            if (!sameTurn) b.lastAngle = AngleOf(t.rotation());
             if (!b.seen.empty() && b.seen[0].t == &t && b.seen[0].version == b.pulledFrom)
                 b.seen[0].version = b.pulledTo;
         }
