@@ -167,6 +167,9 @@ struct BodyEntry {
     Vector2 userVelocity;   // a kinematic body's own velocity, as the game set it
     float userAngular = 0;  // degrees per second
     bool moved = false;     // a kinematic MovePosition/MoveRotation ran in the last step
+    // A kinematic body put to sleep by the world for a step in which it cannot matter (see
+    // RestKinematics); to the game it is awake.
+    bool resting = false;
 };
 
 struct ColEntry {
@@ -220,6 +223,9 @@ struct World2DImpl {
     void Step(float dt);
     void SyncStructure();
     void Push(float dt);
+    // Puts the kinematic bodies that cannot matter in this step to sleep, and wakes those it
+    // put to sleep once they can.
+    void RestKinematics(bool dynamicAsleep);
     void Pull(float dt);
     void Report();
 

@@ -309,6 +309,7 @@ void World2DImpl::ApplyType(BodyEntry& b) {
     float w = b.body->GetAngularVelocity() * Mathf::Rad2Deg;
     b.type = rb.bodyType;
     b.typeChanged = true;
+    b.resting = false;
     b.body->SetType(ToB2(b.type));
     b.body->SetSleepingAllowed(b.type != RigidbodyType2D::Kinematic);
     if (b.type != RigidbodyType2D::Static) {
@@ -435,6 +436,7 @@ void World2DImpl::SyncStructure() {
 
 void World2DImpl::Push(float dt) {
     world.SetGravity(ToB2(gravity));
+    bool dynamicAsleep = false;
     // Lone colliders follow their transforms.
     for (ColEntry* lone : lonesMoved) {
         ColEntry& c = *lone;
@@ -487,10 +489,35 @@ void World2DImpl::Push(float dt) {
             if (rb.torque_ != 0) body.ApplyTorque(rb.torque_ * kSquare, true);
             if (rb.angularImpulse_ != 0) body.ApplyAngularImpulse(rb.angularImpulse_ * kSquare, true);
             b.preVelocity = FromB2(body.GetLinearVelocity());
+            dynamicAsleep = dynamicAsleep || !body.IsAwake();
         }
         rb.force_ = rb.impulse_ = {};
         rb.torque_ = rb.angularImpulse_ = 0;
         rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+    }
+    RestKinematics(dynamicAsleep);
+}
+
+void World2DImpl::RestKinematics(bool dynamicAsleep) {
+    // An awake kinematic body standing still in Box2D's step (the game may have moved it
+    // there: that is done by now) and made only of triggers does nothing in the step but
+    // keep its contacts up to date; those are all with dynamic bodies, and while every
+    // dynamic body is awake the other side keeps them up to date just the same. Asleep, it
+    // spares the step its island and the pass over its shapes. A body the game put to sleep
+    // is left as it is.
+    for (auto& up : bodies) {
+        BodyEntry& b = *up;
+        if (b.type != RigidbodyType2D::Kinematic) continue;
+        b2Body& body = *b.body;
+        bool still = !dynamicAsleep && !b.moved;
+        for (b2Fixture* f = body.GetFixtureList(); still && f; f = f->GetNext()) still = f->IsSensor();
+        if (still && body.IsAwake()) {
+            body.SetAwake(false);
+            b.resting = true;
+        } else if (!still && b.resting) {
+            body.SetAwake(true);
+            b.resting = false;
+        }
     }
 }
 
