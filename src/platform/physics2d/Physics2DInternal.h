@@ -266,7 +266,8 @@ struct World2DImpl {
     std::uint64_t nextId = 1;
     bool dirty = true;  // something joined or left since the last sync
     std::vector<float> keyScratch;
-    std::vector<ColEntry*> lonesMoved;  // lone colliders whose transforms were written, for the step
+    std::vector<ColEntry*> lonesMoved;        // lone colliders whose transforms were written, for the step
+    std::vector<b2Fixture*> kinematicShapes;  // of the kinematic bodies, while their triggers are matched
 };
 
 inline ColEntry* EntryOf(b2Fixture* f) {

@@ -610,18 +610,25 @@ void World2DImpl::Note(ColEntry& ea, ColEntry& eb, bool trigger, b2Contact* cont
 
 void World2DImpl::CollectKinematicTriggers() {
     // Box2D pairs only shapes of which one is dynamic; a kinematic body's triggers are
-    // matched here against static and kinematic shapes.
-    BoxQuery q;
-    for (auto& up : bodies) {
-        if (up->type != RigidbodyType2D::Kinematic) continue;
-        b2Body* body = up->body;
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-            q.found.clear();
-            world.QueryAABB(&q, f->GetAABB(0));
-            for (b2Fixture* g : q.found) {
-                b2Body* other = g->GetBody();
-                if (other == body || other->GetType() == b2_dynamicBody) continue;
-                if (!f->IsSensor() && !g->IsSensor()) continue;
+    // matched here against static and kinematic shapes: those whose boxes come within a
+    // millimetre of its own (the exact test's tolerance is a thousand times finer).
+    constexpr float kNear = 1e-3f;  // metres
+    kinematicShapes.clear();
+    for (auto& up : bodies)
+        if (up->type == RigidbodyType2D::Kinematic)
+            for (b2Fixture* f = up->body->GetFixtureList(); f; f = f->GetNext()) kinematicShapes.push_back(f);
+    if (kinematicShapes.empty()) return;
+    for (b2Body* other = world.GetBodyList(); other; other = other->GetNext()) {
+        if (other->GetType() == b2_dynamicBody) continue;
+        for (b2Fixture* g = other->GetFixtureList(); g; g = g->GetNext()) {
+            b2AABB near = g->GetAABB(0);
+            near.lowerBound -= b2Vec2(kNear, kNear);
+            near.upperBound += b2Vec2(kNear, kNear);
+            for (b2Fixture* f : kinematicShapes) {
+                b2Body* body = f->GetBody();
+                if (other == body || (!f->IsSensor() && !g->IsSensor()) ||
+                    !b2TestOverlap(f->GetAABB(0), near))
+                    continue;
                 ColEntry* ea = EntryOf(f);
                 ColEntry* eb = EntryOf(g);
                 if (!ea || !eb || ea == eb) continue;
