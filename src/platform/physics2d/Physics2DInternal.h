@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -41,6 +42,24 @@ inline bool IsFinite(Vector2 v) {
 
 // A transform's rotation about the view axis, in degrees (counter-clockwise positive).
 float AngleOf(const Quaternion& q);
+
+// AngleOf, kept for the last rotation it was asked about: most transforms seldom turn, and
+// a rotation of the very same bits has the very same angle.
+struct AngleMemo {
+    float Of(const Quaternion& q) {
+        if (!known || std::memcmp(&from, &q, sizeof q) != 0) {
+            from = q;
+            angle = AngleOf(q);
+            known = true;
+        }
+        return angle;
+    }
+
+  private:
+    Quaternion from;
+    float angle = 0;
+    bool known = false;
+};
 
 // Where a collider's own points go in its body's frame, in metres: scaled by the
 // collider's world scale, then turned and moved by its pose relative to the body.
@@ -167,6 +186,7 @@ struct BodyEntry {
     Vector2 userVelocity;   // a kinematic body's own velocity, as the game set it
     float userAngular = 0;  // degrees per second
     bool moved = false;     // a kinematic MovePosition/MoveRotation ran in the last step
+    AngleMemo turn;         // of its transform, as the game left it
     // A kinematic body put to sleep by the world for a step in which it cannot matter (see
     // RestKinematics); to the game it is awake.
     bool resting = false;
@@ -194,6 +214,7 @@ struct ColEntry {
     std::vector<const Transform*> chain;  // transform and parents when the owner was found
     Vector2 lastPos;                      // a lone collider's pose after the last step
     float lastAngle = 0;
+    AngleMemo turn;  // of a lone collider's transform
 };
 
 struct PairKey {

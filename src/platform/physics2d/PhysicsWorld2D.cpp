@@ -381,7 +381,7 @@ void World2DImpl::Push(float dt) {
         c.poseChanged = false;
         Transform& t = *c.transform;
         Vector2 p = PlanePosition(t);
-        float a = AngleOf(t.rotation());
+        float a = c.turn.Of(t.rotation());
         if ((p == c.lastPos && a == c.lastAngle) || !IsFinite(p) || !IsFinite(a)) continue;
         c.lastPos = p;
         c.lastAngle = a;
@@ -396,7 +396,7 @@ void World2DImpl::Push(float dt) {
         float a = b.lastAngle;
         if (ChainWritten(t, b.seen)) {
             p = PlanePosition(t);
-            a = AngleOf(t.rotation());
+            a = b.turn.Of(t.rotation());
             if (!IsFinite(p) || !IsFinite(a)) {
                 b.b2Angle = std::numeric_limits<float>::quiet_NaN();  // the step writes its pose back
             } else if (p != b.lastPos || a != b.lastAngle) {
