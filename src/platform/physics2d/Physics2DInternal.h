@@ -287,8 +287,16 @@ struct World2DImpl {
     std::uint64_t nextId = 1;
     bool dirty = true;  // something joined or left since the last sync
     std::vector<float> keyScratch;
-    std::vector<ColEntry*> lonesMoved;        // lone colliders whose transforms were written, for the step
-    std::vector<b2Fixture*> kinematicShapes;  // of the kinematic bodies, while their triggers are matched
+    std::vector<ColEntry*> lonesMoved;  // lone colliders whose transforms were written, for the step
+    // The kinematic bodies' shapes while their triggers are matched, with their boxes grown
+    // by the nearness looked for.
+    struct KinematicShape {
+        b2Fixture* fixture;
+        b2Body* body;
+        b2AABB near;
+        bool sensor;
+    };
+    std::vector<KinematicShape> kinematicShapes;
 };
 
 inline ColEntry* EntryOf(b2Fixture* f) {

@@ -83,23 +83,24 @@ void World2DImpl::CollectKinematicTriggers() {
     kinematicShapes.clear();
     for (auto& up : bodies)
         if (up->type == RigidbodyType2D::Kinematic)
-            for (b2Fixture* f = up->body->GetFixtureList(); f; f = f->GetNext()) kinematicShapes.push_back(f);
+            for (b2Fixture* f = up->body->GetFixtureList(); f; f = f->GetNext()) {
+                b2AABB near = f->GetAABB(0);
+                near.lowerBound -= b2Vec2(kNear, kNear);
+                near.upperBound += b2Vec2(kNear, kNear);
+                kinematicShapes.push_back({f, up->body, near, f->IsSensor()});
+            }
     if (kinematicShapes.empty()) return;
     for (b2Body* other = world.GetBodyList(); other; other = other->GetNext()) {
         if (other->GetType() == b2_dynamicBody) continue;
         for (b2Fixture* g = other->GetFixtureList(); g; g = g->GetNext()) {
-            b2AABB near = g->GetAABB(0);
-            near.lowerBound -= b2Vec2(kNear, kNear);
-            near.upperBound += b2Vec2(kNear, kNear);
-            for (b2Fixture* f : kinematicShapes) {
-                b2Body* body = f->GetBody();
-                if (other == body || (!f->IsSensor() && !g->IsSensor()) ||
-                    !b2TestOverlap(f->GetAABB(0), near))
-                    continue;
-                ColEntry* ea = EntryOf(f);
+            const b2AABB& box = g->GetAABB(0);
+            bool sensor = g->IsSensor();
+            for (const KinematicShape& k : kinematicShapes) {
+                if (k.body == other || (!k.sensor && !sensor) || !b2TestOverlap(k.near, box)) continue;
+                ColEntry* ea = EntryOf(k.fixture);
                 ColEntry* eb = EntryOf(g);
                 if (!ea || !eb || ea == eb) continue;
-                if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
+                if (b2TestOverlap(k.fixture->GetShape(), 0, g->GetShape(), 0, k.body->GetTransform(),
                                   other->GetTransform()))
                     Note(*ea, *eb, true, nullptr);
             }
