@@ -1,10 +1,13 @@
 #pragma once
 // The stretch of the mini mode's world that is live: the level's objects wait, inactive,
 // until the camera comes within `kAhead` of them, and the level's objects and the
-// spawned content go once they are `kBehind` behind the camera or have fallen far below
-// the ground. Nothing changes on screen (both ends lie well outside the view, and the
-// camera only goes forward), but the physics, the pilot and the per-frame passes see
-// tens of objects instead of the whole level and everything it left behind.
+// spawned content go once their shapes lie wholly `kBehind` behind the camera (past the
+// collector, which is 900 behind it and 40 wide, so whatever it collects it has met) or
+// they have fallen far below the ground. Nothing changes on screen (both ends lie well
+// outside the view, and the camera only goes forward) nor in play (nothing the game
+// looks at or moves reaches behind the collector), but the physics, the pilot and the
+// per-frame passes see tens of objects instead of the whole level and everything it left
+// behind.
 //
 // The ahead end is farther than the automatic pilot looks (six seconds of flight at the
 // fastest plane), so it plans on what it would see if everything were live.
@@ -19,7 +22,7 @@ namespace tv {
 class ContentWindow {
   public:
     static constexpr float kAhead = 4096;   // two land tiles in front of the camera
-    static constexpr float kBehind = 3072;  // past the collector and the widest object's half
+    static constexpr float kBehind = 1100;  // from the camera to the right end of the shapes
     static constexpr float kBelow = -2000;  // far under the ground, out of any view
     // Frames between looks for what went behind: half a second, in which the camera goes
     // a few hundred units at most, against a margin of thousands.
@@ -36,13 +39,19 @@ class ContentWindow {
     std::size_t tracked() const { return live_.size(); }
 
   private:
+    // How far right of its position an object's 2D shapes can reach, however it is turned.
+    static float Reach(const SceneObject& o);
     struct Waiting {
         float x;
         Ref<SceneObject> object;
     };
     std::vector<Waiting> waiting_;  // by x, the woken ones before `next_`
     std::size_t next_ = 0;
-    std::vector<Ref<SceneObject>> live_;  // woken or spawned, until they go
+    struct Live {
+        Ref<SceneObject> object;
+        float reach;
+    };
+    std::vector<Live> live_;  // woken or spawned, until they go
     long long lastRetire_ = -1000;
 };
 

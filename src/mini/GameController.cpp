@@ -6,6 +6,7 @@
 #include "foundation/SceneFlow.h"
 #include "foundation/StoredKeys.h"
 #include "mini/AudioController.h"
+#include "mini/BulletPool.h"
 #include "mini/CameraFollow2D.h"
 #include "mini/MiniAutopilot.h"
 #include "mini/PlayerController.h"
@@ -119,6 +120,7 @@ const Airplane* GameController::CurrentPlaneData() const {
 void GameController::Start() {
     Time::setTimeScale(1);
     Engine::Current().System<MiniAutopilot>();  // F8 hands the aircraft to it
+    Engine::Current().System<BulletPool>();     // the gun's bullets are used again
     levelno = StoredLevel();                    // read once, so a bad value is reported once
     ShowMenu();
     PlayBtn->onClick.AddListener([self = Ref<GameController>(this)] {

@@ -30,15 +30,11 @@ constexpr float kBombEvery = 1.0f;
 constexpr float kBirdSpeed = 100;  // about the middle of a bird's speeds
 constexpr float kDegToRad = 3.14159265f / 180;
 
-struct Interval {
-    float lo, hi;
-};
+using pilot::Interval;
+using pilot::Obstacle;
 
-// What the aircraft must keep out of: a height range over a stretch of x.
-struct Obstacle {
-    float x0, x1;
-    Interval y;
-};
+// The tags of MiniAutopilot::Look, in its order.
+constexpr std::string_view kLookTags[] = {"cave", "EnemyBuilding", "Bird", "Tank", "Soldier", "Jeep"};
 
 Vector2 BoxHalf(SceneObject& o) {
     Vector3 s = o.transform().lossyScale();
@@ -58,7 +54,6 @@ float SignedNose(const Transform& t) {
     return z;
 }
 
-// The free height bands inside [kLow, kHigh] once `blocked` is taken out.
 // The height inside `b` nearest `y`, kept off the band's edges (its middle half, or 80 in).
 float Into(float y, Interval b) {
     float inset = std::min((b.hi - b.lo) / 4, 80.0f);
@@ -70,9 +65,10 @@ float Move(float from, float to) {
     return to > from ? to - from : 3 * (from - to);
 }
 
-std::vector<Interval> FreeBands(std::vector<Interval> blocked) {
+// The free height bands inside [kLow, kHigh] once `blocked` is taken out (sorted in place).
+void FreeBands(std::vector<Interval>& blocked, std::vector<Interval>& free) {
     std::sort(blocked.begin(), blocked.end(), [](auto& a, auto& b) { return a.lo < b.lo; });
-    std::vector<Interval> free;
+    free.clear();
     float from = kLow;
     for (auto& b : blocked) {
         if (b.lo > from) free.push_back({from, std::min(b.lo, kHigh)});
@@ -81,7 +77,6 @@ std::vector<Interval> FreeBands(std::vector<Interval> blocked) {
     }
     if (from < kHigh) free.push_back({from, kHigh});
     std::erase_if(free, [](auto& f) { return f.hi - f.lo < 8; });
-    return free;
 }
 }  // namespace
 
@@ -95,31 +90,36 @@ void MiniAutopilot::SetOn(bool on) {
     }
 }
 
-const std::vector<MiniAutopilot::Found>& MiniAutopilot::Tagged(std::string_view tag) {
+const std::vector<MiniAutopilot::Found>& MiniAutopilot::Tagged(Look look) {
     // The whole scene is searched a few times a second; in between, what is still there.
-    auto it = std::find_if(seen_.begin(), seen_.end(), [&](auto& s) { return s.tag == tag; });
-    if (it == seen_.end()) it = seen_.insert(seen_.end(), {std::string(tag), {}, {}, -1000, {}});
-    if (engine_.frameCount() - it->frame >= kRescanFrames) {
-        it->frame = engine_.frameCount();
+    Seen& s = seen_[static_cast<int>(look)];
+    if (engine_.frameCount() - s.frame >= kRescanFrames) {
+        s.frame = engine_.frameCount();
         // The objects come in creation order, so those seen last time come in the same order
-        // and keep the sizes read then; only the new ones are measured.
-        std::vector<Ref<SceneObject>> before = std::move(it->objects);
-        std::vector<Vector2> halves = std::move(it->halves);
-        it->objects.clear();
-        it->halves.clear();
+        // and keep the sizes read then (and where they were); only the new ones are measured.
+        std::swap(before_, s.objects);
+        s.objects.clear();
         size_t k = 0;
-        for (SceneObject* o : engine_.FindObjectsWithTag(tag)) {
-            while (k < before.size() && !before[k]) ++k;
-            bool known = k < before.size() && before[k].get() == o;
-            it->objects.emplace_back(o);
-            it->halves.push_back(known ? halves[k++] : BoxHalf(*o));
+        for (SceneObject* o : engine_.FindObjectsWithTag(kLookTags[static_cast<int>(look)])) {
+            while (k < before_.size() && !before_[k].object) ++k;
+            if (k < before_.size() && before_[k].object.get() == o)
+                s.objects.push_back(std::move(before_[k++]));
+            else
+                s.objects.push_back({Ref<SceneObject>(o), BoxHalf(*o)});
         }
+        before_.clear();
     }
-    std::vector<Found>& out = it->live;
+    std::vector<Found>& out = s.live;
     out.clear();
-    for (size_t i = 0; i < it->objects.size(); ++i)
-        if (SceneObject* o = it->objects[i].get(); o && o->activeInHierarchy())
-            out.push_back({o, it->halves[i]});
+    for (Watched& w : s.objects)
+        if (SceneObject* o = w.object.get(); o && o->activeInHierarchy()) {
+            const Transform& t = o->transform();
+            if (w.stamp == 0 || w.stamp != t.worldStamp()) {
+                w.at = t.position();
+                w.stamp = t.worldStamp();
+            }
+            out.push_back({o, w.half, w.at});
+        }
     return out;
 }
 
@@ -155,11 +155,10 @@ void MiniAutopilot::Fly() {
         Vector3 p = t.position();
         float speed = std::max(pc->Speed, 1.0f);
 
-        std::vector<Obstacle> deadly, birds;
-        auto add = [&](std::vector<Obstacle>& into, const char* tag, float margin, float closing,
-                       float range) {
-            for (auto [o, half] : Tagged(tag)) {
-                Vector3 at = o->transform().position();
+        auto add = [&](std::vector<Obstacle>& into, Look look, float margin, float closing, float range) {
+            for (const Found& f : Tagged(look)) {
+                Vector3 at = f.at;
+                Vector2 half = f.half;
                 // Where it will be when the aircraft gets there (birds fly towards it).
                 float meetX = at.x;
                 if (closing > 0 && at.x > p.x) meetX = p.x + (at.x - p.x) * speed / (speed + closing);
@@ -170,37 +169,42 @@ void MiniAutopilot::Fly() {
             }
             std::sort(into.begin(), into.end(), [](auto& l, auto& r) { return l.x0 < r.x0; });
         };
-        add(deadly, "cave", kMargin, 0, speed * kPlanSeconds);
-        add(deadly, "EnemyBuilding", kMargin, 0, speed * kPlanSeconds);
-        add(birds, "Bird", kBirdMargin, kBirdSpeed, speed * kLookSeconds);
+        deadly_.clear();
+        birds_.clear();
+        add(deadly_, Look::Cave, kMargin, 0, speed * kPlanSeconds);
+        add(deadly_, Look::Building, kMargin, 0, speed * kPlanSeconds);
+        add(birds_, Look::Bird, kBirdMargin, kBirdSpeed, speed * kLookSeconds);
 
-        // What crashes it, as columns of blocked heights (overlapping stretches of x merge).
-        std::vector<std::vector<Interval>> columns;
+        // What crashes it, as columns of blocked heights (overlapping stretches of x merge);
+        // the free bands of the first two columns that have any.
+        size_t bandCount = 0;
+        auto close = [&] {
+            if (column_.empty() || bandCount == 2) return;
+            FreeBands(column_, bands_[bandCount]);
+            if (!bands_[bandCount].empty()) ++bandCount;
+            column_.clear();
+        };
+        column_.clear();
         float columnEnd = -1e30f;
-        for (auto& o : deadly) {
-            if (columns.empty() || o.x0 > columnEnd) columns.emplace_back();
-            columns.back().push_back(o.y);
+        for (auto& o : deadly_) {
+            if (o.x0 > columnEnd) close();
+            column_.push_back(o.y);
             columnEnd = std::max(columnEnd, o.x1);
         }
-        std::vector<std::vector<Interval>> bands;
-        for (auto& c : columns) {
-            auto f = FreeBands(c);
-            if (!f.empty()) bands.push_back(std::move(f));
-            if (bands.size() == 2) break;
-        }
+        close();
 
         // The band to be in at the next column: the cheapest to reach from here and to leave
         // for the one after. Diving costs more than climbing (the nose drops slowly).
         float target = std::clamp(p.y, kCruise, kHigh - 40);  // cruising, when nothing is near
         Interval band{kLow, kHigh};
-        if (!bands.empty()) {
+        if (bandCount > 0) {
             float bestCost = 1e30f;
-            for (const Interval& b1 : bands[0]) {
+            for (const Interval& b1 : bands_[0]) {
                 float at = Into(p.y, b1);
                 float cost = Move(p.y, at);
-                if (bands.size() > 1) {
+                if (bandCount > 1) {
                     float leave = 1e30f, towards = at;
-                    for (const Interval& b2 : bands[1]) {
+                    for (const Interval& b2 : bands_[1]) {
                         float to = Into(at, b2);
                         float from = Into(to, b1);  // the height in b1 nearest b2
                         float c = Move(p.y, from) + Move(from, Into(from, b2));
@@ -213,12 +217,13 @@ void MiniAutopilot::Fly() {
             }
         }
         // Birds: dodged inside that band where there is room, else shot.
-        std::vector<Interval> blocked;
-        for (auto& o : birds) blocked.push_back(o.y);
+        blocked_.clear();
+        for (auto& o : birds_) blocked_.push_back(o.y);
+        FreeBands(blocked_, free_);
         float nearest = 1e30f;
         float dodge = target;
         bool found = false;
-        for (const Interval& f : FreeBands(blocked)) {
+        for (const Interval& f : free_) {
             Interval in{std::max(f.lo, band.lo), std::min(f.hi, band.hi)};
             if (in.hi - in.lo < 20) continue;
             float y = Into(target, in);
@@ -242,9 +247,9 @@ void MiniAutopilot::Fly() {
         const Airplane& a = pc->airplane;
         bool bombed = false;
         if (pc->currentBombs > 0 && engine_.time() - lastBomb_ > kBombEvery) {
-            for (const char* tag : {"Tank", "Soldier", "Jeep"})
-                for (const Found& f : Tagged(tag)) {
-                    float dx = f.object->transform().position().x - p.x;
+            for (Look look : {Look::Tank, Look::Soldier, Look::Jeep})
+                for (const Found& f : Tagged(look)) {
+                    float dx = f.at.x - p.x;
                     if (!bombed && dx > speed * kBombLead * 0.7f && dx < speed * kBombLead * 1.3f)
                         bombed = true;
                 }

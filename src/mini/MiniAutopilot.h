@@ -11,9 +11,6 @@
 // towards the band, levelling off early enough for the climb to end there. The gun fires
 // whenever it may; a bomb falls on a ground unit just ahead.
 
-#include <deque>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -21,6 +18,17 @@
 namespace tv {
 
 class PlayerController;
+
+namespace pilot {
+struct Interval {
+    float lo, hi;
+};
+// What the aircraft must keep out of: a height range over a stretch of x.
+struct Obstacle {
+    float x0, x1;
+    Interval y;
+};
+}  // namespace pilot
 
 class MiniAutopilot final : public EngineSystem {
   public:
@@ -38,22 +46,36 @@ class MiniAutopilot final : public EngineSystem {
   private:
     void Fly();
     void Tap(KeyCode key);
+    // The tags it looks for, each with its own record.
+    enum class Look { Cave, Building, Bird, Tank, Soldier, Jeep, Count };
     struct Found {
         SceneObject* object;
         Vector2 half;  // half the size of its collider
+        Vector3 at;    // where it is
     };
-    // The live objects tagged `tag` (the scene is searched again every few frames, and the
+    // The live objects of one tag (the scene is searched again every few frames, and the
     // sizes of their colliders are read then); valid until the next call for the same tag.
-    const std::vector<Found>& Tagged(std::string_view tag);
+    const std::vector<Found>& Tagged(Look look);
     static constexpr long long kRescanFrames = 8;
+    struct Watched {
+        Ref<SceneObject> object;
+        Vector2 half;
+        // Its position, read while its transform's world stamp was `stamp` (0: not read yet):
+        // most of what it looks at stands still, and a stamp is cheaper than a position.
+        unsigned long long stamp = 0;
+        Vector3 at;
+    };
     struct Seen {
-        std::string tag;
-        std::vector<Ref<SceneObject>> objects;
-        std::vector<Vector2> halves;
-        long long frame;
+        std::vector<Watched> objects;
+        long long frame = -1000;
         std::vector<Found> live;  // the last answer, its storage kept from frame to frame
     };
-    std::deque<Seen> seen_;  // a tag seen first does not move the others
+    Seen seen_[static_cast<int>(Look::Count)];
+    std::vector<Watched> before_;  // the last search's objects, while searching again
+
+    // What one frame works with, kept so a frame allocates nothing.
+    std::vector<pilot::Obstacle> deadly_, birds_;
+    std::vector<pilot::Interval> column_, bands_[2], blocked_, free_;
 
     // The aircraft flown last and its controller, so a frame looks neither up.
     Ref<SceneObject> plane_;

@@ -5,6 +5,7 @@
 
 #include "foundation/StoredKeys.h"
 #include "mini/AudioController.h"
+#include "mini/BulletPool.h"
 #include "mini/CameraFollow2D.h"
 #include "mini/GameController.h"
 #include "mini/PickupController.h"
@@ -152,7 +153,10 @@ void PlayerController::DropBomb() {
 
 void PlayerController::ShootGuns() {
     if (AudioController* a = Audio()) a->ShootAFX();
-    SceneObject* bullet = Instantiate(*projectile, GunsSpawn->position(), Quaternion::identity());
+    BulletPool* pool = Engine::Current().FindSystem<BulletPool>();
+    Vector3 muzzle = GunsSpawn->position();
+    SceneObject* bullet =
+        pool ? pool->Take(*projectile, muzzle) : Instantiate(*projectile, muzzle, Quaternion::identity());
     if (auto* p = bullet->GetComponent<ProjectileController>())
         p->SetupBullet(kBulletPower, transform().right());
 }

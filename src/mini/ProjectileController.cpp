@@ -1,5 +1,6 @@
 #include "mini/ProjectileController.h"
 
+#include "mini/BulletPool.h"
 #include "mini/GameController.h"
 #include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
@@ -29,7 +30,8 @@ void ProjectileController::SetupBullet(float _power, Vector3 _dir) {
 
 void ProjectileController::Despown() {
     rbody2D->setVelocity({});
-    Destroy(&object());
+    BulletPool* pool = Engine::Current().FindSystem<BulletPool>();
+    if (!pool || !pool->Give(object())) Destroy(&object());
 }
 
 void ProjectileController::OnCollisionEnter2D(Collision2D& collision) {

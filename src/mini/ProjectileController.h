@@ -1,6 +1,7 @@
 #pragma once
 // A gun bullet: launched by SetupBullet, gone after 1.5 s or at the first target, ground
-// or cave it hits; targets score on the mini controller.
+// or cave it hits (back to the bullet pool, when it came from one); targets score on the
+// mini controller.
 
 #include "platform/Describe.h"
 #include "platform/Engine.h"

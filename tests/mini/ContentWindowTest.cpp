@@ -1,5 +1,6 @@
 // The live stretch of the mini mode's world: the level's far objects wait inactive until
-// the camera nears them, and whatever falls behind the camera or far below the ground goes.
+// the camera nears them, and whatever falls behind the camera (all of its shapes) or far
+// below the ground goes.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include "mini/ContentWindow.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
 
 namespace tv {
 namespace {
@@ -94,6 +97,41 @@ TEST_F(ContentWindowTest, WhatFallsBehindTheCameraOrFarBelowTheGroundGoesAndNoth
     window.Follow(kBehind + 1);
     Frames(1);
     EXPECT_FALSE(refs[0]);
+}
+
+// An object goes only once the right end of its shapes (on it or on a child) is as far
+// behind as an object's position must be.
+TEST_F(ContentWindowTest, AnObjectGoesOnlyOnceItsShapesAreAllBehind) {
+    constexpr float kLine = 1000 - ContentWindow::kBehind;  // behind this at camera x 1000
+    struct Case {
+        const char* name;
+        float x;
+        Vector2 box;           // on the object itself, when not zero
+        float childX, radius;  // a circle on a child that far to the right, when not zero
+        bool stays;
+    };
+    const Case cases[] = {
+        {"WideReachingIn", kLine - 400, {1000, 0}, 0, 0, true},  // reaches 500 to the right
+        {"WideAllBehind", kLine - 600, {1000, 0}, 0, 0, false},
+        {"ChildReachingIn", kLine - 300, {}, 250, 60, true},  // the child's circle ends 310 right
+        {"ChildAllBehind", kLine - 320, {}, 250, 60, false},
+    };
+    ContentWindow window;
+    std::vector<Ref<SceneObject>> refs;
+    for (const Case& c : cases) {
+        SceneObject* o = At(c.name, {c.x, 0, 0});
+        if (c.box != Vector2{}) o->AddComponent<BoxCollider2D>()->size = c.box;
+        if (c.radius > 0) {
+            SceneObject* part = At("Part", {c.x + c.childX, 0, 0}, &o->transform());
+            part->AddComponent<CircleCollider2D>()->radius = c.radius;
+        }
+        window.Track(o);
+        refs.emplace_back(o);
+    }
+    window.Follow(1000);
+    Frames(1);
+    for (size_t i = 0; i < refs.size(); ++i)
+        EXPECT_EQ(static_cast<bool>(refs[i]), cases[i].stays) << cases[i].name;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -41,6 +42,24 @@ inline bool IsFinite(Vector2 v) {
 
 // A transform's rotation about the view axis, in degrees (counter-clockwise positive).
 float AngleOf(const Quaternion& q);
+
+// AngleOf, kept for the last rotation it was asked about: most transforms seldom turn, and
+// a rotation of the very same bits has the very same angle.
+struct AngleMemo {
+    float Of(const Quaternion& q) {
+        if (!known || std::memcmp(&from, &q, sizeof q) != 0) {
+            from = q;
+            angle = AngleOf(q);
+            known = true;
+        }
+        return angle;
+    }
+
+  private:
+    Quaternion from;
+    float angle = 0;
+    bool known = false;
+};
 
 // Where a collider's own points go in its body's frame, in metres: scaled by the
 // collider's world scale, then turned and moved by its pose relative to the body.
@@ -160,12 +179,17 @@ struct BodyEntry {
     ChainSeenList seen;        // its transform and parents when lastPos was taken
     b2Vec2 b2Pos{0, 0};        // Box2D's pose matching the transform, in metres
     float b2Angle = 0;         // radians
-    // Its transform's write count before and after the last step wrote the pose back.
-    unsigned long long pulledFrom = 0, pulledTo = 0;
+    // Its transform's write count before and after the last step wrote the pose back, and
+    // the transform's world stamp then (0: never written back).
+    unsigned long long pulledFrom = 0, pulledTo = 0, pulledStamp = 0;
     Vector2 preVelocity;    // at the start of the last step
     Vector2 userVelocity;   // a kinematic body's own velocity, as the game set it
     float userAngular = 0;  // degrees per second
     bool moved = false;     // a kinematic MovePosition/MoveRotation ran in the last step
+    AngleMemo turn;         // of its transform, as the game left it
+    // A kinematic body put to sleep by the world for a step in which it cannot matter (see
+    // RestKinematics); to the game it is awake.
+    bool resting = false;
 };
 
 struct ColEntry {
@@ -190,6 +214,7 @@ struct ColEntry {
     std::vector<const Transform*> chain;  // transform and parents when the owner was found
     Vector2 lastPos;                      // a lone collider's pose after the last step
     float lastAngle = 0;
+    AngleMemo turn;  // of a lone collider's transform
 };
 
 struct PairKey {
@@ -219,6 +244,9 @@ struct World2DImpl {
     void Step(float dt);
     void SyncStructure();
     void Push(float dt);
+    // Puts the kinematic bodies that cannot matter in this step to sleep, and wakes those it
+    // put to sleep once they can.
+    void RestKinematics(bool dynamicAsleep);
     void Pull(float dt);
     void Report();
 
@@ -233,6 +261,11 @@ struct World2DImpl {
     // owner's own pose written back after the last step (which moves no fixture).
     static bool PosesChanged(ColEntry& c);
     Frame2D FrameOf(const ColEntry& c, BodyEntry* owner) const;
+    // The numbers at the end of a collider's key: the frame's scale, angle and position.
+    static constexpr size_t kFrameNumbers = 5;
+    // Whether a collider whose transform chain was written (and whose owner is as it was)
+    // still has the frame its key was built with.
+    bool SameFrameAfterMove(const ColEntry& c) const;
     void DropFixtures(ColEntry& c);
     void BuildFixtures(ColEntry& c, const Frame2D& frame);
     void ApplyType(BodyEntry& b);
@@ -255,6 +288,15 @@ struct World2DImpl {
     bool dirty = true;  // something joined or left since the last sync
     std::vector<float> keyScratch;
     std::vector<ColEntry*> lonesMoved;  // lone colliders whose transforms were written, for the step
+    // The kinematic bodies' shapes while their triggers are matched, with their boxes grown
+    // by the nearness looked for.
+    struct KinematicShape {
+        b2Fixture* fixture;
+        b2Body* body;
+        b2AABB near;
+        bool sensor;
+    };
+    std::vector<KinematicShape> kinematicShapes;
 };
 
 inline ColEntry* EntryOf(b2Fixture* f) {

@@ -12,78 +12,15 @@ using namespace physics2d_detail;
 
 namespace {
 
-// Rays of unlimited length are cut here; far beyond any level.
-constexpr float kLongestRay = 1.0e6f;
 // Box2D's solver settings for one step.
 constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 3;
 constexpr float kFriction = 0.4f;
 
-bool InMask(int layerMask, const Collider2D& c) {
-    int layer = c.object().layer;
-    if (layer < 0 || layer > 31) layer = 0;
-    return (static_cast<unsigned>(layerMask) >> layer) & 1u;
-}
-
-// Which objects hear about a collider: its own, and its rigid body's when that is another.
-void Listeners(Collider2D& c, Rigidbody2D* rb, SceneObject* out[2], int& n) {
-    n = 0;
-    out[n++] = &c.object();
-    if (rb && rb->alive() && &rb->object() != &c.object()) out[n++] = &rb->object();
-}
-
-bool Registered(const Ref<Collider2D>& c) {
-    return c && c->world() != nullptr;
-}
-
 Vector2 PlanePosition(const Transform& t) {
     Vector3 p = t.position();
     return {p.x, p.y};
 }
-
-// The velocity a side met the other with.
-Vector2 VelocityOf(const BodyEntry* b) {
-    if (!b || !b->body) return {};
-    return b->type == RigidbodyType2D::Dynamic ? b->preVelocity : FromB2(b->body->GetLinearVelocity());
-}
-
-// Fixtures whose boxes overlap a query box.
-struct BoxQuery : b2QueryCallback {
-    std::vector<b2Fixture*> found;
-    bool ReportFixture(b2Fixture* f) override {
-        found.push_back(f);
-        return true;
-    }
-};
-
-struct RayQuery : b2RayCastCallback {
-    int layerMask = Physics2D::DefaultRaycastLayers;
-    bool triggers = true;
-    bool all = false;
-    struct Hit {
-        ColEntry* entry;
-        b2Vec2 point, normal;
-        float fraction;
-    };
-    std::vector<Hit> hits;
-
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        ColEntry* e = EntryOf(f);
-        if (!e || (f->IsSensor() && !triggers) || !InMask(layerMask, *e->collider))
-            return -1;  // look past it
-        if (!all) {
-            hits.assign(1, {e, point, normal, fraction});
-            return fraction;
-        }
-        // A collider of several pieces is hit once, where the ray first meets it.
-        auto same = std::find_if(hits.begin(), hits.end(), [e](const Hit& h) { return h.entry == e; });
-        if (same == hits.end())
-            hits.push_back({e, point, normal, fraction});
-        else if (fraction < same->fraction)
-            *same = {e, point, normal, fraction};
-        return 1;
-    }
-};
 
 }  // namespace
 
@@ -309,6 +246,7 @@ void World2DImpl::ApplyType(BodyEntry& b) {
     float w = b.body->GetAngularVelocity() * Mathf::Rad2Deg;
     b.type = rb.bodyType;
     b.typeChanged = true;
+    b.resting = false;
     b.body->SetType(ToB2(b.type));
     b.body->SetSleepingAllowed(b.type != RigidbodyType2D::Kinematic);
     if (b.type != RigidbodyType2D::Static) {
@@ -342,6 +280,16 @@ void World2DImpl::ApplyMass(BodyEntry& b) {
     b.body->SetMassData(&md);
 }
 
+bool World2DImpl::SameFrameAfterMove(const ColEntry& c) const {
+    // A collider on its body's own transform, or a lone one, is placed by its scale alone
+    // (see FrameOf): moving or turning it leaves the frame as it was.
+    if (c.owner && c.owner->transform != c.transform) return false;
+    if (c.key.size() < kFrameNumbers || ChainChanged(c)) return false;
+    Vector3 s = c.transform->lossyScale();
+    const float* frame = c.key.data() + c.key.size() - kFrameNumbers;
+    return frame[0] == s.x && frame[1] == s.y && frame[2] == 0 && frame[3] == 0 && frame[4] == 0;
+}
+
 void World2DImpl::SyncStructure() {
     lonesMoved.clear();
     for (auto& b : bodies) ApplyType(*b);
@@ -356,9 +304,10 @@ void World2DImpl::SyncStructure() {
         c.poseChanged = c.poseChanged || moved;
         if (c.poseChanged && c.ownBody) lonesMoved.push_back(&c);
         bool sensor = col.isTrigger;
-        if (!moved && !c.ownerDirty && c.built && !(c.owner && c.owner->typeChanged)) {
-            // Nothing above it moved: only its own shape numbers can differ from the key.
-            constexpr size_t kFrameNumbers = 5;
+        if (!c.ownerDirty && c.built && !(c.owner && c.owner->typeChanged) &&
+            (!moved || SameFrameAfterMove(c))) {
+            // Its placement in its body is as it was: only its own shape numbers can differ
+            // from the key.
             if (c.key.size() >= kFrameNumbers &&
                 col.SameShapeKey(c.key.data(), c.key.size() - kFrameNumbers)) {
                 if (sensor != c.sensor) {
@@ -424,6 +373,7 @@ void World2DImpl::SyncStructure() {
 
 void World2DImpl::Push(float dt) {
     world.SetGravity(ToB2(gravity));
+    bool dynamicAsleep = false;
     // Lone colliders follow their transforms.
     for (ColEntry* lone : lonesMoved) {
         ColEntry& c = *lone;
@@ -431,7 +381,7 @@ void World2DImpl::Push(float dt) {
         c.poseChanged = false;
         Transform& t = *c.transform;
         Vector2 p = PlanePosition(t);
-        float a = AngleOf(t.rotation());
+        float a = c.turn.Of(t.rotation());
         if ((p == c.lastPos && a == c.lastAngle) || !IsFinite(p) || !IsFinite(a)) continue;
         c.lastPos = p;
         c.lastAngle = a;
@@ -446,7 +396,7 @@ void World2DImpl::Push(float dt) {
         float a = b.lastAngle;
         if (ChainWritten(t, b.seen)) {
             p = PlanePosition(t);
-            a = AngleOf(t.rotation());
+            a = b.turn.Of(t.rotation());
             if (!IsFinite(p) || !IsFinite(a)) {
                 b.b2Angle = std::numeric_limits<float>::quiet_NaN();  // the step writes its pose back
             } else if (p != b.lastPos || a != b.lastAngle) {
@@ -476,10 +426,35 @@ void World2DImpl::Push(float dt) {
             if (rb.torque_ != 0) body.ApplyTorque(rb.torque_ * kSquare, true);
             if (rb.angularImpulse_ != 0) body.ApplyAngularImpulse(rb.angularImpulse_ * kSquare, true);
             b.preVelocity = FromB2(body.GetLinearVelocity());
+            dynamicAsleep = dynamicAsleep || !body.IsAwake();
         }
         rb.force_ = rb.impulse_ = {};
         rb.torque_ = rb.angularImpulse_ = 0;
         rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+    }
+    RestKinematics(dynamicAsleep);
+}
+
+void World2DImpl::RestKinematics(bool dynamicAsleep) {
+    // An awake kinematic body standing still in Box2D's step (the game may have moved it
+    // there: that is done by now) and made only of triggers does nothing in the step but
+    // keep its contacts up to date; those are all with dynamic bodies, and while every
+    // dynamic body is awake the other side keeps them up to date just the same. Asleep, it
+    // spares the step its island and the pass over its shapes. A body the game put to sleep
+    // is left as it is.
+    for (auto& up : bodies) {
+        BodyEntry& b = *up;
+        if (b.type != RigidbodyType2D::Kinematic) continue;
+        b2Body& body = *b.body;
+        bool still = !dynamicAsleep && !b.moved;
+        for (b2Fixture* f = body.GetFixtureList(); still && f; f = f->GetNext()) still = f->IsSensor();
+        if (still && body.IsAwake()) {
+            body.SetAwake(false);
+            b.resting = true;
+        } else if (!still && b.resting) {
+            body.SetAwake(true);
+            b.resting = false;
+        }
     }
 }
 
@@ -493,17 +468,22 @@ void World2DImpl::Pull(float dt) {
         // Written back whenever Box2D moved it, even while asleep (it may have moved in the
         // step it fell asleep); a body that stayed put leaves its transform untouched.
         const b2Vec2& at = body.GetPosition();
-        if (at.x != b.b2Pos.x || at.y != b.b2Pos.y || body.GetAngle() != b.b2Angle) {
+        bool turned = body.GetAngle() != b.b2Angle;
+        if (at.x != b.b2Pos.x || at.y != b.b2Pos.y || turned) {
+            Transform& t = *b.transform;
+            // A body that did not turn keeps the rotation the last write-back gave its
+            // transform, while nothing wrote the transform or a parent since.
+            bool sameTurn = !turned && b.pulledStamp != 0 && t.worldStamp() == b.pulledStamp;
             b.b2Pos = at;
             b.b2Angle = body.GetAngle();
-            Transform& t = *b.transform;
             b.pulledFrom = t.poseVersion();
             Vector2 p = FromB2(at);
             t.setPosition({p.x, p.y, t.position().z});
-            t.setRotation(Quaternion::Euler(0, 0, b.b2Angle * Mathf::Rad2Deg));
+            if (!sameTurn) t.setRotation(Quaternion::Euler(0, 0, b.b2Angle * Mathf::Rad2Deg));
             b.pulledTo = t.poseVersion();
+            b.pulledStamp = t.worldStamp();
             b.lastPos = PlanePosition(t);
-            b.lastAngle = AngleOf(t.rotation());
+            if (!sameTurn) b.lastAngle = AngleOf(t.rotation());
             if (!b.seen.empty() && b.seen[0].t == &t && b.seen[0].version == b.pulledFrom)
                 b.seen[0].version = b.pulledTo;
         }
@@ -519,157 +499,6 @@ void World2DImpl::Pull(float dt) {
         if (keep != 1.0f) body.SetLinearVelocity(keep * body.GetLinearVelocity());
         if (keepTurn != 1.0f) body.SetAngularVelocity(keepTurn * body.GetAngularVelocity());
     }
-}
-
-// ---- reports ----
-
-void World2DImpl::Note(ColEntry& ea, ColEntry& eb, bool trigger, b2Contact* contact) {
-    bool swap = eb.id < ea.id;
-    ColEntry& lo = swap ? eb : ea;
-    ColEntry& hi = swap ? ea : eb;
-    PairKey key{lo.id, hi.id};
-    auto it = pairs.find(key);
-    if (it != pairs.end() && it->second.seen != stamp) {
-        PairRecord& was = it->second;
-        if (was.trigger == trigger) {  // still touching: nothing new to say
-            was.seen = stamp;
-            was.fresh = false;
-            return;
-        }
-        // Switched between trigger and solid: the old pair leaves and a new one enters.
-        switched.emplace_back(key, std::move(was));
-        was = PairRecord{};
-    } else if (it == pairs.end()) {
-        it = pairs.try_emplace(key).first;
-    }
-    PairRecord& rec = it->second;
-    if (rec.seen != stamp) {
-        rec.seen = stamp;
-        rec.fresh = true;
-        rec.trigger = trigger;
-        rec.a = lo.collider;
-        rec.b = hi.collider;
-        rec.ra = Ref<Rigidbody2D>(lo.owner ? lo.owner->rb : nullptr);
-        rec.rb = Ref<Rigidbody2D>(hi.owner ? hi.owner->rb : nullptr);
-        rec.va = VelocityOf(lo.owner);
-        rec.vb = VelocityOf(hi.owner);
-    }
-    if (!rec.fresh || trigger || !contact) return;
-    // Where a new collision touches, seen from side a (Box2D's normal runs from A to B).
-    b2WorldManifold wm;
-    contact->GetWorldManifold(&wm);
-    int n = contact->GetManifold()->pointCount;
-    Vector2 normal{wm.normal.x, wm.normal.y};
-    if (!swap) normal = -normal;
-    for (int i = 0; i < n; ++i)
-        rec.contacts.push_back({FromB2(wm.points[i]), normal, wm.separations[i] * kUnitsPerMetre});
-}
-
-void World2DImpl::CollectKinematicTriggers() {
-    // Box2D pairs only shapes of which one is dynamic; a kinematic body's triggers are
-    // matched here against static and kinematic shapes.
-    BoxQuery q;
-    for (auto& up : bodies) {
-        if (up->type != RigidbodyType2D::Kinematic) continue;
-        b2Body* body = up->body;
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-            q.found.clear();
-            world.QueryAABB(&q, f->GetAABB(0));
-            for (b2Fixture* g : q.found) {
-                b2Body* other = g->GetBody();
-                if (other == body || other->GetType() == b2_dynamicBody) continue;
-                if (!f->IsSensor() && !g->IsSensor()) continue;
-                ColEntry* ea = EntryOf(f);
-                ColEntry* eb = EntryOf(g);
-                if (!ea || !eb || ea == eb) continue;
-                if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
-                                  other->GetTransform()))
-                    Note(*ea, *eb, true, nullptr);
-            }
-        }
-    }
-}
-
-void World2DImpl::Report() {
-    // Touching pairs of this step, collected once: a pair already known is only marked.
-    ++stamp;
-    switched.clear();
-    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
-        if (!c->IsTouching()) continue;
-        b2Fixture* fa = c->GetFixtureA();
-        b2Fixture* fb = c->GetFixtureB();
-        ColEntry* ea = EntryOf(fa);
-        ColEntry* eb = EntryOf(fb);
-        if (!ea || !eb || ea == eb) continue;
-        Note(*ea, *eb, fa->IsSensor() || fb->IsSensor(), c);
-    }
-    CollectKinematicTriggers();
-
-    // Pairs not marked have parted; those that began in this step enter (both in key order).
-    std::vector<PairRecord> entered, left;
-    bool mixed = !switched.empty();
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        PairRecord& rec = it->second;
-        if (rec.seen != stamp) {
-            if (mixed)
-                switched.emplace_back(it->first, std::move(rec));
-            else
-                left.push_back(std::move(rec));
-            it = pairs.erase(it);
-            continue;
-        }
-        if (rec.fresh) {
-            entered.push_back(rec);
-            rec.contacts.clear();
-        }
-        ++it;
-    }
-    if (mixed) {
-        std::sort(switched.begin(), switched.end(), [](auto& x, auto& y) { return x.first < y.first; });
-        for (auto& [key, rec] : switched) left.push_back(std::move(rec));
-        switched.clear();
-    }
-
-    // Callbacks may disable, move or load anything: every step below goes through handles.
-    auto send = [&](PairRecord& rec, bool enter) {
-        if (!Registered(rec.a) || !Registered(rec.b)) return;
-        for (int side = 0; side < 2; ++side) {
-            Collider2D* self = side == 0 ? rec.a.get() : rec.b.get();
-            Collider2D* other = side == 0 ? rec.b.get() : rec.a.get();
-            if (!self || !other) return;
-            SceneObject* targets[2];
-            int count = 0;
-            Listeners(*self, side == 0 ? rec.ra.get() : rec.rb.get(), targets, count);
-            if (rec.trigger) {
-                for (int k = 0; k < count; ++k)
-                    engine.SendToBehaviours(*targets[k], [&](Behaviour& b) {
-                        if (enter)
-                            b.OnTriggerEnter2D(*other);
-                        else
-                            b.OnTriggerExit2D(*other);
-                    });
-                continue;
-            }
-            std::vector<ContactPoint2D> points;
-            for (auto& c : rec.contacts) {
-                if (side == 0)
-                    points.push_back({c.point, c.normal, c.separation, rec.a, rec.b});
-                else
-                    points.push_back({c.point, -c.normal, c.separation, rec.b, rec.a});
-            }
-            Vector2 relative = side == 0 ? rec.vb - rec.va : rec.va - rec.vb;
-            Collision2D collision(*self, *other, enter ? relative : Vector2{}, std::move(points));
-            for (int k = 0; k < count; ++k)
-                engine.SendToBehaviours(*targets[k], [&](Behaviour& b) {
-                    if (enter)
-                        b.OnCollisionEnter2D(collision);
-                    else
-                        b.OnCollisionExit2D(collision);
-                });
-        }
-    };
-    for (auto& rec : left) send(rec, false);
-    for (auto& rec : entered) send(rec, true);
 }
 
 void World2DImpl::Step(float dt) {
@@ -724,95 +553,6 @@ void PhysicsWorld2D::Add(Collider2D& c) {
 void PhysicsWorld2D::Remove(Collider2D& c) {
     impl_->RemoveCollider(c);
     c.world_ = nullptr;
-}
-
-// ---- queries ----
-
-std::vector<RaycastHit2D> PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direction, float distance,
-                                                  int layerMask, bool all) {
-    std::vector<RaycastHit2D> out;
-    Vector2 d = direction.normalized();
-    if (d == Vector2{} || !IsFinite(origin) || std::isnan(distance) || distance <= 0) return out;
-    if (impl_->dirty) impl_->SyncStructure();
-    float length = std::fmin(distance, kLongestRay);
-    RayQuery q;
-    q.layerMask = layerMask;
-    q.triggers = queriesHitTriggers;
-    q.all = all;
-    impl_->world.RayCast(&q, ToB2(origin), ToB2(origin + d * length));
-    std::stable_sort(q.hits.begin(), q.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
-    for (auto& h : q.hits) {
-        RaycastHit2D hit;
-        hit.point = FromB2(h.point);
-        hit.normal = Vector2{h.normal.x, h.normal.y};
-        hit.fraction = h.fraction;
-        hit.distance = h.fraction * length;
-        Collider2D& c = *h.entry->collider;
-        hit.collider = &c;
-        Rigidbody2D* rb = h.entry->owner ? h.entry->owner->rb : nullptr;
-        hit.rigidbody = rb;
-        hit.transform = rb ? &rb->transform() : &c.transform();
-        out.push_back(std::move(hit));
-    }
-    return out;
-}
-
-namespace {
-// Colliders whose pieces overlap a probe shape at `xf`, once each.
-std::vector<Collider2D*> Overlapping(World2DImpl& impl, const b2Shape& probe, const b2Transform& xf,
-                                     int layerMask, bool triggers) {
-    b2AABB box;
-    probe.ComputeAABB(&box, xf, 0);
-    BoxQuery q;
-    impl.world.QueryAABB(&q, box);
-    std::vector<Collider2D*> out;
-    for (b2Fixture* f : q.found) {
-        ColEntry* e = EntryOf(f);
-        if (!e || (f->IsSensor() && !triggers) || !InMask(layerMask, *e->collider)) continue;
-        if (std::find(out.begin(), out.end(), e->collider) != out.end()) continue;
-        if (b2TestOverlap(&probe, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
-            out.push_back(e->collider);
-    }
-    return out;
-}
-}  // namespace
-
-std::vector<Collider2D*> PhysicsWorld2D::OverlapPoint(Vector2 point, int layerMask) {
-    if (!IsFinite(point)) return {};
-    if (impl_->dirty) impl_->SyncStructure();
-    b2AABB box;
-    box.lowerBound = box.upperBound = ToB2(point);
-    BoxQuery q;
-    impl_->world.QueryAABB(&q, box);
-    std::vector<Collider2D*> out;
-    for (b2Fixture* f : q.found) {
-        ColEntry* e = EntryOf(f);
-        if (!e || (f->IsSensor() && !queriesHitTriggers) || !InMask(layerMask, *e->collider)) continue;
-        if (std::find(out.begin(), out.end(), e->collider) != out.end()) continue;
-        if (f->TestPoint(ToB2(point))) out.push_back(e->collider);
-    }
-    return out;
-}
-
-std::vector<Collider2D*> PhysicsWorld2D::OverlapCircle(Vector2 center, float radius, int layerMask) {
-    if (!IsFinite(center) || !IsFinite(radius) || radius < 0) return {};
-    if (impl_->dirty) impl_->SyncStructure();
-    b2CircleShape probe;
-    probe.m_radius = std::fmax(radius * kMetresPerUnit, kMinCornerGap);
-    b2Transform xf(ToB2(center), b2Rot(0));
-    return Overlapping(*impl_, probe, xf, layerMask, queriesHitTriggers);
-}
-
-std::vector<Collider2D*> PhysicsWorld2D::OverlapBox(Vector2 center, Vector2 size, float angle,
-                                                    int layerMask) {
-    if (!IsFinite(center) || !IsFinite(size) || !IsFinite(angle)) return {};
-    if (impl_->dirty) impl_->SyncStructure();
-    b2PolygonShape probe;
-    float hx = std::fmax(std::fabs(size.x) * 0.5f * kMetresPerUnit, kMinCornerGap);
-    float hy = std::fmax(std::fabs(size.y) * 0.5f * kMetresPerUnit, kMinCornerGap);
-    probe.SetAsBox(hx, hy);
-    b2Transform xf(ToB2(center), b2Rot(angle * Mathf::Deg2Rad));
-    return Overlapping(*impl_, probe, xf, layerMask, queriesHitTriggers);
 }
 
 }  // namespace tv

@@ -1,6 +1,8 @@
 #pragma once
 // The 2D physics world of one engine, on Box2D. Created on demand with
-// `engine.System<PhysicsWorld2D>()` (the 2D physics components do it when enabled).
+// `engine.System<PhysicsWorld2D>()` (the 2D physics components do it when enabled). The
+// step is in PhysicsWorld2D.cpp, the pairs and their reports in PhysicsReports2D.cpp, the
+// rays and overlaps in PhysicsQueries2D.cpp.
 //
 // The game's world is measured in its own units (a land tile of the mini mode is about
 // 2048 across); the world hands Box2D metres at a fixed scale and converts every number
@@ -18,6 +20,10 @@
 // kinematic rigid body, so a kinematic trigger meets static and kinematic shapes too;
 // solid pairs report collisions when at least one side is dynamic. A collider that is
 // disabled, deactivated or destroyed while touching reports no exit.
+//
+// A kinematic body made only of triggers that has no velocity of its own in a step (the
+// game may move its transform) rests in Box2D for that step while every dynamic body is
+// awake: it changes nothing there, and to the game it is awake all the same.
 
 #include <memory>
 #include <vector>

@@ -150,16 +150,22 @@ void Rigidbody2D::MoveRotation(float degrees) {
 }
 
 void Rigidbody2D::Sleep() {
-    if (b2Body* b = BodyOf(entry_)) b->SetAwake(false);
+    if (b2Body* b = BodyOf(entry_)) {
+        b->SetAwake(false);
+        entry_->resting = false;  // asleep for the game now, until woken
+    }
 }
 
 void Rigidbody2D::WakeUp() {
-    if (b2Body* b = BodyOf(entry_)) b->SetAwake(true);
+    if (b2Body* b = BodyOf(entry_)) {
+        b->SetAwake(true);
+        entry_->resting = false;
+    }
 }
 
 bool Rigidbody2D::IsSleeping() const {
     b2Body* b = BodyOf(entry_);
-    return b && !b->IsAwake();
+    return b && !b->IsAwake() && !entry_->resting;
 }
 
 }  // namespace tv

@@ -1,5 +1,6 @@
 // Trigger and collision reports of the 2D world: once per pair, to both sides, with the
-// other's tag; exits; destroyed colliders; and the switch an aircraft makes at its death.
+// other's tag; exits; destroyed colliders; the switch an aircraft makes at its death; and a
+// kinematic trigger that stands still between the game's moves (the world rests it).
 
 #include "Physics2DTestSupport.h"
 
@@ -39,6 +40,57 @@ TEST_F(Contact2DTest, AKinematicTriggerMeetsStaticShapesOncePerPairAndBothSidesH
     EXPECT_EQ(caveLog->events, (std::vector<std::string>{"enter:Aircraft", "exit:Aircraft"}));
     EXPECT_EQ(caveLog->tags, std::vector<std::string>{"Player"});
     EXPECT_NEAR(plane->position().x, 1200, 1e-2f) << "a trigger is not stopped";
+}
+
+// The aircraft, moved only by its transform, meets dynamic bodies that are awake, and one
+// that has fallen asleep; to the game it never sleeps, and once it is solid it pushes.
+TEST_F(Contact2DTest, AKinematicTriggerMovedByItsTransformMeetsDynamicBodiesAwakeOrAsleep) {
+    Rigidbody2D* plane = Aircraft({0, 0});
+    ContactLog2D* planeLog = Listen(&plane->object());
+    SceneObject* dozer = Object("Dozer", {400, 0});
+    AddBox(dozer, {20, 20});
+    Rigidbody2D* dozing = AddBody(dozer);
+    SceneObject* drifter = Object("Drifter", {800, 0});
+    AddBox(drifter, {20, 20});
+    AddBody(drifter)->setVelocity({5, 0});  // fast enough not to fall asleep
+    Steps(60);
+    ASSERT_TRUE(dozing->IsSleeping());
+    EXPECT_FALSE(plane->IsSleeping());
+
+    for (int i = 0; i < 20; ++i) {
+        plane->transform().Translate({20, 0, 0});  // into the sleeping one at x = 400
+        Steps(1);
+        EXPECT_FALSE(plane->IsSleeping());
+    }
+    EXPECT_EQ(planeLog->events, std::vector<std::string>{"enter:Dozer"});
+    EXPECT_TRUE(dozing->IsSleeping()) << "a trigger wakes nothing";
+
+    dozer->transform().setPosition({0, 3000, 0});  // woken and moved away: all are awake now
+    dozing->setVelocity({0, 5});
+    Steps(2);
+    for (int i = 0; i < 20; ++i) {
+        plane->transform().Translate({20, 0, 0});  // on to the drifting one near x = 800
+        Steps(1);
+    }
+    EXPECT_EQ(planeLog->events, (std::vector<std::string>{"enter:Dozer", "exit:Dozer", "enter:Drifter"}));
+    EXPECT_FALSE(plane->IsSleeping());
+
+    plane->Sleep();  // asleep for the game, as asked, until woken
+    Steps(3);
+    EXPECT_TRUE(plane->IsSleeping());
+    plane->WakeUp();
+    EXPECT_FALSE(plane->IsSleeping());
+
+    // Solid, and carried on by MovePosition from behind the drifter, it pushes it along.
+    float start = drifter->transform().position().x;
+    plane->transform().setPosition({start - 200, 0, 0});
+    Steps(1);
+    plane->GetComponent<PolygonCollider2D>()->isTrigger = false;
+    for (int i = 0; i < 30; ++i) {
+        plane->MovePosition(plane->position() + Vector2{10, 0});
+        Steps(1);
+    }
+    EXPECT_GT(drifter->transform().position().x, start + 100);
 }
 
 TEST_F(Contact2DTest, AnOverlapThatLastsReportsOnceAndAgainOnlyAfterLeaving) {

@@ -1,6 +1,7 @@
 // The 2D world follows what the game writes between steps, whatever the step itself last
 // wrote: a body the step moved and the game then moves, a collider moved on its body, a
-// body that came to rest and is moved, and a lone collider moved through its parent.
+// body that came to rest and is moved, a lone collider moved through its parent, a shape
+// scaled while it moves, and a turn given by the game to a body that does not turn itself.
 
 #include "Physics2DTestSupport.h"
 
@@ -85,6 +86,64 @@ TEST_F(Follow2DTest, ALoneColliderFollowsAParentThatMovesAfterItWasBuilt) {
     level->transform().setPosition({800, 0, 0});  // only the parent is written
     Steps(1);
     EXPECT_EQ(planeLog->events, std::vector<std::string>{"enter:Coin"});
+}
+
+// A collider that moves every frame (on its kinematic body's own object, or lone) and is
+// scaled in one of those frames is built again at its new size.
+TEST_F(Follow2DTest, AShapeScaledWhileItMovesIsBuiltAtItsNewSize) {
+    struct Case {
+        const char* what;
+        float y;
+        bool withBody;
+    };
+    for (const Case& k : {Case{"on a kinematic body", 0, true}, Case{"lone", 1000, false}}) {
+        SCOPED_TRACE(k.what);
+        ContactLog2D* gate = Gate({200, k.y});
+        if (!k.withBody) AddBody(&gate->object(), RigidbodyType2D::Kinematic);  // a pair needs a body
+        SceneObject* mover = Object(std::string("Mover ") + k.what, {0, k.y});
+        AddBox(mover, {20, 20}, true);
+        if (k.withBody) AddBody(mover, RigidbodyType2D::Kinematic);
+        for (int i = 1; i <= 3; ++i) {
+            mover->transform().setPosition({10.0f * static_cast<float>(i), k.y, 0});
+            Steps(1);
+        }
+        EXPECT_TRUE(gate->events.empty());
+        // At x = 40 a box of 20 ends at 50, far from the gate (170 to 230); scaled 14 times
+        // it reaches 180.
+        mover->transform().setPosition({40, k.y, 0});
+        mover->transform().setLocalScale({14, 14, 1});
+        Steps(1);
+        EXPECT_EQ(gate->events, std::vector<std::string>{"enter:" + mover->name});
+    }
+}
+
+// The step writes a body's turn back as a turn about the view axis alone; a body that does
+// not turn gets that write too when the game has tilted it, even through its parent.
+TEST_F(Follow2DTest, ABodyThatDoesNotTurnTakesTheGamesTurnAsATurnAboutTheViewAxis) {
+    SceneObject* rig = Object("Rig", {0, 0});
+    SceneObject* ball = Object("Ball", {0, 0});
+    ball->transform().SetParent(&rig->transform(), false);
+    AddCircle(ball, 10);
+    Rigidbody2D* rb = AddBody(ball);
+    rb->setVelocity({100, 0});
+    Steps(3);
+    ASSERT_NEAR(rb->rotation(), 0, 1e-4f);
+
+    ball->transform().setRotation(Quaternion::Euler(40, 0, 10));  // tilted and turned by the game
+    float given = rb->rotation();                                 // its turn seen in the plane
+    ASSERT_GT(given, 5);
+    Steps(2);
+    Quaternion q = ball->transform().rotation();
+    EXPECT_NEAR(q.x, 0, 1e-5f);
+    EXPECT_NEAR(q.y, 0, 1e-5f);
+    EXPECT_NEAR(rb->rotation(), given, 1e-3f) << "its turn is the one the game gave";
+
+    rig->transform().setRotation(Quaternion::Euler(0, 30, 0));  // the parent tilts it now
+    Steps(2);
+    q = ball->transform().rotation();
+    EXPECT_NEAR(q.x, 0, 1e-5f);
+    EXPECT_NEAR(q.y, 0, 1e-5f);
+    EXPECT_NEAR(rb->velocity().x, 100, 1e-3f) << "and it goes on at its speed";
 }
 
 }  // namespace
