@@ -364,8 +364,11 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file, 
                            true);
     }
 
+    // The full check, not the quick one: a page whose keys are out of order passes the quick
+    // check, and an update can then miss the row it replaces, so a saved value would come back
+    // old on the next start. The table holds a few dozen rows; the full check costs no more.
     std::string damage;
-    rc = Query(db.get(), "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+    rc = Query(db.get(), "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
         std::string line = ColumnText(s, 0);
         if (line != "ok" && damage.empty()) damage = line;
     });

@@ -176,6 +176,20 @@ const BrokenCase kBrokenCases[] = {
          WriteBytes(f, bytes);
      },
      "is damaged"},
+    {"KeysOutOfOrder",  // sound pages, but a key rewritten in place: an update can miss its row
+     [](const fs::path& f) {
+         Exec(
+             f,
+             std::string(kOurSchema) + "PRAGMA user_version = 1;" +
+                 "INSERT INTO settings VALUES ('Aaaa', 'int', 1), ('Bbbb', 'int', 2), ('Cash', 'int', 900);");
+         std::string bytes = ReadBytes(f);
+         auto at = bytes.find("Aaaa");
+         ASSERT_NE(at, std::string::npos);
+         ASSERT_EQ(bytes.find("Aaaa", at + 1), std::string::npos);
+         bytes.replace(at, 4, "Cccc");  // now first in the page, though it sorts last
+         WriteBytes(f, bytes);
+     },
+     "is damaged (row not in PRIMARY KEY order"},
     {"UnreadableHeaderFormat",  // what SQLite only calls an "unsupported file format"
      [](const fs::path& f) {
          Exec(f, std::string(kOurSchema) + "INSERT INTO settings VALUES ('Cash', 'int', 900);");
