@@ -68,6 +68,9 @@ const std::map<std::string, ScriptRunner::Handler>& ScriptRunner::Handlers() {
         {"pointer_up", &ScriptRunner::Pointer},
         {"key_down", &ScriptRunner::Key},
         {"key_up", &ScriptRunner::Key},
+        {"pad_down", &ScriptRunner::Pad},
+        {"pad_up", &ScriptRunner::Pad},
+        {"pad_axis", &ScriptRunner::Pad},
         {"accelerometer", &ScriptRunner::Accelerometer},
         {"clock", &ScriptRunner::ClockStep},
         {"report", &ScriptRunner::ReportStep},
@@ -301,6 +304,26 @@ bool ScriptRunner::Key(const std::string& verb, const Json&, const Json& v, std:
     KeyCode key = KeyFromName(v.get<std::string>());
     if (key == KeyCode::None) return Refuse(why, "unknown key \"" + v.get<std::string>() + "\"");
     engine_.input().SetKey(key, verb == "key_down");
+    return true;
+}
+
+bool ScriptRunner::Pad(const std::string& verb, const Json&, const Json& v, std::string& why) {
+    std::string control;
+    float value = verb == "pad_down" ? 1.0f : 0.0f;
+    if (verb == "pad_axis") {
+        if (!v.is_object() || v.size() != 1)
+            return Refuse(why, "expected one axis and its value, such as {\"righttrigger\": 1}");
+        control = v.begin().key();
+        if (!Scripting::FloatIn(v.begin().value(), value) || value < -1.0f || value > 1.0f)
+            return Refuse(why, "an axis value is a number from -1 to 1");
+    } else {
+        if (!v.is_string()) return Refuse(why, "expected a gamepad button such as \"a\"");
+        control = v.get<std::string>();
+    }
+    auto& hook = Scripting::padHook();
+    if (!hook) return Refuse(why, "gamepad steps need a window (run without --headless)");
+    std::string error;
+    if (!hook(control, value, error)) return Refuse(why, error);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fmt/chrono.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -30,7 +31,73 @@ void WindowHost::SetEventHandler(std::function<void(const SDL_Event&, Engine&)> 
     Handler() = std::move(handler);
 }
 
+// A scripted run's gamepad: a virtual pad SDL reports as plugged in, so its presses take the
+// path a real pad's do (the device appears, its events reach the desktop input).
+struct WindowHost::ScriptedPad {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+
+    ~ScriptedPad() {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+        if (controller) SDL_GameControllerClose(controller);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+    static std::unique_ptr<ScriptedPad> Attach(std::string& error) {
+        // SDL drops a pad's input while no window of the game has the focus (a player's pad
+        // then leaves the game alone); a scripted run's pad acts either way, as a hidden
+        // window or a server with no window manager never gets the focus.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Scripted gamepad";
+        int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index < 0) {
+            error = std::string("no gamepad could be made: ") + SDL_GetError();
+            return nullptr;
+        }
+        auto pad = std::make_unique<ScriptedPad>();
+        pad->id = SDL_JoystickGetDeviceInstanceID(index);
+        // Opened here too, so that a press made before the game has seen the pad arrive
+        // still becomes the pad's events.
+        pad->controller = SDL_GameControllerOpen(index);
+        if (!pad->controller) {
+            error = std::string("no gamepad could be made: ") + SDL_GetError();
+            return nullptr;
+        }
+        return pad;
+    }
+};
+
 WindowHost::WindowHost() = default;
+
+bool WindowHost::SetPad(const std::string& control, float value, std::string& error) {
+    SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(control.c_str());
+    SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(control.c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID && axis == SDL_CONTROLLER_AXIS_INVALID) {
+        error = "unknown gamepad control \"" + control + "\"";
+        return false;
+    }
+    if (!pad_) pad_ = ScriptedPad::Attach(error);
+    if (!pad_) return false;
+    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(pad_->controller);
+    // The virtual pad's buttons and axes are numbered as the controller's own; a trigger
+    // reads its axis's whole range, bottom to top, as released to fully pressed.
+    bool trigger = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    float raw = trigger ? -32768.0f + std::clamp(value, 0.0f, 1.0f) * 65535.0f : value * 32767.0f;
+    int rc = button != SDL_CONTROLLER_BUTTON_INVALID
+                 ? SDL_JoystickSetVirtualButton(joystick, button, value > 0.5f ? 1 : 0)
+                 : SDL_JoystickSetVirtualAxis(joystick, axis, static_cast<Sint16>(raw));
+    if (rc != 0) {
+        error = "the gamepad refused " + control + ": " + SDL_GetError();
+        return false;
+    }
+    return true;
+}
 
 WindowHost::~WindowHost() {
     if (engine_)
@@ -38,7 +105,9 @@ WindowHost::~WindowHost() {
     Scripting::SetScreenshotHook({});
     Scripting::SetDrawHook({});
     Scripting::SetPointerHook({});
+    Scripting::SetPadHook({});
     Handheld::SetVibrateHandler({});
+    pad_.reset();
     renderer_.reset();
     window_.reset();
 }
@@ -78,6 +147,9 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
         move.motion.y = e.button.y;
         SDL_PushEvent(&move);
         SDL_PushEvent(&e);
+    });
+    Scripting::SetPadHook([this](const std::string& control, float value, std::string& err) {
+        return SetPad(control, value, err);
     });
     return true;
 }

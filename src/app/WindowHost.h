@@ -49,7 +49,10 @@ class WindowHost {
     static void SetEventHandler(std::function<void(const SDL_Event&, Engine&)> handler);
 
   private:
+    struct ScriptedPad;
     void HandleEvent(const SDL_Event& e);
+    bool SetPad(const std::string& control, float value, std::string& error);
+    std::unique_ptr<ScriptedPad> pad_;
     Engine* engine_ = nullptr;
     std::unique_ptr<Window> window_;
     std::unique_ptr<gfx::Renderer> renderer_;

@@ -15,6 +15,7 @@ struct State {
     ScreenshotHook screenshot;
     DrawHook draw;
     PointerHook pointer;
+    PadHook pad;
 };
 State& S() {
     static State s;
@@ -70,6 +71,12 @@ void SetPointerHook(PointerHook hook) {
 }
 const PointerHook& pointerHook() {
     return S().pointer;
+}
+void SetPadHook(PadHook hook) {
+    S().pad = std::move(hook);
+}
+const PadHook& padHook() {
+    return S().pad;
 }
 void SetScreenshotHook(ScreenshotHook hook) {
     S().screenshot = std::move(hook);

@@ -39,6 +39,16 @@ using PointerHook = std::function<void(float x, float y, bool down)>;
 void SetPointerHook(PointerHook hook);
 const PointerHook& pointerHook();
 
+// Delivers a scripted gamepad button or axis through the window's own event queue, as a
+// connected pad would send it (set by the window; there is no gamepad without one). Controls
+// are named as SDL names them: buttons "a", "b", "x", "y", "start", "dpup", "dpleft",
+// "leftshoulder", ... (value 1 pressed, 0 released); axes "leftx", "lefty", "rightx",
+// "righty" (-1..1, +y down) and "lefttrigger", "righttrigger" (0..1). False, with `error`
+// set, for a name it does not know or a pad it could not make.
+using PadHook = std::function<bool(const std::string& control, float value, std::string& error)>;
+void SetPadHook(PadHook hook);
+const PadHook& padHook();
+
 // Saves the current frame (set by the window when there is one).
 using ScreenshotHook = std::function<bool(const std::string& path, std::string& error)>;
 void SetScreenshotHook(ScreenshotHook hook);

@@ -73,6 +73,7 @@ std::string WhyNoXServer(const std::string& display) {
 // SDL keeps a D-Bus connection for the video subsystem until SDL_Quit; shut it when the
 // last subsystem goes so a closed window leaves nothing behind.
 void QuitVideo() {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -109,6 +110,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
         return fail("No display to open a window on (only SDL's " + driver +
                     " driver is available); run with --headless to play without one.");
     }
+
+    // Without this subsystem SDL reports no gamepad at all, plugged in or not.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warningf("Gamepads are off for this run: {}", SDL_GetError());
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -87,6 +87,9 @@ TEST_F(ScriptRunnerTest, BadStepsStopTheRunNamingIndexAndText) {
         {{{"report", "x"}, {"get", {"PlayerData.nothing"}}}, "no field, property or static \"nothing\""},
         {{{"click", "Nowhere/Button"}}, "names no object"},
         {{{"key_down", "Hyperspace"}}, "unknown key"},
+        {{{"pad_down", "a"}}, "gamepad steps need a window"},
+        {{{"pad_axis", {{"righttrigger", 2}}}}, "an axis value is a number from -1 to 1"},
+        {{{"pad_axis", {{"leftx", 1}, {"lefty", 1}}}}, "expected one axis and its value"},
         {{{"clock", "tomorrow"}}, "not a time"},
         {{{"set_int", {{"Cash", 1.5}}}}, "needs a whole number"},
         // Numbers a step cannot hold exactly are refused, never wrapped, rounded or made infinite.

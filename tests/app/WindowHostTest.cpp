@@ -11,6 +11,8 @@
 
 #include "app/WindowHost.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Scripting.h"
 
 namespace tv {
 namespace {
@@ -84,6 +86,36 @@ TEST_F(WindowHostShots, F12SavesIntoTheShotFolder) {
         EXPECT_EQ(n.rfind("screenshot-", 0), 0u) << n;
         EXPECT_GT(fs::file_size(folder / n), 1000u) << n;
     }
+}
+
+// A scripted run's gamepad takes a plugged-in pad's way: SDL must report pads at all (its
+// gamepad subsystem), then the desktop input turns A into Return, B into Escape, the d-pad
+// into the arrow keys and the right trigger into Page Up (the throttle).
+TEST(WindowHostPad, AScriptedPadReachesTheGameAsAPluggedInPadDoes) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
+    Engine engine;
+    WindowHost host;
+    std::string error;
+    ASSERT_TRUE(host.Open(engine, error, true)) << error;
+    const auto& pad = Scripting::padHook();
+    ASSERT_TRUE(pad);
+    auto held = [&](KeyCode k) { return engine.input().held[static_cast<size_t>(k)]; };
+    struct Case {
+        const char* control;
+        KeyCode key;
+    };
+    for (const Case& c : {Case{"a", KeyCode::Return}, Case{"b", KeyCode::Escape},
+                          Case{"dpleft", KeyCode::LeftArrow}, Case{"righttrigger", KeyCode::PageUp}}) {
+        ASSERT_TRUE(pad(c.control, 1.0f, error)) << c.control << ": " << error;
+        for (int i = 0; i < 2; ++i) host.Frame(1.0 / 60.0);
+        EXPECT_TRUE(held(c.key)) << c.control << " pressed";
+        ASSERT_TRUE(pad(c.control, 0.0f, error)) << c.control << ": " << error;
+        for (int i = 0; i < 2; ++i) host.Frame(1.0 / 60.0);
+        EXPECT_FALSE(held(c.key)) << c.control << " released";
+    }
+    EXPECT_FALSE(pad("paddle9", 1.0f, error));
+    EXPECT_NE(error.find("unknown gamepad control \"paddle9\""), std::string::npos) << error;
 }
 
 }  // namespace

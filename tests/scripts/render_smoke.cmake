@@ -4,7 +4,7 @@ find_program(XVFB Xvfb)
 if(XVFB)
   add_test(NAME render_smoke_under_xvfb
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/with-xvfb.sh
-            $<TARGET_FILE:tolvara_tests> --gtest_filter=RendererWindow.*:Window.*:WindowHostShots.*)
+            $<TARGET_FILE:tolvara_tests> --gtest_filter=RendererWindow.*:Window.*:WindowHostShots.*:WindowHostPad.*)
   set_tests_properties(render_smoke_under_xvfb PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null"
     # A skipped windowed test here means the server did not give a display: fail loudly.
