@@ -1,11 +1,25 @@
-# The start every report check shares: a fresh data folder, one headless scripted run whose
-# exit code must be EXPECT_EXIT (0 when it is not given), and its report read into `report`.
-#   include(.../ScriptedRun.cmake) with BIN, SCRIPT, DATA and REPORT set
+# The start every report check shares: a fresh data folder, one scripted run (headless unless
+# SHOTS is set) whose exit code must be EXPECT_EXIT (0 when it is not given), and its report
+# read into `report`.
+#   include(.../ScriptedRun.cmake) with BIN, SCRIPT, DATA and REPORT set, and SHOTS optional
 if(NOT DEFINED EXPECT_EXIT)
   set(EXPECT_EXIT 0)
 endif()
 file(REMOVE_RECURSE ${DATA})
-execute_process(COMMAND ${BIN} --headless --script ${SCRIPT} --data-dir ${DATA} --report ${REPORT}
+# With SHOTS set the run is windowed, on a private X server (tests/with-xvfb.sh) when there is
+# no display, and the script's @OUT@ names that folder for its screenshots.
+if(DEFINED SHOTS)
+  file(REMOVE_RECURSE ${SHOTS})
+  file(MAKE_DIRECTORY ${SHOTS})
+  file(READ ${SCRIPT} text)
+  string(REPLACE "@OUT@" "${SHOTS}" text "${text}")
+  set(SCRIPT ${SHOTS}/script.json)
+  file(WRITE ${SCRIPT} "${text}")
+  set(run bash ${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh ${BIN})
+else()
+  set(run ${BIN} --headless)
+endif()
+execute_process(COMMAND ${run} --script ${SCRIPT} --data-dir ${DATA} --report ${REPORT}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL EXPECT_EXIT)
   message(FATAL_ERROR "exit code ${rc}, expected ${EXPECT_EXIT}\n${out}\n${err}")

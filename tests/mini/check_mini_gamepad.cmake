@@ -1,0 +1,20 @@
+# Runs the windowed mini-mode run made by a gamepad alone (mini_gamepad.json: the menu, the
+# plane choice and PLAY by the d-pad and A, the flight by X, Y and the right shoulder) and
+# checks that level 1 was finished and NEXT brought level 2.
+include(${CMAKE_CURRENT_LIST_DIR}/../ScriptedRun.cmake)
+string(JSON error ERROR_VARIABLE absent GET "${report}" error)
+if(NOT absent)
+  message(FATAL_ERROR "the run stopped: ${error}")
+endif()
+string(JSON label GET "${report}" snapshots 1 label)
+string(JSON state GET "${report}" snapshots 1 values "GameController.gameState")
+if(NOT label STREQUAL "complete" OR NOT state STREQUAL "gameComplete")
+  message(FATAL_ERROR "level 1 not finished by gamepad alone: ${label} ${state}:\n${report}")
+endif()
+string(JSON caption GET "${report}" snapshots 2 values "GameController.levelNo" text)
+if(NOT caption STREQUAL "Level : 2")
+  message(FATAL_ERROR "NEXT did not bring level 2: the caption reads \"${caption}\"")
+endif()
+file(GLOB shots ${SHOTS}/*.png)
+list(LENGTH shots count)
+message(STATUS "gamepad alone: level 1 finished, level 2 loaded; ${count} screenshots in ${SHOTS}")
