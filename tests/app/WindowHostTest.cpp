@@ -90,7 +90,8 @@ TEST_F(WindowHostShots, F12SavesIntoTheShotFolder) {
 
 // A scripted run's gamepad takes a plugged-in pad's way: SDL must report pads at all (its
 // gamepad subsystem), then the desktop input turns A into Return, B into Escape, the d-pad
-// into the arrow keys and the right trigger into Page Up (the throttle).
+// into the arrow keys, the right trigger into Page Up (the throttle), and X, Y and the right
+// shoulder into the mini mode's climb, bomb and gun (Space, B and F).
 TEST(WindowHostPad, AScriptedPadReachesTheGameAsAPluggedInPadDoes) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
@@ -105,8 +106,10 @@ TEST(WindowHostPad, AScriptedPadReachesTheGameAsAPluggedInPadDoes) {
         const char* control;
         KeyCode key;
     };
-    for (const Case& c : {Case{"a", KeyCode::Return}, Case{"b", KeyCode::Escape},
-                          Case{"dpleft", KeyCode::LeftArrow}, Case{"righttrigger", KeyCode::PageUp}}) {
+    for (const Case& c :
+         {Case{"a", KeyCode::Return}, Case{"b", KeyCode::Escape}, Case{"dpleft", KeyCode::LeftArrow},
+          Case{"righttrigger", KeyCode::PageUp}, Case{"x", KeyCode::Space}, Case{"y", KeyCode::B},
+          Case{"rightshoulder", KeyCode::F}}) {
         ASSERT_TRUE(pad(c.control, 1.0f, error)) << c.control << ": " << error;
         for (int i = 0; i < 2; ++i) host.Frame(1.0 / 60.0);
         EXPECT_TRUE(held(c.key)) << c.control << " pressed";
