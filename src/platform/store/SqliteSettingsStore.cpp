@@ -319,6 +319,20 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file, 
         return a;
     }
 
+    // The whole file is checked before anything is read from it or built on it: a damaged
+    // page can make a file look new (no table found, so one is made, which then fails), and
+    // such a file must be moved aside, not leave every later start without a store. The full
+    // check, not the quick one: a page whose keys are out of order passes the quick check,
+    // and an update can then miss the row it replaces, so a saved value would come back old
+    // on the next start. The table holds a few dozen rows; the full check costs no more.
+    std::string damage;
+    rc = Query(db.get(), "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
+        std::string line = ColumnText(s, 0);
+        if (line != "ok" && damage.empty()) damage = line;
+    });
+    if (rc != SQLITE_OK) return FromSqlite(db.get(), rc);
+    if (!damage.empty()) return Problem(fmt::format("is damaged ({})", damage), true);
+
     std::vector<std::string> tables;
     rc = Query(
         db.get(),
@@ -363,17 +377,6 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file, 
                                        fmt::join(columns, ", ")),
                            true);
     }
-
-    // The full check, not the quick one: a page whose keys are out of order passes the quick
-    // check, and an update can then miss the row it replaces, so a saved value would come back
-    // old on the next start. The table holds a few dozen rows; the full check costs no more.
-    std::string damage;
-    rc = Query(db.get(), "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
-        std::string line = ColumnText(s, 0);
-        if (line != "ok" && damage.empty()) damage = line;
-    });
-    if (rc != SQLITE_OK) return FromSqlite(db.get(), rc);
-    if (!damage.empty()) return Problem(fmt::format("is damaged ({})", damage), true);
 
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(file, std::move(db)));
     store->readOnly_ = readOnly;

@@ -190,6 +190,18 @@ const BrokenCase kBrokenCases[] = {
          WriteBytes(f, bytes);
      },
      "is damaged (row not in PRIMARY KEY order"},
+    {"DamagedSchemaAndTable",  // looks new to a query for tables, but cannot take a new one
+     [](const fs::path& f) {
+         Exec(f, std::string(kOurSchema) + "PRAGMA user_version = 1;" +
+                     "INSERT INTO settings VALUES ('Cash', 'int', 900);");
+         std::string bytes = ReadBytes(f);
+         auto at = bytes.find("tablesettingssettings");
+         ASSERT_NE(at, std::string::npos);
+         bytes[at] = 'T';                             // the schema's row no longer says "table"
+         bytes.replace(60, 4, std::string(4, '\0'));  // schema version 0
+         WriteBytes(f, bytes.substr(0, 4096 + 77));   // the table's page cut short
+     },
+     "is damaged"},
     {"UnreadableHeaderFormat",  // what SQLite only calls an "unsupported file format"
      [](const fs::path& f) {
          Exec(f, std::string(kOurSchema) + "INSERT INTO settings VALUES ('Cash', 'int', 900);");
