@@ -353,6 +353,11 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file, 
         rc = sqlite3_exec(db.get(), kCreateSchema, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             Trouble trouble = FromSqlite(db.get(), rc);  // before ROLLBACK replaces the message
+            // A file that shows no table yet cannot take one: its schema holds something under
+            // that name that is no table (a damaged schema row). It is a damaged file and goes
+            // aside; a file that cannot be written (full, failing) stays where it is.
+            if ((rc & 0xff) == SQLITE_ERROR)
+                trouble = Problem(fmt::format("is damaged ({})", sqlite3_errmsg(db.get())), true);
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
             return trouble;
         }

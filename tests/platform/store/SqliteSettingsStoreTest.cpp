@@ -202,6 +202,18 @@ const BrokenCase kBrokenCases[] = {
          WriteBytes(f, bytes.substr(0, 4096 + 77));   // the table's page cut short
      },
      "is damaged"},
+    {"SchemaRowNoLongerATable",  // sound pages, but the file looks new and cannot take a table
+     [](const fs::path& f) {
+         Exec(f, std::string(kOurSchema) + "PRAGMA user_version = 1;" +
+                     "INSERT INTO settings VALUES ('Cash', 'int', 900);");
+         std::string bytes = ReadBytes(f);
+         auto at = bytes.find("tablesettingssettings");
+         ASSERT_NE(at, std::string::npos);
+         bytes[at] = 'T';
+         bytes.replace(60, 4, std::string(4, '\0'));
+         WriteBytes(f, bytes);
+     },
+     "is damaged (table settings already exists)"},
     {"UnreadableHeaderFormat",  // what SQLite only calls an "unsupported file format"
      [](const fs::path& f) {
          Exec(f, std::string(kOurSchema) + "INSERT INTO settings VALUES ('Cash', 'int', 900);");
