@@ -155,6 +155,22 @@ std::string RandomBytes(size_t n, unsigned seed) {
     return bytes;
 }
 
+// The bytes of a store of ours whose schema row no longer says "table" and whose schema
+// version reads 0: to a query for tables it looks like a new file.
+std::string WithSchemaRowNoLongerATable(const fs::path& f) {
+    Exec(f, std::string(kOurSchema) + "PRAGMA user_version = 1;" +
+                "INSERT INTO settings VALUES ('Cash', 'int', 900);");
+    std::string bytes = ReadBytes(f);
+    auto at = bytes.find("tablesettingssettings");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no schema row for the settings table in the file";
+        return bytes;
+    }
+    bytes[at] = 'T';
+    bytes.replace(60, 4, std::string(4, '\0'));  // the header's schema version
+    return bytes;
+}
+
 const BrokenCase kBrokenCases[] = {
     {"GarbageText", [](const fs::path& f) { WriteBytes(f, "this is not a database\n"); },
      "is not a database"},
@@ -190,29 +206,11 @@ const BrokenCase kBrokenCases[] = {
          WriteBytes(f, bytes);
      },
      "is damaged (row not in PRIMARY KEY order"},
-    {"DamagedSchemaAndTable",  // looks new to a query for tables, but cannot take a new one
-     [](const fs::path& f) {
-         Exec(f, std::string(kOurSchema) + "PRAGMA user_version = 1;" +
-                     "INSERT INTO settings VALUES ('Cash', 'int', 900);");
-         std::string bytes = ReadBytes(f);
-         auto at = bytes.find("tablesettingssettings");
-         ASSERT_NE(at, std::string::npos);
-         bytes[at] = 'T';                             // the schema's row no longer says "table"
-         bytes.replace(60, 4, std::string(4, '\0'));  // schema version 0
-         WriteBytes(f, bytes.substr(0, 4096 + 77));   // the table's page cut short
-     },
+    {"DamagedSchemaAndTable",  // looks new to a query for tables, and its table's page is cut short
+     [](const fs::path& f) { WriteBytes(f, WithSchemaRowNoLongerATable(f).substr(0, 4096 + 77)); },
      "is damaged"},
     {"SchemaRowNoLongerATable",  // sound pages, but the file looks new and cannot take a table
-     [](const fs::path& f) {
-         Exec(f, std::string(kOurSchema) + "PRAGMA user_version = 1;" +
-                     "INSERT INTO settings VALUES ('Cash', 'int', 900);");
-         std::string bytes = ReadBytes(f);
-         auto at = bytes.find("tablesettingssettings");
-         ASSERT_NE(at, std::string::npos);
-         bytes[at] = 'T';
-         bytes.replace(60, 4, std::string(4, '\0'));
-         WriteBytes(f, bytes);
-     },
+     [](const fs::path& f) { WriteBytes(f, WithSchemaRowNoLongerATable(f)); },
      "is damaged (table settings already exists)"},
     {"UnreadableHeaderFormat",  // what SQLite only calls an "unsupported file format"
      [](const fs::path& f) {
