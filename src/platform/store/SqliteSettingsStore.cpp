@@ -50,8 +50,24 @@ Trouble FromSqlite(sqlite3* db, int rc) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return Problem("is in use by another program", false);
-        default:
+        // The disk, the rights or the machine: the file may be sound, so it stays where it is
+        // and the run keeps its settings in memory.
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOMEM:
+        case SQLITE_PROTOCOL:
+        case SQLITE_NOLFS:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT:
             return Problem(fmt::format("cannot be read or written ({})", msg), false);
+        // Anything else comes from what the file holds (a schema it cannot read, a text too
+        // large, a table that is not what it says): the file is damaged and goes aside, kept
+        // whole under its new name, instead of leaving every later start without a store.
+        default:
+            return Problem(fmt::format("is damaged ({})", msg), true);
     }
 }
 
@@ -352,12 +368,9 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::TryOpen(const fs::path& file, 
     } else if (tables.empty() && version == 0) {
         rc = sqlite3_exec(db.get(), kCreateSchema, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
+            // A file that shows no table yet and cannot take one holds something under that
+            // name that is no table (a damaged schema row): a plain error, so it goes aside.
             Trouble trouble = FromSqlite(db.get(), rc);  // before ROLLBACK replaces the message
-            // A file that shows no table yet cannot take one: its schema holds something under
-            // that name that is no table (a damaged schema row). It is a damaged file and goes
-            // aside; a file that cannot be written (full, failing) stays where it is.
-            if ((rc & 0xff) == SQLITE_ERROR)
-                trouble = Problem(fmt::format("is damaged ({})", sqlite3_errmsg(db.get())), true);
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
             return trouble;
         }

@@ -212,6 +212,12 @@ const BrokenCase kBrokenCases[] = {
     {"SchemaRowNoLongerATable",  // sound pages, but the file looks new and cannot take a table
      [](const fs::path& f) { WriteBytes(f, WithSchemaRowNoLongerATable(f)); },
      "is damaged (table settings already exists)"},
+    {"SchemaTextTooBig",  // a file the store fuzz target made: its schema cannot even be read
+     [](const fs::path& f) {
+         WriteBytes(f,
+                    ReadBytes(fs::path(TOLVARA_TEST_DIR) / "platform/store/damaged/schema-text-too-big.db"));
+     },
+     "is damaged (string or blob too big)"},
     {"UnreadableHeaderFormat",  // what SQLite only calls an "unsupported file format"
      [](const fs::path& f) {
          Exec(f, std::string(kOurSchema) + "INSERT INTO settings VALUES ('Cash', 'int', 900);");
