@@ -44,10 +44,6 @@ struct WindowHost::ScriptedPad {
             if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
     }
     static std::unique_ptr<ScriptedPad> Attach(std::string& error) {
-        // SDL drops a pad's input while no window of the game has the focus (a player's pad
-        // then leaves the game alone); a scripted run's pad acts either way, as a hidden
-        // window or a server with no window manager never gets the focus.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_VirtualJoystickDesc desc;
         SDL_zero(desc);
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -60,8 +56,12 @@ struct WindowHost::ScriptedPad {
             error = std::string("no gamepad could be made: ") + SDL_GetError();
             return nullptr;
         }
-        auto pad = std::make_unique<ScriptedPad>();
+        auto pad = std::make_unique<ScriptedPad>();  // from here on, it undoes what it set
         pad->id = SDL_JoystickGetDeviceInstanceID(index);
+        // SDL drops a pad's input while no window of the game has the focus (a player's pad
+        // then leaves the game alone); a scripted run's pad acts either way, as a hidden
+        // window or a server with no window manager never gets the focus.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         // Opened here too, so that a press made before the game has seen the pad arrive
         // still becomes the pad's events.
         pad->controller = SDL_GameControllerOpen(index);
