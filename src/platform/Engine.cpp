@@ -48,6 +48,7 @@ Engine::~Engine() {
     objects_.clear();
     behaviours_.clear();
     templates_.clear();
+    systemPasses_.clear();
     systems_.clear();
     Log::SetClock(previous_ ? std::function<double()>([p = previous_] { return p->time(); }) : nullptr);
     g_current = previous_;
@@ -726,14 +727,32 @@ void Engine::RunPass(CallList& list, const char* callback, Call&& call) {
     });
 }
 
+template <class F>
+void Engine::EachSystem(F&& f) {
+    if (systemsChanged_ && systemWalks_ == 0) {
+        systemPasses_.clear();
+        for (auto& s : systems_) systemPasses_.push_back(s.get());
+        std::stable_sort(systemPasses_.begin(), systemPasses_.end(),
+                         [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
+        systemsChanged_ = false;
+    }
+    struct Walk {
+        int& walks;
+        explicit Walk(int& w) : walks(w) { ++walks; }
+        ~Walk() { --walks; }
+    } walk(systemWalks_);
+    // By index and count taken now: the list is not rebuilt while a walk is under way.
+    for (size_t i = 0, n = systemPasses_.size(); i < n; ++i) f(*systemPasses_[i]);
+}
+
 void Engine::RunFixedSteps() {
     fixedAccumulator_ += deltaTime_;
     while (fixedAccumulator_ + 1e-9 >= fixedDeltaTime_) {
         fixedAccumulator_ -= fixedDeltaTime_;
         inFixed_ = true;
-        for (auto& s : systems_) s->BeforeFixedUpdate();
+        EachSystem([](EngineSystem& s) { s.BeforeFixedUpdate(); });
         RunPass(fixedUpdates_, "FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
-        for (auto& s : systems_) s->FixedStep(fixedDeltaTime_);
+        EachSystem([this](EngineSystem& s) { s.FixedStep(fixedDeltaTime_); });
         fixedTime_ += fixedDeltaTime_;
         inFixed_ = false;
     }
@@ -768,25 +787,26 @@ void Engine::Step(double realDt) {
 
     RunFixedSteps();
     RunStarts();
-    for (auto& s : systems_) s->BeforeUpdate();
+    EachSystem([](EngineSystem& s) { s.BeforeUpdate(); });
     RunUpdates();
     RunInvokes();
     RunRoutines();
-    for (auto& s : systems_) s->Animate(deltaTime_);
+    EachSystem([this](EngineSystem& s) { s.Animate(deltaTime_); });
     RunLateUpdates();
-    for (auto& s : systems_) s->AfterLateUpdate();
+    EachSystem([](EngineSystem& s) { s.AfterLateUpdate(); });
     FinishDestroy();
     ProcessSceneLoad();
-    for (auto& s : systems_) s->Present(unscaledDeltaTime_);
+    EachSystem([this](EngineSystem& s) { s.Present(unscaledDeltaTime_); });
 
     float cost = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
     if (frameCosts_.size() < 1000000) frameCosts_.push_back(cost);
 }
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+    // The owning list only grows; a system stays where it was made, so a reference a
+    // caller holds to one never dangles.
     systems_.push_back(std::move(system));
-    std::stable_sort(systems_.begin(), systems_.end(),
-                     [](auto& a, auto& b) { return a->Order() < b->Order(); });
+    systemsChanged_ = true;
 }
 
 void Engine::SetApplicationPaused(bool paused) {
@@ -868,7 +888,7 @@ bool Engine::ActivateScene(const std::string& name, const std::shared_ptr<const 
     CompactLists();
     activeScene_ = name;
     Adopt(staging);
-    for (auto& s : systems_) s->OnSceneActivated();
+    EachSystem([](EngineSystem& s) { s.OnSceneActivated(); });
     return true;
 }
 

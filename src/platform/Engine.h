@@ -173,6 +173,9 @@ class Engine {
             if (auto* p = KindCast<S>(s.get())) return p;
         return nullptr;
     }
+    // Safe at any time, also from inside a frame pass (a system made on first use): the
+    // pass that is walking the systems goes on over the list it started with, and the new
+    // system joins from the next pass on.
     void AddSystem(std::unique_ptr<EngineSystem> system);
 
     InputState& input() { return input_; }
@@ -290,6 +293,10 @@ class Engine {
     void DestroyNow(SceneObject& o);
     void DestroyComponentNow(Component& c);
     void FinishDestroy();
+    // Calls `f` on every system by Order(). The walked list is rebuilt only when no walk is
+    // under way, so a system added from inside one never moves what it is walking.
+    template <class F>
+    void EachSystem(F&& f);
     void RunFixedSteps();
     void RunStarts();
     void RunUpdates();
@@ -320,7 +327,10 @@ class Engine {
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Invocation> invokes_;
     std::vector<Routine> routines_;
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;  // owned, in the order they came
+    std::vector<EngineSystem*> systemPasses_;             // what a pass walks, by Order()
+    bool systemsChanged_ = false;
+    int systemWalks_ = 0;  // walks under way (a pass may run inside another's callback)
     std::unique_ptr<SceneLoader> loader_;
     std::shared_ptr<AsyncOperation> pendingLoad_;
     std::string activeScene_;

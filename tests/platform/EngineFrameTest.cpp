@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,140 @@ TEST_F(EngineFrameTest, ACallbackABaseLacksStillRunsWhereADerivedClassAddsIt) {
     full->object().SetActive(false);
     full->object().SetActive(true);
     EXPECT_EQ(Frame(), (Lines{"full.Update", "plain.Late", "full.Late"}));
+}
+
+// ---- systems added during a frame ----
+
+enum class Pass { BeforeFixed, FixedStep, BeforeUpdate, Animate, AfterLate, Present, SceneActivated };
+const char* PassName(Pass p) {
+    static const char* names[] = {"BeforeFixedUpdate", "FixedStep", "BeforeUpdate",    "Animate",
+                                  "AfterLateUpdate",   "Present",   "OnSceneActivated"};
+    return names[static_cast<int>(p)];
+}
+
+// Counts the passes it is called in.
+class CountingSystem : public EngineSystem {
+  public:
+    int calls[7] = {};
+    void BeforeFixedUpdate() override { ++calls[0]; }
+    void FixedStep(float) override { ++calls[1]; }
+    void BeforeUpdate() override { ++calls[2]; }
+    void Animate(float) override { ++calls[3]; }
+    void AfterLateUpdate() override { ++calls[4]; }
+    void Present(float) override { ++calls[5]; }
+    void OnSceneActivated() override { ++calls[6]; }
+};
+
+// In one pass, the first time it is called there, adds many systems: enough that the
+// engine's list of them has to grow (and move) while that pass walks it.
+class SpawningSystem : public CountingSystem {
+  public:
+    SpawningSystem(Engine& e, Pass p) : engine(e), pass(p) {}
+    Engine& engine;
+    Pass pass;
+    std::vector<CountingSystem*> made;
+    int callsInPassWhenMade = -1;
+    void Hit(Pass p) {
+        if (p != pass || !made.empty()) return;
+        for (int i = 0; i < 64; ++i) {
+            auto s = std::make_unique<CountingSystem>();
+            made.push_back(s.get());
+            engine.AddSystem(std::move(s));
+        }
+    }
+    void BeforeFixedUpdate() override {
+        CountingSystem::BeforeFixedUpdate();
+        Hit(Pass::BeforeFixed);
+    }
+    void FixedStep(float dt) override {
+        CountingSystem::FixedStep(dt);
+        Hit(Pass::FixedStep);
+    }
+    void BeforeUpdate() override {
+        CountingSystem::BeforeUpdate();
+        Hit(Pass::BeforeUpdate);
+    }
+    void Animate(float dt) override {
+        CountingSystem::Animate(dt);
+        Hit(Pass::Animate);
+    }
+    void AfterLateUpdate() override {
+        CountingSystem::AfterLateUpdate();
+        Hit(Pass::AfterLate);
+    }
+    void Present(float dt) override {
+        CountingSystem::Present(dt);
+        Hit(Pass::Present);
+    }
+    void OnSceneActivated() override {
+        CountingSystem::OnSceneActivated();
+        Hit(Pass::SceneActivated);
+    }
+};
+
+TEST(EngineSystems, ASystemAddedFromInsideEachPassJoinsFromTheNextPassOn) {
+    for (Pass pass : {Pass::BeforeFixed, Pass::FixedStep, Pass::BeforeUpdate, Pass::Animate, Pass::AfterLate,
+                      Pass::Present, Pass::SceneActivated}) {
+        SCOPED_TRACE(PassName(pass));
+        Engine engine;
+        // Systems on both sides of the spawner, so the walk goes on after the list grows.
+        for (int i = 0; i < 3; ++i) engine.AddSystem(std::make_unique<CountingSystem>());
+        auto spawner = std::make_unique<SpawningSystem>(engine, pass);
+        SpawningSystem* sp = spawner.get();
+        engine.AddSystem(std::move(spawner));
+        auto after = std::make_unique<CountingSystem>();
+        CountingSystem* last = after.get();
+        engine.AddSystem(std::move(after));
+
+        const int p = static_cast<int>(pass);
+        for (int frame = 0; frame < 4 && sp->made.empty(); ++frame) {
+            if (pass == Pass::SceneActivated) {
+                ASSERT_TRUE(engine.LoadSceneFromJson("S", Json{{"objects", Json::array()}}));
+            }
+            engine.Step(0.02);
+        }
+        ASSERT_EQ(sp->made.size(), 64u);
+        // The walk that made them went on to the end of the list it started with.
+        EXPECT_EQ(last->calls[p], sp->calls[p]);
+        for (CountingSystem* s : sp->made) {
+            EXPECT_EQ(s->calls[p], 0) << "called in the pass that made it";
+        }
+
+        // From the next pass on they take part like any other.
+        int before = sp->calls[p];
+        if (pass == Pass::SceneActivated) {
+            ASSERT_TRUE(engine.LoadSceneFromJson("S", Json{{"objects", Json::array()}}));
+        }
+        engine.Step(0.02);
+        ASSERT_EQ(sp->calls[p], before + 1);
+        for (CountingSystem* s : sp->made) {
+            EXPECT_EQ(s->calls[p], 1);
+        }
+    }
+}
+
+// The way it happens in a game: a behaviour asks for a system the engine does not have yet,
+// in the middle of a frame (the first ground ray asks for the physics world).
+class SystemOnFirstUse : public EngineSystem {
+  public:
+    explicit SystemOnFirstUse(Engine&) {}
+    int presents = 0;
+    void Present(float) override { ++presents; }
+};
+
+TEST(EngineSystems, ASystemMadeOnFirstUseInsideAnUpdateIsThereFromThen) {
+    Engine engine;
+    for (int i = 0; i < 5; ++i) engine.AddSystem(std::make_unique<CountingSystem>());
+    auto* a = engine.CreateObject("asker")->AddComponent<Actor>();
+    SystemOnFirstUse* got = nullptr;
+    a->onUpdate = [&] { got = &engine.System<SystemOnFirstUse>(); };
+    engine.Step(1.0 / 60.0);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(engine.FindSystem<SystemOnFirstUse>(), got);
+    EXPECT_EQ(got->presents, 1) << "made before the drawing pass of the same frame";
+    engine.Step(1.0 / 60.0);
+    EXPECT_EQ(&engine.System<SystemOnFirstUse>(), got) << "made once";
+    EXPECT_EQ(got->presents, 2);
 }
 
 }  // namespace
