@@ -120,8 +120,9 @@ bool Game_Manager::WaterOffered() const {
 }
 
 void Game_Manager::On_Fire() {
-    // One drop a level run; none once the goal itself has ended the flight.
-    if (waterDropped_ || Deref(activePlayer()).isCompleted()) return;
+    // One drop a level run; none once the goal itself has ended the flight, or a crash has.
+    const PlayerManager& plane = Deref(activePlayer());
+    if (waterDropped_ || plane.isCompleted() || plane.isDead()) return;
     waterDropped_ = true;
     if (waterButton) waterButton->SetActive(false);
     Deref(activePlayer()).waterParticles->SetActive(true);
@@ -130,8 +131,10 @@ void Game_Manager::On_Fire() {
 
 Coroutine Game_Manager::GameUp() {
     co_await WaitForSeconds{3.0f};
-    // Flown into the drop zone meanwhile: that goal's own completion ends the level.
-    if (Deref(activePlayer()).isCompleted()) co_return;
+    // Flown into the drop zone meanwhile: that goal's own completion ends the level. Crashed
+    // meanwhile: the level has failed, and a wreck's water completes nothing.
+    const PlayerManager& plane = Deref(activePlayer());
+    if (plane.isCompleted() || plane.isDead()) co_return;
     gamePlay_active_plane->SetActive(false);
     if (SoundManager::instance) SoundManager::instance->musicVolume = 0.0f;
     SoundManager::instance->PlayDefaultSound(SoundManager::instance->defaultSounds.completeSound);
