@@ -281,9 +281,8 @@ Coroutine Game_Manager::check_Height_Speed() {
         }
         if (BoosterParticles) {
             float target = planeSpeed > 100.0f ? planeSpeed * 0.25f : 0.0f;
-            auto& emitter = BoosterParticles->emitter();
-            float m = emitter.RateMultiplier();
-            emitter.SetRateMultiplier(m + (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f));
+            float& m = BoosterParticles->rateMultiplier;
+            m += (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f);
         }
     }
 }

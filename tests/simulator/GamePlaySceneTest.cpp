@@ -89,6 +89,36 @@ TEST_F(GamePlaySceneTest, TheFirstFlightStartsOnTheRunwayWithItsTutorial) {
     EXPECT_FALSE(Shown("Canvas/Tutorial")) << "only for a player who has not flown";
 }
 
+// Every plane starts without a missing part, and each carries its booster: a flame behind it
+// that is silent at a cruise and burns once the plane flies faster than 100.
+TEST_F(GamePlaySceneTest, EveryPlaneStartsWholeAndItsBoosterBurnsAboveAHundred) {
+    for (int plane = 0; plane < 5; ++plane) {
+        SCOPED_TRACE("plane " + std::to_string(plane));
+        Log::Clear();
+        OpenShipped(2, plane);
+        Wait(4.5);  // the intro
+        ASSERT_TRUE(Shown("Canvas/PlayPanel"));
+        for (const LogLine& line : Log::Lines())
+            EXPECT_EQ(line.text.find("MissingReference"), std::string::npos) << line.text;
+        std::string name = "Plane" + std::to_string(plane);
+        auto& booster = Deref(Obj(name + "/TurboEffect").GetComponent<ParticleSystem>());
+        auto fly = [&](float speed, double seconds) {
+            for (int k = 0; k < static_cast<int>(seconds * 60); ++k) {
+                Body().setVelocity(GM().gamePlay_active_plane->transform().forward() * speed);
+                Frames(1);
+            }
+        };
+        fly(80.0f, 3.0);
+        EXPECT_LT(booster.rateMultiplier, 1.0f) << "little or no flame at a cruise";
+        fly(160.0f, 6.0);
+        EXPECT_GT(booster.rateMultiplier, 20.0f) << "rising towards a quarter of the speed";
+        EXPECT_GT(booster.particleCount(), 0) << "the flame burns";
+        fly(80.0f, 30.0);
+        EXPECT_LT(booster.rateMultiplier, 0.01f) << "and dies down again";
+        EXPECT_EQ(booster.particleCount(), 0);
+    }
+}
+
 TEST_F(GamePlaySceneTest, TheStartCutSceneHandsOverToTheChaseCamera) {
     OpenShipped(2, 1);
     EXPECT_TRUE(Shown("Plane1/Intro2"));
