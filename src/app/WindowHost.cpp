@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/Engine.h"
+#include "platform/KeyEvents.h"
 #include "platform/Log.h"
 #include "platform/Scripting.h"
 #include "platform/Window.h"
@@ -106,6 +107,7 @@ WindowHost::~WindowHost() {
     Scripting::SetDrawHook({});
     Scripting::SetPointerHook({});
     Scripting::SetPadHook({});
+    KeyEvents::SetWindowHook({});
     Handheld::SetVibrateHandler({});
     pad_.reset();
     renderer_.reset();
@@ -150,6 +152,16 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     });
     Scripting::SetPadHook([this](const std::string& control, float value, std::string& err) {
         return SetPad(control, value, err);
+    });
+    // Keys a scripted player presses arrive as a keyboard's events.
+    KeyEvents::SetWindowHook([w](KeyCode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(w->Native());
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = DesktopInput::ScancodeFor(key);
+        e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+        SDL_PushEvent(&e);
     });
     return true;
 }

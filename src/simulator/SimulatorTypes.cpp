@@ -59,13 +59,20 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(TiltInput);
 }
 
-// {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or stops.
+// {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or
+// stops. {"autopilot": "keys"}: it flies with key presses alone, sent as a keyboard sends them.
 void RegisterSimulatorScripting() {
     Scripting::AddVerb("autopilot", [](const Json& v, std::string& error) {
+        if (v.is_string() && v.get<std::string>() == "keys") {
+            AutoPilot::SetByKeys(true);
+            AutoPilot::SetEnabled(true);
+            return true;
+        }
         if (!v.is_boolean()) {
-            error = "autopilot: expected true or false";
+            error = "autopilot: expected true, false or \"keys\"";
             return false;
         }
+        AutoPilot::SetByKeys(false);
         AutoPilot::SetEnabled(v.get<bool>());
         return true;
     });

@@ -1,0 +1,54 @@
+#include "platform/KeyEvents.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace tv {
+
+namespace {
+
+KeyEvents::WindowHook& Hook() {
+    static KeyEvents::WindowHook hook;
+    return hook;
+}
+
+// With no window, the events a frame sent, handed to the input at the start of the next
+// frame's interface step: a press made after the frame's input was read is seen by the next
+// frame, as one from the window's queue is.
+class PendingKeys final : public EngineSystem {
+  public:
+    explicit PendingKeys(Engine& engine) : engine_(engine) {}
+    void Add(KeyCode key, bool down) { events_.emplace_back(key, down); }
+    void BeforeUpdate() override {
+        InputState& in = engine_.input();
+        for (auto [key, down] : events_) in.SetKey(key, down);
+        events_.clear();
+    }
+    int Order() const override { return -100; }  // before anything reads the keys
+
+  private:
+    Engine& engine_;
+    std::vector<std::pair<KeyCode, bool>> events_;
+};
+
+}  // namespace
+
+void KeyEvents::SetWindowHook(WindowHook hook) {
+    Hook() = std::move(hook);
+}
+
+bool KeyEvents::HasWindow() {
+    return static_cast<bool>(Hook());
+}
+
+void KeyEvents::Send(Engine& engine, KeyCode key, bool down) {
+    if (Hook()) {
+        Hook()(key, down);
+        return;
+    }
+    engine.System<PendingKeys>().Add(key, down);
+}
+
+}  // namespace tv
