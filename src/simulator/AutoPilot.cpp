@@ -430,7 +430,9 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     float pitchAxis = std::clamp(-noseUp / maxPitch, -1.0f, 1.0f);
 
     // With arrows a full turn leaves no time to pull up: short of height, the climb comes first.
-    float rollWeight = 2.0f * std::clamp(1.0f - short_ / 25.0f, 0.15f, 1.0f);
+    // So does a path well below the climb asked.
+    float lagging = (climb - path) / kPathLagging;
+    float rollWeight = 2.0f * std::clamp(1.0f - std::max(short_ / 25.0f, lagging), 0.15f, 1.0f);
     hands_.Steer(gm, input, rollAxis, pitchAxis, rollWeight, dt);
 }
 

@@ -97,10 +97,12 @@ class AutoPilot : public Behaviour {
     bool onLine_ = false;       // following the runway's line (else making for a point on it far back)
     int plannedTurn_ = 0;       // a full-rate turn planned onto the line: 1 right, -1 left
     float approachEnd_ = 0.0f;
-    bool runwayChosen_ = false;  // the runway end is chosen for this approach  // the runway end the final is
-                                 // flown from: 1 the origin's, -1 the far one
-    float avoidSide_ = 0.0f;     // the side a hurdle is being passed on: 1 right, -1 left
-    float climbOver_ = -1e9f;    // height to clear when no way round is open
+    bool runwayChosen_ = false;
+    Vector3
+        loopHeading_;  // the way the loop comes in through the ring  // the runway end is chosen for this
+                       // approach  // the runway end the final is flown from: 1 the origin's, -1 the far one
+    float avoidSide_ = 0.0f;   // the side a hurdle is being passed on: 1 right, -1 left
+    float climbOver_ = -1e9f;  // height to clear when no way round is open
     bool hasHeading_ = false;
     Vector3 ringFrom_;  // where the plane was when it made for the present ring
     float lastSpeed_ = 0.0f;
@@ -120,7 +122,9 @@ class AutoPilot : public Behaviour {
     static constexpr float kGlideSlope = 0.07f;        // height lost per metre on the glide
     static constexpr float kCarrotLead = 450.0f;       // metres ahead on the line the carrot stands
     static constexpr float kJoinRoom = 600.0f;         // metres back on the line it is joined, at least
-    static constexpr float kPlanRoom = 1.25f;       // the turns planned are this much wider than the tightest
+    static constexpr float kPlanRoom = 1.25f;  // the turns planned are this much wider than the tightest
+    static constexpr float kPathLagging =
+        0.15f;  // radians of path below the climb asked that put the climb first
     static constexpr float kLeastTurn = 5.0f;       // metres of a planned turn worth banking for
     static constexpr float kLowFrom = 900.0f;       // metres from the stretch where the glide takes over
     static constexpr float kCircuitHeight = 35.0f;  // metres over the paving while not lined up

@@ -41,9 +41,59 @@ void TapModulator::Reset() {
     heldFor_ = 1e9f;
 }
 
+// The nearest point to `want` that holding the settings in turn can give on average (their
+// convex hull), nearness weighing a roll `rollWeight` times a pitch: what is out of reach is
+// asked for as near as it can be, so nothing is owed that taps can never pay.
+Vector2 TapModulator::Reachable(Vector2 want, const std::vector<Vector2>& given, float rollWeight) {
+    float sx = std::sqrt(std::max(rollWeight, 1e-3f));
+    auto scaled = [sx](Vector2 v) { return Vector2{v.x * sx, v.y}; };
+    // The hull, anticlockwise (a gift wrap: the settings are few).
+    std::vector<Vector2> pts;
+    for (Vector2 g : given) pts.push_back(scaled(g));
+    std::vector<Vector2> hull;
+    size_t start = 0;
+    for (size_t k = 1; k < pts.size(); ++k)
+        if (pts[k].x < pts[start].x || (pts[k].x == pts[start].x && pts[k].y < pts[start].y)) start = k;
+    size_t at = start;
+    do {
+        hull.push_back(pts[at]);
+        size_t next = (at + 1) % pts.size();
+        for (size_t k = 0; k < pts.size(); ++k) {
+            Vector2 a = pts[next] - pts[at], b = pts[k] - pts[at];
+            float cross = a.x * b.y - a.y * b.x;
+            if (cross < -1e-6f || (std::fabs(cross) <= 1e-6f && b.sqrMagnitude() > a.sqrMagnitude()))
+                next = k;
+        }
+        at = next;
+    } while (at != start && hull.size() <= pts.size());
+    Vector2 w = scaled(want);
+    if (hull.size() < 3) return want;
+    bool inside = true;
+    for (size_t k = 0; k < hull.size(); ++k) {
+        Vector2 a = hull[k], b = hull[(k + 1) % hull.size()];
+        if ((b.x - a.x) * (w.y - a.y) - (b.y - a.y) * (w.x - a.x) < 0.0f) inside = false;
+    }
+    if (inside) return want;
+    Vector2 best = hull[0];
+    float bestDistance = 1e30f;
+    for (size_t k = 0; k < hull.size(); ++k) {
+        Vector2 a = hull[k], ab = hull[(k + 1) % hull.size()] - a;
+        float t = std::clamp(((w.x - a.x) * ab.x + (w.y - a.y) * ab.y) / std::max(ab.sqrMagnitude(), 1e-9f),
+                             0.0f, 1.0f);
+        Vector2 p = a + ab * t;
+        float d = (p - w).sqrMagnitude();
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = p;
+        }
+    }
+    return {best.x / sx, best.y};
+}
+
 int TapModulator::Next(Vector2 want, const std::vector<Vector2>& given, float rampRate, float rollWeight,
                        float dt) {
     if (given.empty()) return 0;
+    want = Reachable(want, given, rollWeight);
     holding_ = std::clamp(holding_, 0, static_cast<int>(given.size()) - 1);
     // What the held setting gave over the frame that ends now.
     Vector2 target = given[static_cast<size_t>(holding_)];

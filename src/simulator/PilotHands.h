@@ -37,7 +37,7 @@ class Engine;
 class TapModulator {
   public:
     static constexpr float kShortestTap = 0.1f;  // seconds a press or a release lasts at least
-    static constexpr float kMostOwed = 0.4f;     // axis-seconds owed at most: beyond it, out of reach
+    static constexpr float kMostOwed = 1.0f;     // axis-seconds owed at most (what was asked and not given)
 
     // `given` is what the settings give; `rampRate` how fast (axis units a second) the
     // controls move to a new setting's value (0: at once).
@@ -46,6 +46,7 @@ class TapModulator {
     // cannot be paid at once (a held turn arrow leaves the pitch to the plane).
     int Next(Vector2 want, const std::vector<Vector2>& given, float rampRate, float rollWeight, float dt);
     Vector2 delivered() const { return delivered_; }
+    static Vector2 Reachable(Vector2 want, const std::vector<Vector2>& given, float rollWeight);
     int holding() const { return holding_; }
 
   private:
