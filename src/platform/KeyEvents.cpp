@@ -26,7 +26,7 @@ class PendingKeys final : public EngineSystem {
         for (auto [key, down] : events_) in.SetKey(key, down);
         events_.clear();
     }
-    int Order() const override { return -100; }  // before anything reads the keys
+    int Order() const override { return -1000; }  // before anything reads the keys (the interface too)
 
   private:
     Engine& engine_;
