@@ -58,6 +58,7 @@ class ScriptRunner {
     bool DrawStep(const std::string&, const Json&, const Json& v, std::string& why);
     bool WaitFor(const std::string&, const Json&, const Json& v, std::string& why);
     bool MonkeyStep(const std::string&, const Json&, const Json& v, std::string& why);
+    bool MemoryStep(const std::string&, const Json&, const Json& v, std::string& why);
 
     bool Perform(size_t index, const Json& step);
     bool Fail(size_t index, const Json& step, const std::string& why);
@@ -76,6 +77,7 @@ class ScriptRunner {
     double frame_ = 1.0 / 60.0;
     Json snapshots_ = Json::array();
     Json monkey_ = Json::array();
+    Json memory_ = Json::array();
     std::string error_;
     Json errorInfo_;
     bool validated_ = false;
