@@ -192,17 +192,27 @@ float AutoPilot::HoldSpeed(float target, float speed, float throttle, float dt) 
 // the bend, half of the turn before it and half after, and sets `leadTurn_` to the turn
 // that brings it there. Such a bend is also flown slower where the circle is still too
 // wide for the legs either side: `planned` comes down to the speed that fits, not below
-// `kSlowest`. The ring stays the aim, for the climb and the look for hurdles.
-void AutoPilot::LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed,
-                       float& planned) {
+// `kSlowest`. The ring stays the aim, for the climb and the look for hurdles. A slow plane
+// (`leadSlow`: into the last ring before a runway) leads in only where the next ring could not
+// be turned onto from this one at all.
+void AutoPilot::LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed, float& planned,
+                       bool leadSlow) {
     Vector3 in = Flat(ring - ringFrom_), out = Flat(after - ring);
     float legIn = in.magnitude(), legOut = out.magnitude();
-    if (!fast_ || legIn < 1.0f || legOut < 1.0f) return;
+    if (legIn < 1.0f || legOut < 1.0f) return;
     in = in / legIn;
     out = out / legOut;
     float bend = std::min(std::fabs(TurnAngle(in, out)), Mathf::PI * 0.5f);
     float radius = std::max(speed, 20.0f) / steepRate_;
-    if (2.0f * radius * std::sin(bend) < kLeadRoom * legOut) return;
+    if (!fast_) {
+        // A slow plane takes a ring across its bend only when, coming through it the way in,
+        // the next lies inside the circle it turns at its steepest: it could not be turned onto.
+        float side = TurnAngle(in, out) >= 0.0f ? 1.0f : -1.0f;
+        Vector3 centre = Flat(ring) + Vector3::Cross(Vector3::up(), in) * (side * radius);
+        if (!leadSlow || Flat(Flat(after) - centre).magnitude() > radius * kLeadInside) return;
+    } else if (2.0f * radius * std::sin(bend) < kLeadRoom * legOut) {
+        return;
+    }
     leading_ = true;
     // The widest circle that still takes half the bend on each leg.
     float fits = std::min(legIn, legOut) / (2.0f * std::max(std::sin(bend * 0.5f), 0.05f));
@@ -304,13 +314,17 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
         targetName_ = ring->name;
         Vector3 ringAt = ring->transform().position();
         aim = ringAt;
-        if (afterRing)
-            LeadIn(aim, afterRing->transform().position(), pos, heading, speed, planned);
-        else if (goal && !IsRunwayGoal(*goal))
+        if (afterRing) {
+            // Into the last ring before a runway: the approach the level lays out, often
+            // round a bend too tight to turn onto from the ring before.
+            bool beforeLast = afterRing->CompareTag("LastCheckPoints") && goal && IsRunwayGoal(*goal);
+            LeadIn(aim, afterRing->transform().position(), pos, heading, speed, planned, beforeLast);
+        } else if (goal && !IsRunwayGoal(*goal))
             LeadIn(aim, AimPoint(*goal), pos, heading, speed, planned);
         approachEnd_ = 0.0f;
         plannedTurn_ = 0;
         runwayChosen_ = false;
+        direct_ = false;
     } else if (goal) {
         targetName_ = goal->name;
         if (IsRunwayGoal(*goal)) {

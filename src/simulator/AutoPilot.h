@@ -74,11 +74,13 @@ class AutoPilot : public Behaviour {
     Vector3 ApproachLocal(const Transform& zone, Vector3 world) const;
     Vector3 ApproachWorld(const Transform& zone, Vector3 local) const;
     bool FinalClear(const Transform& zone) const;
+    bool DirectClear(const Transform& zone, Vector3 at, Vector3 mid) const;
     static float GlideHeight(float distance);
     float SafeHeight(Vector3 from, Vector3 to, Vector3 velocity, const Rigidbody* self,
                      float clearanceNow) const;
     float SliderFor(float target, float speed) const;
-    void LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed, float& planned);
+    void LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed, float& planned,
+                bool leadSlow = false);
     float HoldSpeed(float target, float speed, float throttle, float dt);
     Vector3 ClearWay(Vector3 from, Vector3 heading, Vector3 want, float speed, float reach,
                      const Rigidbody* self);
@@ -98,6 +100,8 @@ class AutoPilot : public Behaviour {
     int plannedTurn_ = 0;       // a full-rate turn planned onto the line: 1 right, -1 left
     float approachEnd_ = 0.0f;
     bool runwayChosen_ = false;
+    bool direct_ = false;     // straight for the stretch's middle, crossing it at a slant
+    float directEnd_ = 1.0f;  // the end it comes in from so: 1 the runway's own, -1 the far one
     Vector3
         loopHeading_;  // the way the loop comes in through the ring  // the runway end is chosen for this
                        // approach  // the runway end the final is flown from: 1 the origin's, -1 the far one
@@ -121,8 +125,15 @@ class AutoPilot : public Behaviour {
     static constexpr float kOverStretch = 5.0f;        // metres over the paving at the stretch's middle
     static constexpr float kGlideSlope = 0.07f;        // height lost per metre on the glide
     static constexpr float kCarrotLead = 450.0f;       // metres ahead on the line the carrot stands
-    static constexpr float kJoinRoom = 600.0f;         // metres back on the line it is joined, at least
-    static constexpr float kPlanRoom = 1.25f;  // the turns planned are this much wider than the tightest
+    static constexpr float kDirectFrom =
+        1400.0f;  // metres from the stretch's middle a straight way in may begin
+    static constexpr float kDirectReach =
+        1.25f;  // the middle this far (in turning radii) from the turn's centre
+    static constexpr float kDirectFacing = 1.2f;  // and at most this far (radians) off the heading
+    static constexpr float kJoinRoom = 600.0f;    // metres back on the line it is joined, at least
+    static constexpr float kPlanRoom = 1.25f;     // the turns planned are this much wider than the tightest
+    static constexpr float kLeadInside =
+        1.1f;  // the next ring this near the turning circle's centre (in radii) is led into
     static constexpr float kPathLagging =
         0.15f;  // radians of path below the climb asked that put the climb first
     static constexpr float kLeastTurn = 5.0f;       // metres of a planned turn worth banking for

@@ -39,6 +39,21 @@ float AutoPilot::GlideHeight(float distance) {
     return kOverStretch + std::max(0.0f, distance) * kGlideSlope;
 }
 
+// Whether the ground on the straight way from `at` to the stretch's middle `mid` stays well
+// below the glide.
+bool AutoPilot::DirectClear(const Transform& zone, Vector3 at, Vector3 mid) const {
+    Vector3 d = Flat(mid - at);
+    float length = d.magnitude();
+    for (float s = 50.0f; s < length; s += 50.0f) {  // from beyond the plane's own wings
+        Vector3 p = at + d * (s / std::max(length, 1.0f));
+        float top;
+        if (GroundAt(p.x, p.z, 20000.0f, nullptr, top) &&
+            top > zone.position().y + GlideHeight(length - s) - 12.0f)
+            return false;
+    }
+    return true;
+}
+
 // Whether the ground under the final stays well below the glide.
 bool AutoPilot::FinalClear(const Transform& zone) const {
     for (float z = -kFinalRoom; z < 0.0f; z += 50.0f) {
@@ -104,6 +119,41 @@ Vector3 AutoPilot::RunwayCarrot(const Transform& zone, Vector3 at, Vector3 headi
     plannedTurn_ = 0;
     Vector3 carrot;
     float toGo = 0.0f;  // metres still to fly to the stretch's middle
+    // Near behind the stretch (from either end) with its middle within a turn's reach and the
+    // ground on the way low: straight for the middle, to cross the stretch at a slant (it is
+    // 60 m wide).
+    Vector3 mid = zone.TransformPoint({0.0f, 0.0f, middle});
+    Vector3 toMid = Flat(mid - at);
+    float midDistance = toMid.magnitude();
+    float realRadius = radius * turnRate_ / std::max(steepRate_, 1e-3f);
+    float side = TurnAngle(heading, toMid.normalized()) >= 0.0f ? 1.0f : -1.0f;
+    Vector3 centre = Flat(at) + Vector3::Cross(Vector3::up(), heading) * (side * realRadius);
+    bool reachable = Flat(mid - centre).magnitude() > realRadius * kDirectReach;
+    Vector3 own = Flat(zone.TransformPoint({0.0f, 0.0f, 1.0f}) - zone.position()).normalized();
+    auto slantFrom = [&](float end) { return std::fabs(TurnAngle(own * end, toMid.normalized())); };
+    bool facing = std::fabs(TurnAngle(heading, toMid.normalized())) < kDirectFacing;
+    if (!direct_ && !onLine_ && midDistance < kDirectFrom && midDistance > middle + 50.0f && reachable &&
+        facing && DirectClear(zone, at, mid))
+        for (float end : {1.0f, -1.0f})
+            if (slantFrom(end) < 0.8f) {
+                direct_ = true;
+                directEnd_ = end;
+                break;
+            }
+    float slant = slantFrom(directEnd_);
+    Vector3 mine = zone.InverseTransformPoint(at);
+    float past = directEnd_ > 0.0f ? mine.z - kStretch : -mine.z;  // metres beyond the stretch's far side
+    if (direct_ && (onLine_ || past > 100.0f || slant > 1.1f)) direct_ = false;
+    if (direct_) {
+        carrot = mid;
+        toGo = midDistance;
+        bool headed = std::fabs(TurnAngle(heading, toMid.normalized())) < 0.45f;
+        low = headed && toGo < kLowFrom;
+        height = zone.position().y + GlideHeight(toGo - ahead);
+        if (!low) height = std::max(height, zone.position().y + kCircuitHeight);
+        carrot.y = height;
+        return carrot;
+    }
     if (onLine_) {
         // The carrot leads by more the further off the line the plane is, so the line is met
         // at a shallow angle instead of crossed.
