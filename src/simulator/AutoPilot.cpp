@@ -207,6 +207,8 @@ void AutoPilot::LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading
     if (!fast_) {
         // A slow plane takes a ring across its bend only when, coming through it the way in,
         // the next lies inside the circle it turns at its steepest: it could not be turned onto.
+        // Only on the way in: a ring missed so is then made for as any other.
+        if (sameRingFor_ > legIn / std::max(speed, 20.0f) * 1.5f + 10.0f) return;
         float side = TurnAngle(in, out) >= 0.0f ? 1.0f : -1.0f;
         Vector3 centre = Flat(ring) + Vector3::Cross(Vector3::up(), in) * (side * radius);
         if (!leadSlow || Flat(Flat(after) - centre).magnitude() > radius * kLeadInside) return;
