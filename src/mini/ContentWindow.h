@@ -47,9 +47,10 @@ class ContentWindow {
     };
     std::vector<Waiting> waiting_;  // by x, the woken ones before `next_`
     std::size_t next_ = 0;
+    static constexpr float kUnmeasured = -1;
     struct Live {
         Ref<SceneObject> object;
-        float reach;
+        float reach;  // kUnmeasured until it first shows
     };
     std::vector<Live> live_;  // woken or spawned, until they go
     long long lastRetire_ = -1000;
