@@ -64,6 +64,7 @@ void ContentWindow::Follow(float viewX) {
         SceneObject* o = live.object.get();
         if (!o || o->destroyRequested()) return true;
         if (!o->activeInHierarchy()) return false;  // waiting, or hidden by the game
+        if (o->CompareTag("BG")) return false;      // the collector's, once it has counted it
         // Measured once it shows: a row makes its copies then.
         if (live.reach < 0) live.reach = Reach(*o);
         Vector3 p = o->transform().position();

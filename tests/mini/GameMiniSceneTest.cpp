@@ -91,6 +91,30 @@ TEST_F(GameMiniSceneTest, TheHudCaptionNamesTheLevelInFlight) {
     }
 }
 
+// Wherever the aircraft flies in its band, on a small or a tall screen, the view shows the
+// ground (with a strip of land under its top, where the ground units stand) and the whole
+// aircraft with room around it.
+TEST_F(GameMiniSceneTest, TheViewKeepsTheGroundAndTheCeilingInSight) {
+    for (int pixels : {720, 1080, 1440}) {
+        for (float y : {PlayerController::kFloor, 0.0f, PlayerController::kCeiling}) {
+            SCOPED_TRACE(std::to_string(pixels) + " pixels high, aircraft at " + std::to_string(y));
+            TearDown();
+            SetUp();
+            engine().input().screenHeight = pixels;
+            GameController& c = Open(2);
+            c.StartToPlayGame();
+            Wait(1.2);
+            plane().transform().setPosition({plane().transform().position().x, y, 0});
+            Frames(2);
+            Camera* cam = Camera::main();
+            ASSERT_NE(cam, nullptr);
+            float middle = cam->transform().position().y, half = cam->orthographicSize;
+            EXPECT_LE(middle - half, -340 - 60) << "the ground's top and the land under it";
+            EXPECT_GE(middle + half, y + 40) << "room above the aircraft";
+        }
+    }
+}
+
 TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnSkyGroundAndHills) {
     std::map<int, std::pair<Color, Color>> looks;  // land type: sky, ground
     for (unsigned seed = 1; seed <= 12 && looks.size() < 4; ++seed) {
