@@ -115,6 +115,34 @@ TEST_F(GameMiniSceneTest, TheViewKeepsTheGroundAndTheCeilingInSight) {
     }
 }
 
+// A building spawned in the air stands on the ground; a tank behind it drives on past its
+// walls instead of sticking there; the aircraft crashes into the walls as into the roof.
+TEST_F(GameMiniSceneTest, BuildingsStandOnTheGroundLetTanksPastAndCrashTheAircraft) {
+    GameController& c = Open(2);
+    c.StartToPlayGame();
+    Wait(1.2);
+    std::string error;
+    SceneObject* buildingT = engine().LoadTemplate("mini/Building", error);
+    SceneObject* tankT = engine().LoadTemplate("mini/Tank", error);
+    ASSERT_TRUE(buildingT && tankT) << error;
+    float x = plane().transform().position().x + 900;
+    SceneObject* building = engine().Instantiate(*buildingT, {x, 20, 0}, Quaternion::identity());
+    SceneObject* tank =
+        engine().Instantiate(*tankT, {x + 200, GameController::kGroundY, 0}, Quaternion::identity());
+    EXPECT_FLOAT_EQ(building->transform().position().y, -340) << "its foot on the ground's top";
+    Ref<SceneObject> tankRef(tank);
+
+    plane().transform().setPosition({x - 160, -200, 0});
+    Frames(10);
+    EXPECT_TRUE(plane().PlayerDead) << "flown into the walls";
+
+    Wait(4);
+    ASSERT_TRUE(tankRef);
+    EXPECT_LT(tank->transform().position().x, x + 90 + 55 - 50)
+        << "the tank drove on into the building's front";
+    EXPECT_NEAR(tank->transform().position().y, -315, 3) << "on the ground";
+}
+
 TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnSkyGroundAndHills) {
     std::map<int, std::pair<Color, Color>> looks;  // land type: sky, ground
     for (unsigned seed = 1; seed <= 12 && looks.size() < 4; ++seed) {
