@@ -29,7 +29,7 @@ constexpr float kLow = PlayerController::kFloor + 40, kHigh = PlayerController::
 constexpr float kCruise = 120;         // when nothing is near
 constexpr float kBombRun = -150;       // over ground units, low enough for a short fall
 constexpr float kLookSeconds = 2.4f;   // how far ahead it minds birds, in seconds of flight
-constexpr float kGoalSeconds = 2.8f;   // and looks for rings, coins and pickups
+constexpr float kGoalSeconds = 4.0f;   // and looks for rings, coins and pickups
 constexpr float kHuntSeconds = 3.5f;   // and for a bird to line up with
 constexpr float kPlanSeconds = 6.0f;   // and for what would crash it
 constexpr float kHuntUntil = 420;      // a bird still alive this close is flown round instead
@@ -44,18 +44,22 @@ using pilot::Obstacle;
 constexpr std::string_view kLookTags[] = {"cave", "EnemyBuilding", "Bird",   "Tank",  "Soldier",
                                           "Ring", "Coin",          "pickup", "health"};
 
-// A collider's half size and where its middle sits from its object's place.
-void Shape(SceneObject& o, Vector2& half, Vector2& offset) {
+// A collider's half size, where its middle sits from its object's place, and whether it
+// stops what falls on it (a trigger lets bombs through).
+void Shape(SceneObject& o, Vector2& half, Vector2& offset, bool& solid) {
     Vector3 s = o.transform().lossyScale();
     half = {50, 50};
     offset = {};
+    solid = true;
     if (auto* box = o.GetComponent<BoxCollider2D>()) {
         half = {std::abs(box->size.x * s.x) / 2, std::abs(box->size.y * s.y) / 2};
         offset = {box->offset.x * s.x, box->offset.y * s.y};
+        solid = !box->isTrigger;
     } else if (auto* c = o.GetComponent<CircleCollider2D>()) {
         float r = c->radius * std::max(std::abs(s.x), std::abs(s.y));
         half = {r, r};
         offset = {c->offset.x * s.x, c->offset.y * s.y};
+        solid = !c->isTrigger;
     }
 }
 
@@ -123,7 +127,7 @@ const std::vector<MiniAutopilot::Found>& MiniAutopilot::Tagged(Look look) {
                 s.objects.push_back(std::move(before_[k++]));
             } else {
                 Watched w{Ref<SceneObject>(o)};
-                Shape(*o, w.half, w.offset);
+                Shape(*o, w.half, w.offset, w.solid);
                 s.objects.push_back(std::move(w));
             }
         }
@@ -144,7 +148,7 @@ const std::vector<MiniAutopilot::Found>& MiniAutopilot::Tagged(Look look) {
             } else if (auto* rb = o->GetComponent<Rigidbody2D>()) {
                 velocity = rb->velocity();
             }
-            out.push_back({o, {{w.at.x + w.offset.x, w.at.y + w.offset.y}, w.half, velocity}});
+            out.push_back({o, {{w.at.x + w.offset.x, w.at.y + w.offset.y}, w.half, velocity}, w.solid});
         }
     return out;
 }
@@ -248,6 +252,7 @@ bool MiniAutopilot::PlanBand(Frame& f, float margin) {
 
     f.target = std::clamp(p.y, kLow + 40, kHigh - 40);
     f.plan = f.target;
+    columns_ = count;
     if (count == 0) return true;
     bool through = true;
     // From the last column back to the first: the heights at each from which the rest can
@@ -280,6 +285,24 @@ bool MiniAutopilot::PlanBand(Frame& f, float margin) {
     return through;
 }
 
+bool MiniAutopilot::BombPathClear(Vector2 release, const pilot::Seen& target) {
+    // The fall sampled every tenth of the way down: a roof or a cave wall on it would take
+    // the bomb first.
+    const pilot::Ballistics& b = ballistics_;
+    float drop = release.y - (target.at.y + target.half.y + b.bombRadius);
+    float t1 = std::sqrt(2 * std::max(drop, 0.0f) / b.bombGravity);
+    for (int i = 1; i < 10; ++i) {
+        float t = t1 * static_cast<float>(i) / 10;
+        Vector2 at{release.x + b.bombThrow * t, release.y - b.bombGravity * t * t / 2};
+        for (Look look : {Look::Cave, Look::Building})
+            for (const Found& o : Tagged(look))
+                if (o.solid && std::abs(at.x - o.seen.at.x) < o.seen.half.x + b.bombRadius &&
+                    std::abs(at.y - o.seen.at.y) < o.seen.half.y + b.bombRadius)
+                    return false;
+    }
+    return true;
+}
+
 bool MiniAutopilot::ClearTo(const Frame& f, float x, float y) const {
     Vector2 a{f.p.x, f.p.y}, b{x, y};
     for (const Obstacle& o : deadly_)
@@ -289,68 +312,71 @@ bool MiniAutopilot::ClearTo(const Frame& f, float x, float y) const {
 
 void MiniAutopilot::PickGoal(Frame& f, const PlayerController& pc) {
     const Vector3 p = f.p;
-    // Whether a height at x keeps the next column's band within reach (or lies in it there).
+    // Whether being at height y by x, on a straight run clear of the hazards, keeps to the
+    // ways through the columns planned: inside a column's way where it lies in one, and with
+    // the next column's way still in reach.
     auto fits = [&](float x, float y) {
         if (y < kLow || y > kHigh) return false;
         if (!Reachable(y - p.y, x - p.x) || !ClearTo(f, x, y)) return false;
-        if (f.columnX > 1e29f) return true;
-        // Inside the next column only near the height planned there; past it, not yet.
-        if (x > f.columnEnd) return false;
-        if (x >= f.columnX) return y >= f.band.lo + 10 && y <= f.band.hi - 10 && std::abs(y - f.plan) < 80;
-        // From there, the height planned for the column must still be in reach.
-        return Reachable(f.plan - y, f.columnX - x);
+        for (size_t k = 0; k < columns_; ++k) {
+            const Interval at = columnAt_[k];
+            if (x > at.hi) continue;
+            float best = 1e30f;
+            for (const Interval& w : ways_[k]) {
+                if (x >= at.lo) {
+                    if (y >= w.lo + 10 && y <= w.hi - 10) return true;
+                } else {
+                    best = std::min(best, std::abs(std::clamp(y, w.lo + 10, w.hi - 10) - y));
+                }
+            }
+            if (x >= at.lo) return false;
+            // Before column k: the nearest of its ways must still be in reach.
+            for (const Interval& w : ways_[k]) {
+                float to = std::clamp(y, w.lo + 10, w.hi - 10);
+                if (std::abs(to - y) <= best + 1e-3f && Reachable(to - y, at.lo - x)) return true;
+            }
+            return false;
+        }
+        return true;
     };
 
-    // The nearest ring, coin or pickup worth having that it can reach on the way.
+    // Of everything worth going for, the nearest it can still reach on the way: a ring, a
+    // coin or a pickup it needs (at its place), a bird to line up with while it is far
+    // enough to fly round, a ground unit to bomb (over it, low but clear of the hazards).
+    float bestX = p.x + f.speed * kHuntSeconds, goal = 0;
+    SceneObject* hunted = hunted_.get();
+    Ref<SceneObject> huntNow;
+    bool found = false;
+    auto consider = [&](float x, float y, SceneObject* bird) {
+        if (x < p.x + 40 || x >= bestX || !fits(x, y)) return;
+        bestX = x, goal = y, found = true;
+        huntNow = bird;
+    };
     const Airplane& a = pc.airplane;
     bool wantBombs = pc.currentBombs < a.maxBombs, wantHealth = pc.Health < a.maxHealth;
-    float bestX = p.x + f.speed * kGoalSeconds, goal = 0;
-    bool found = false;
     for (Look look : {Look::Ring, Look::Coin, Look::BombPickup, Look::HealthPickup}) {
         if ((look == Look::BombPickup && !wantBombs) || (look == Look::HealthPickup && !wantHealth)) continue;
-        for (const Found& o : Tagged(look)) {
-            float x = o.seen.at.x, y = o.seen.at.y;
-            if (x < p.x + 40 || x > bestX || !fits(x, y)) continue;
-            bestX = x, goal = y, found = true;
-        }
+        for (const Found& o : Tagged(look))
+            if (o.seen.at.x < p.x + f.speed * kGoalSeconds) consider(o.seen.at.x, o.seen.at.y, nullptr);
     }
-    if (found) {
-        f.target = goal;
-        return;
-    }
-
-    // Else a bird to line up with and shoot, while it is still far enough to fly round.
-    SceneObject* hunted = hunted_.get();
-    hunted_ = nullptr;
-    float nearest = p.x + f.speed * kHuntSeconds;
     for (const Found& o : Tagged(Look::Bird)) {
-        float dx = o.seen.at.x - p.x;
-        if (dx < kHuntUntil || o.seen.at.x > nearest || !fits(o.seen.at.x, o.seen.at.y)) continue;
-        // Keep to the one it was after unless another is nearer by far.
-        if (o.object == hunted || !hunted_ || o.seen.at.x < nearest - 300) {
-            nearest = o.seen.at.x;
-            hunted_ = o.object;
-            goal = o.seen.at.y;
-        }
+        // Lined up by the time it is this close; the one it is after counts as a little nearer.
+        float x = o.seen.at.x - kHuntUntil - (o.object == hunted ? 150 : 0);
+        if (o.seen.at.x - p.x > kHuntUntil) consider(std::max(x, p.x + 41), o.seen.at.y, o.object);
     }
-    if (hunted_) {
-        f.target = goal;
-        return;
-    }
-
-    // Else a low run over the ground units ahead, when there are bombs to drop.
     if (pc.currentBombs > 0)
         for (Look look : {Look::Tank, Look::Soldier})
             for (const Found& o : Tagged(look)) {
-                float dx = o.seen.at.x - p.x;
-                if (dx < 200 || dx > f.speed * 4) continue;
-                float y = std::max(kBombRun, o.seen.at.y + 220);
-                if (fits(o.seen.at.x, y)) {
-                    f.target = y;
-                    return;
-                }
+                float top = o.seen.at.y + o.seen.half.y;
+                float x = o.seen.at.x - 250;  // about where a bomb is let go
+                consider(x, std::max(kBombRun, top + 160), nullptr);
+                if (f.columnX < 1e29f) consider(x, std::max(kBombRun, f.band.lo + 12), nullptr);
             }
-    if (f.columnX > 1e29f) f.target = std::clamp(kCruise, kLow, kHigh);
+    hunted_ = huntNow;
+    if (found)
+        f.target = goal;
+    else
+        f.target = f.columnX > 1e29f ? kCruise : Into(kCruise, f.band);
 }
 
 void MiniAutopilot::AvoidBirds(Frame& f) {
@@ -403,7 +429,7 @@ void MiniAutopilot::Weapons(const Frame& f, const PlayerController& pc) {
                 float miss = 0;
                 if (o.seen.at.x < f.p.x - 200 || o.seen.at.x > f.p.x + 1200) continue;
                 if (!pilot::BombMiss(ballistics_, {r.x, r.y}, o.seen, miss)) continue;
-                if (std::abs(miss) < o.seen.half.x * 0.7f) {
+                if (std::abs(miss) < o.seen.half.x * 0.7f && BombPathClear({r.x, r.y}, o.seen)) {
                     lastBomb_ = engine_.time();
                     Tap(KeyCode::B);
                     return;

@@ -87,6 +87,7 @@ class MiniAutopilot final : public EngineSystem {
     struct Found {
         SceneObject* object;
         pilot::Seen seen;
+        bool solid;  // a bomb bursts on it (not a trigger)
     };
     // The live objects of one tag (the scene is searched again every few frames, and the
     // sizes of their colliders are read then); valid until the next call for the same tag.
@@ -95,6 +96,7 @@ class MiniAutopilot final : public EngineSystem {
     struct Watched {
         Ref<SceneObject> object;
         Vector2 half, offset;  // its collider's half size and where its middle sits from its place
+        bool solid = true;
         // Its position, read while its transform's world stamp was `stamp` (0: not read yet):
         // most of what it looks at stands still, and a stamp is cheaper than a position.
         unsigned long long stamp = 0;
@@ -124,6 +126,8 @@ class MiniAutopilot final : public EngineSystem {
     void AvoidBirds(Frame& f);
     bool Steer(const Frame& f) const;
     void Weapons(const Frame& f, const PlayerController& pc);
+    // Whether a bomb let go at `release` falls onto `target` with no roof or wall on the way.
+    bool BombPathClear(Vector2 release, const pilot::Seen& target);
     // Whether a straight run from the aircraft to (x, y) stays clear of the hazards.
     bool ClearTo(const Frame& f, float x, float y) const;
 
@@ -132,6 +136,7 @@ class MiniAutopilot final : public EngineSystem {
     static constexpr size_t kColumns = 4;  // how many columns of hazards ahead it plans through
     std::vector<pilot::Interval> column_, bands_[kColumns], ways_[kColumns], blocked_, free_;
     pilot::Interval columnAt_[kColumns];  // where each column begins and ends
+    size_t columns_ = 0;                  // how many columns the last plan went through
     Ref<SceneObject> hunted_;             // the bird it is lining up with
     pilot::Ballistics ballistics_;
     float halfLength_ = 60;  // of the aircraft, nose to tail halved

@@ -20,6 +20,7 @@ using namespace mini_flight;
 
 constexpr double kMeetSeconds = 8;  // spawned content is met within this, if the run lasts
 constexpr int kPlanes = 3;
+constexpr float kGroundTop = -340;  // the land tiles' ground
 constexpr unsigned kSeeds[] = {1, 2, 3};
 
 bool Enemy(const std::string& tag) {
@@ -72,6 +73,18 @@ TEST_P(MiniContentTest, ThePilotFinishesMeetsWhatSpawnsAndFightsForItsScore) {
                 if (s.metAt >= 0) {
                     ++metAnywhere;
                     enemyMet = enemyMet || Enemy(s.tag);
+                }
+                // Spawned buildings stand on the ground (their place is their foot); ground units
+                // stand on it (or on something standing there: a spawn may land on a tank),
+                // never sunk into it.
+                if (s.metAt >= 0 && s.name == "Building (Clone)") {
+                    EXPECT_NEAR(s.footAt, kGroundTop, 1)
+                        << where << ": a building met with its foot at " << s.footAt;
+                }
+                if (s.metAt >= 0 && (s.tag == "Tank" || s.tag == "Soldier")) {
+                    EXPECT_GT(s.lowestSeen, kGroundTop - 5)
+                        << where << ": a " << s.name << " met with its foot at " << s.lowestSeen
+                        << ", under the ground";
                 }
             }
             // Level 1 and the fourth land bring pickups only.

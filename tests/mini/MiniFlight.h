@@ -61,11 +61,13 @@ class RingsAndCoins final : public Behaviour {
 
 struct Spawned {
     Ref<SceneObject> object;
-    std::string tag;
-    float x = 0;        // where it came
-    float ahead = 0;    // how far its left side lay beyond the right edge of the widest view
-    double at = 0;      // when, seconds into the run
-    double metAt = -1;  // when it came into the narrowest view or was hit ahead of it; -1: never
+    std::string tag, name;
+    float x = 0;              // where it came
+    float ahead = 0;          // how far its left side lay beyond the right edge of the widest view
+    double at = 0;            // when, seconds into the run
+    double metAt = -1;        // when it came into the narrowest view or was hit ahead of it; -1: never
+    float lowestSeen = 1e9f;  // the lowest its colliders reached while in view
+    float footAt = 0;         // its place's height when it came into view
 };
 
 struct Outcome {
@@ -117,12 +119,15 @@ class Flight {
         gc->StartToPlayGame();
         float speed = gc->planeList.at(static_cast<size_t>(plane_)).speed;
         double limit = limitSeconds > 0 ? limitSeconds : 2.0 * out.finishX / speed + 20;
+        const double start = engine_->time();
         double t = 0;
         while (t < limit && gc->gameState == GameController::state::gameRun) {
             if (driver_ == Driver::HoldSpace && gc->GameRun) engine_->input().SetKey(KeyCode::Space, true);
-            double dt = FrameTime();
-            Step(1, dt);
-            t += dt;
+            if (frames_ == FrameKind::Fixed)
+                Step(1);
+            else
+                engine_->Advance(FrameTime());  // real frames, as the window takes them
+            t = engine_->time() - start;
             Watch(*gc, t, out);
             if (SceneObject* p = gc->CurrentPlane.get()) {
                 out.reached = std::max(out.reached, p->transform().position().x);
@@ -142,9 +147,8 @@ class Flight {
     void TraceEvery(int frames) { trace_ = frames; }
 
   private:
+    // A busy machine's real frames: mostly 40 to 144 a second, now and then a long one.
     double FrameTime() {
-        if (frames_ == FrameKind::Fixed) return 1.0 / 60;
-        // A busy machine's frames: mostly near 60 a second, now and then a long one.
         std::uniform_real_distribution<double> usual(1.0 / 144, 1.0 / 40);
         std::uniform_real_distribution<double> pick(0, 1);
         return pick(jitter_) < 0.03 ? 0.1 : usual(jitter_);
@@ -172,23 +176,37 @@ class Flight {
                 Spawned s;
                 s.object = o;
                 s.tag = tag;
+                s.name = o->name;
                 s.x = o->transform().position().x;
                 s.ahead = s.x - Half(*o) - (camX + HalfWidth(kWide));
                 s.at = t;
                 out.spawned.push_back(s);
             }
         for (Spawned& s : out.spawned) {
-            if (s.metAt >= 0) continue;
             SceneObject* o = s.object.get();
             if (!o) {
                 // Gone ahead of the view's left edge: shot, bombed or flown into (the collector
                 // and the content window work behind the view).
-                if (s.x > camX - HalfWidth(kNarrow)) s.metAt = t;
+                if (s.metAt < 0 && s.x > camX - HalfWidth(kNarrow)) s.metAt = t;
                 continue;
             }
             s.x = o->transform().position().x;
-            if (o->activeInHierarchy() && std::abs(s.x - camX) < HalfWidth(kNarrow) + Half(*o)) s.metAt = t;
+            if (o->activeInHierarchy() && std::abs(s.x - camX) < HalfWidth(kNarrow) + Half(*o)) {
+                if (s.metAt < 0) s.metAt = t, s.footAt = o->transform().position().y;
+                s.lowestSeen = std::min(s.lowestSeen, Foot(*o));
+            }
         }
+    }
+    // The lowest point of its colliders.
+    static float Foot(SceneObject& o) {
+        float low = 1e9f;
+        for (Collider2D* c : o.GetComponentsInChildren<Collider2D>(true)) {
+            float y = c->transform().position().y + c->offset.y * c->transform().lossyScale().y;
+            if (auto* box = dynamic_cast<BoxCollider2D*>(c))
+                low = std::min(low, y - std::abs(box->size.y) / 2);
+            if (auto* circle = dynamic_cast<CircleCollider2D*>(c)) low = std::min(low, y - circle->radius);
+        }
+        return low;
     }
     static float Half(SceneObject& o) {
         float half = 0;
