@@ -115,6 +115,31 @@ TEST_F(GameMiniSceneTest, TheViewKeepsTheGroundAndTheCeilingInSight) {
     }
 }
 
+// The collector counts the land's first tile while the aircraft is still parked and the
+// second before the run goes live; the third, passed at about x 2124, brings the stretch at
+// 2 x 2048, some 2000 ahead of the aircraft.
+TEST_F(GameMiniSceneTest, TilesCountedAtTheStartPutEachStretchAhead) {
+    GameController& c = Open(6);
+    c.LandIndex = 0;  // birds and tanks
+    Frames(3);
+    EXPECT_EQ(c.BGindex, 0) << "counted while parked";
+    c.StartToPlayGame();
+    Wait(0.5);
+    EXPECT_EQ(c.BGindex, 1) << "counted before the run is live";
+    EXPECT_FALSE(c.GameRun);
+    while (c.BGindex < 2) Frames(1);
+    float x = plane().transform().position().x;
+    EXPECT_NEAR(x, 2124, 15);
+    Frames(1);
+    int spawned = 0;
+    for (SceneObject* o : engine().RootObjects()) {
+        if (o->name.find("(Clone)") == std::string::npos || o->tag == "Player" || !o->activeSelf()) continue;
+        EXPECT_GE(o->transform().position().x, x + 1800) << o->name << " landed ahead";
+        ++spawned;
+    }
+    EXPECT_GT(spawned, 0) << "the third tile brought something";
+}
+
 // A building spawned in the air stands on the ground; a tank behind it drives on past its
 // walls instead of sticking there; the aircraft crashes into the walls as into the roof.
 TEST_F(GameMiniSceneTest, BuildingsStandOnTheGroundLetTanksPastAndCrashTheAircraft) {
