@@ -213,6 +213,7 @@ void MiniAutopilot::Fly() {
 
 bool MiniAutopilot::PlanBand(Frame& f, float margin) {
     Vector3 p = f.p;
+    planMargin_ = margin;
     deadly_.clear();
     for (Look look : {Look::Cave, Look::Building})
         for (const Found& o : Tagged(look)) {
@@ -304,9 +305,12 @@ bool MiniAutopilot::BombPathClear(Vector2 release, const pilot::Seen& target) {
 }
 
 bool MiniAutopilot::ClearTo(const Frame& f, float x, float y) const {
+    // With the full room to spare even where the plan had to go closer: the climb or dive to
+    // a goal does not follow the straight line exactly, and a turned aircraft is taller.
+    float extra = kMargin - planMargin_;
     Vector2 a{f.p.x, f.p.y}, b{x, y};
     for (const Obstacle& o : deadly_)
-        if (Crosses(a, b, o.x0, o.x1, o.y.lo, o.y.hi)) return false;
+        if (Crosses(a, b, o.x0 - extra, o.x1, o.y.lo - extra, o.y.hi + extra)) return false;
     return true;
 }
 

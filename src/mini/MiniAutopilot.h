@@ -137,6 +137,7 @@ class MiniAutopilot final : public EngineSystem {
     std::vector<pilot::Interval> column_, bands_[kColumns], ways_[kColumns], blocked_, free_;
     pilot::Interval columnAt_[kColumns];  // where each column begins and ends
     size_t columns_ = 0;                  // how many columns the last plan went through
+    float planMargin_ = 0;                // the room the last plan kept to
     Ref<SceneObject> hunted_;             // the bird it is lining up with
     pilot::Ballistics ballistics_;
     float halfLength_ = 60;  // of the aircraft, nose to tail halved
