@@ -5,6 +5,8 @@
 #include "menu/SmoothOrbitCam.h"
 #include "menu/StateValue.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/device/Intent.h"
 #include "platform/device/QualitySettings.h"
 #include "platform/device/SystemInfo.h"
@@ -356,6 +358,73 @@ TEST_F(Garage, BrowsingWrapsAndStatBarsGlide) {
     EXPECT_FALSE(m.orbit->enabled());
 }
 
+// The garage reached from the main menu starts no level: an owned plane says OWNED or
+// SELECTED, its own SELECT makes it the plane that flies, and BACK leads to the main menu.
+TEST_F(Garage, TheMainMenuGarageSelectsAnOwnedPlane) {
+    ReturningPlayer(100);
+    Prefs::SetInt("Aeroplane 3Unlocked", 1);
+    Prefs::SetInt(Keys::Level, 1);  // a level chosen earlier does not make this the level's garage
+    MenuManager& m = OpenMenu();
+    m.ToHanger();
+    EXPECT_FALSE(m.garageForLevel());
+    EXPECT_EQ(m.planeStatusText->text, "SELECTED") << "plane 0 is the stored plane";
+    EXPECT_FALSE(Shown(m.choosePlaneButton));
+    EXPECT_FALSE(Shown(m.selectVehicleButton)) << "no level is started from here";
+    m.NextPlayer();  // plane 1: not owned
+    EXPECT_FALSE(Shown(m.planeStatus));
+    EXPECT_TRUE(Shown(m.buyVehicleButton));
+    EXPECT_FALSE(Shown(m.choosePlaneButton));
+    m.NextPlayer();  // plane 2: owned
+    EXPECT_EQ(m.planeStatusText->text, "OWNED");
+    EXPECT_EQ(Prefs::GetInt(Keys::Plane), 0) << "browsing selects nothing";
+    ASSERT_TRUE(Shown(m.choosePlaneButton));
+    Deref(m.choosePlaneButton->GetComponent<Button>()).onClick.Invoke();
+    EXPECT_EQ(Prefs::GetInt(Keys::Plane), 2);
+    EXPECT_EQ(m.planeStatusText->text, "SELECTED");
+    EXPECT_FALSE(Shown(m.choosePlaneButton));
+    EXPECT_FALSE(m.garageNote->object().activeInHierarchy());
+    PressBack();
+    EXPECT_EQ(m.state, State_enum::Main);
+    EXPECT_EQ(m.vehicleIndex, 2);
+}
+
+// The garage opened for a level: its own plane is SELECTED with SELECT to fly; another owned
+// plane is OWNED, with the line that says which plane the level is flown with.
+TEST_F(Garage, TheLevelGarageSaysWhichPlaneTheLevelNeeds) {
+    ReturningPlayer(100);
+    Prefs::SetInt("Aeroplane 2Unlocked", 1);
+    MenuManager& m = OpenMenu();
+    m.SelectLevelSimulator(3);  // flown with plane 1 ("Aeroplane 2")
+    ASSERT_EQ(m.vehicleIndex, 0);
+    EXPECT_EQ(m.planeStatusText->text, "OWNED");
+    ASSERT_TRUE(m.garageNote->object().activeInHierarchy());
+    EXPECT_EQ(m.garageNote->text, "LEVEL 3 IS FLOWN WITH PLANE 2");
+    EXPECT_FALSE(Shown(m.selectVehicleButton));
+    EXPECT_FALSE(Shown(m.choosePlaneButton)) << "here the level decides the plane";
+    m.NextPlayer();
+    EXPECT_EQ(m.planeStatusText->text, "SELECTED");
+    EXPECT_FALSE(m.garageNote->object().activeInHierarchy());
+    EXPECT_TRUE(Shown(m.selectVehicleButton));
+    EXPECT_EQ(Prefs::GetInt(Keys::Plane), 1);
+}
+
+TEST_F(Garage, APurchasePlaysItsOwnSound) {
+    ReturningPlayer(5000);
+    MenuManager& m = OpenMenu();
+    m.ToHanger();
+    m.NextPlayer();
+    m.Buy();
+    auto& device = dynamic_cast<HeadlessAudioDevice&>(AudioSystem::Get().device());
+    m.accept->onClick.Invoke();
+    ASSERT_NE(device.LastClipPlayed(), nullptr);
+    EXPECT_EQ(device.LastClipPlayed()->name, "purchase");
+    EXPECT_EQ(Prefs::GetInt("Aeroplane 2Unlocked"), 1);
+    m.NextPlayer();
+    m.Buy();
+    m.cancel->onClick.Invoke();  // a prompt closed without buying has the click only
+    EXPECT_EQ(device.LastClipPlayed()->name, "click");
+}
+
 TEST_F(Garage, BadStoredPlaneIsIgnored) {
     ReturningPlayer();
     Prefs::SetInt(Keys::Plane, 9);
@@ -427,6 +496,30 @@ TEST_F(Settings, ShareLinkAndQuit) {
 
     m.Quit();
     EXPECT_TRUE(Application::quitRequested());
+}
+
+// A hint put away with GOT IT stays away: for the rest of the run and after a restart, while
+// the hints not yet put away still show.
+TEST_F(Settings, HintsPutAwayStayAway) {
+    MenuManager& m = OpenMenu();
+    ASSERT_TRUE(Shown(m.tutorialPanelMain));
+    Deref(Obj("Canvas/Tutorials/TutorialMain/GotIt").GetComponent<Button>()).onClick.Invoke();
+    EXPECT_FALSE(Shown(m.tutorialPanelMain));
+    EXPECT_EQ(Prefs::GetInt("TutorialMainDismissed"), 1);
+    m.state = State_enum::Mode;
+    m.UpdateUI();
+    EXPECT_TRUE(Shown(m.tutorialPanelMode)) << "the other hints are still to be read";
+    m.state = State_enum::Main;
+    m.UpdateUI();
+    EXPECT_FALSE(Shown(m.tutorialPanelMain));
+
+    MenuManager& again = OpenMenu();
+    EXPECT_FALSE(Shown(again.tutorialPanelMain)) << "after a restart too";
+    Daily().DailyReward_Cancel_Btn_Click();
+    EXPECT_FALSE(Shown(again.tutorialPanelMain)) << "nor when the daily reward closes";
+    again.state = State_enum::Vehicle;
+    again.UpdateUI();
+    EXPECT_TRUE(Shown(again.tutorialPanelGarrage));
 }
 
 using DailyReward = MenuFixture;
