@@ -20,11 +20,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tv {
 
@@ -113,6 +115,10 @@ void MenuManager::CentreList(const Ref<RectTransform>& content, int index) {
     float parentScale = list.scale.x / content->transform().localScale().x;
     content->anchoredPosition = Vector2{content->anchoredPosition.x + move / parentScale, 0};
     if (scroll) scroll->StopMovement();
+    // A player on keys or a pad lands on the newest level, not on whatever is nearest the middle.
+    if (auto* ui = engine().FindSystem<UiSystem>(); ui && ui->focusVisible())
+        if (auto* button = Deref(content->transform().GetChild(index)).object().GetComponent<Selectable>())
+            ui->SetFocus(button);
 }
 
 void MenuManager::ShowHint(const Ref<SceneObject>& hint) {

@@ -8,6 +8,7 @@
 #include "foundation/LevelRecords.h"
 #include "menu/LevelCard.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tv {
 namespace {
@@ -156,6 +157,42 @@ TEST_F(MenuLevelList, AFastDragOrAWheelNeverEmptiesTheList) {
         Frames(1);
         EXPECT_NEAR(ScreenOf(Content(l)).x, view.x, 0.5f) << l.name << ": back at the first card";
     }
+}
+
+// On keys or a pad the list hands the focus to the newest level, at every shape (at 20:9 the
+// level-unlock offer is nearer the middle than level 1 is), and Return flies it.
+TEST_F(MenuLevelList, AKeyboardPlayerLandsOnTheNewestLevel) {
+    for (const Shape& shape : kShapes)
+        for (int newest : {1, 12}) {
+            SetUp();
+            ReturningPlayer();
+            Prefs::SetInt(Keys::FirstTime, 1);
+            Prefs::SetInt(Keys::LevelComplete, newest);
+            MenuManager& m = OpenMenu();
+            engine_->input().screenWidth = shape.width;
+            engine_->input().screenHeight = shape.height;
+            Daily().DailyReward_Cancel_Btn_Click();
+            UiSystem& ui = engine_->System<UiSystem>();
+            ui.SetFocus(&Deref(Obj("Canvas/Panels/ModePanel/CareerButton").GetComponent<Button>()));
+            m.state = State_enum::Mode;
+            m.UpdateUI();
+            Frames(1);
+            for (bool down : {true, false}) {  // Return on CAREER
+                engine_->input().BeginFrame();
+                engine_->input().SetKey(KeyCode::Return, down);
+                engine_->Step(kFrame);
+            }
+            std::string at = fmt::format("{}x{} newest {}", shape.width, shape.height, newest);
+            ASSERT_EQ(m.state, State_enum::LevelSimulator) << at;
+            EXPECT_EQ(ui.focused(), m.levelSimulator[static_cast<size_t>(newest - 1)].get()) << at;
+            for (bool down : {true, false}) {
+                engine_->input().BeginFrame();
+                engine_->input().SetKey(KeyCode::Return, down);
+                engine_->Step(kFrame);
+            }
+            EXPECT_EQ(m.state, State_enum::Vehicle) << at;
+            EXPECT_EQ(Prefs::GetInt(Keys::Level), newest) << at;
+        }
 }
 
 }  // namespace
