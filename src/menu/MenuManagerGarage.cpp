@@ -168,7 +168,7 @@ void MenuManager::Buy() {
     ButtonSFX();
     if (state != State_enum::Vehicle) return;
     int price = ShownVehicle().price;
-    auto wire = [this](const Ref<Button>& button, const char* label, std::function<void()> then) {
+    auto wire = [](const Ref<Button>& button, const char* label, std::function<void()> then) {
         if (!button) return;
         button->object().SetActive(true);
         if (Text* t = button->GetComponentInChildren<Text>(true)) t->text = label;
