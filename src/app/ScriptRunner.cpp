@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/Monkey.h"
+#include "app/RunStop.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/Engine.h"
@@ -23,6 +24,10 @@ namespace {
 constexpr double kMaxWaitSeconds = 86400.0;
 constexpr double kWaitForSeconds = 60.0;  // a scene load that takes longer has failed
 constexpr long long kMaxFrames = 10'000'000;
+
+// Thrown after the frame in which the game quit or a signal arrived: it unwinds whatever
+// loop of frames the step was in.
+struct RunEnded {};
 
 // The step's verb: its one key that is not "get" or "args"; empty when it has none.
 std::string Verb(const Json& step) {
@@ -87,7 +92,10 @@ ScriptRunner::ScriptRunner(Engine& engine, Json script, std::string scriptName,
     : engine_(engine),
       script_(std::move(script)),
       name_(std::move(scriptName)),
-      advance_(std::move(advance)) {}
+      advance_([inner = std::move(advance)](double dt) {
+          inner(dt);
+          if (RunStop::Requested()) throw RunEnded{};
+      }) {}
 
 void ScriptRunner::StepHeadless(Engine& engine, double dt) {
     engine.Step(dt);
@@ -170,9 +178,32 @@ bool ScriptRunner::Run() {
         errorInfo_ = {{"step", -1}, {"text", first}, {"message", error_}};
         return false;
     }
-    for (size_t i = 0; i < steps.size(); ++i)
-        if (!Perform(i, steps[i])) return false;
+    size_t i = 0;
+    try {
+        for (; i < steps.size(); ++i) {
+            if (!Perform(i, steps[i])) return false;
+            if (RunStop::Requested()) throw RunEnded{};  // a step with no frames of its own
+        }
+    } catch (const RunEnded&) {
+        return Ended(i);
+    }
     return true;
+}
+
+// The game quitting ends the run as its last step would: the steps after it are not run.
+// A signal ends it early: the report is written, and the run counts as not done.
+bool ScriptRunner::Ended(size_t index) {
+    const Json& steps = script_["steps"];
+    ended_ = {{"step", index},
+              {"by", RunStop::Reason()},
+              {"time", engine_.time()},
+              {"steps_left", steps.size() - index - 1}};
+    Log::Infof("{}: the run ended at step {}: {}.", name_, index, RunStop::Reason());
+    if (RunStop::Signal() == 0) return true;
+    error_ = name_ + ": step " + std::to_string(index) + ": stopped by " + RunStop::Reason();
+    errorInfo_ = {
+        {"step", index}, {"text", DumpJson(steps[index])}, {"message", "stopped by " + RunStop::Reason()}};
+    return false;
 }
 
 bool ScriptRunner::Perform(size_t i, const Json& step) {
@@ -570,6 +601,7 @@ Json ScriptRunner::Report() const {
     }
     r["frames"] = frames;
     if (!monkey_.empty()) r["monkey"] = monkey_;
+    if (!ended_.is_null()) r["ended"] = ended_;
     if (!error_.empty()) r["error"] = errorInfo_.is_null() ? Json{{"message", error_}} : errorInfo_;
     return r;
 }

@@ -61,6 +61,7 @@ class ScriptRunner {
 
     bool Perform(size_t index, const Json& step);
     bool Fail(size_t index, const Json& step, const std::string& why);
+    bool Ended(size_t index);
     void Frames(long long n);
     Json Snapshot(const std::string& label, const Json& get);
     Json GetValue(const std::string& what, std::string& err);
@@ -78,6 +79,7 @@ class ScriptRunner {
     Json monkey_ = Json::array();
     std::string error_;
     Json errorInfo_;
+    Json ended_;  // how the run ended early (the game quit, a signal), when it did
     bool validated_ = false;
 };
 

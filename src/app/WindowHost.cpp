@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/RunStop.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scripting.h"
@@ -116,6 +117,9 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     engine_ = &engine;
     input_ = std::make_unique<DesktopInput>();
     Handheld::SetVibrateHandler([in = input_.get()] { in->Rumble(); });
+    // The run's own handlers note SIGTERM and SIGINT (RunStop); SDL's would only queue a
+    // window close that a scripted run never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     WindowOptions opt;
     opt.hidden = hidden;
     window_ = Window::Open(opt, &error);
@@ -208,7 +212,8 @@ bool WindowHost::Frame(double dt) {
         pendingShot_.clear();
     }
     if (drawing_) window_->Swap();
-    return open;
+    // The game's quit (EXIT → YES) and SIGTERM or SIGINT end the window as closing it does.
+    return open && !RunStop::Requested();
 }
 
 std::filesystem::path WindowHost::FreeShotPath(const std::filesystem::path& folder,
