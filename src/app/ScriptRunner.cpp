@@ -15,6 +15,8 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Scripting.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tv {
 
@@ -69,6 +71,7 @@ const std::map<std::string, ScriptRunner::Handler>& ScriptRunner::Handlers() {
         {"frames", &ScriptRunner::FramesStep},
         {"call", &ScriptRunner::CallStep},
         {"click", &ScriptRunner::ClickStep},
+        {"tap", &ScriptRunner::TapStep},
         {"pointer_down", &ScriptRunner::Pointer},
         {"pointer_up", &ScriptRunner::Pointer},
         {"key_down", &ScriptRunner::Key},
@@ -363,6 +366,34 @@ bool ScriptRunner::ClickStep(const std::string&, const Json&, const Json& v, std
     return Click(v.get<std::string>(), why);
 }
 
+// A player's tap on what is shown at the middle of the object: the pointer goes down there
+// and up a frame later, through the window's event queue in a window. Refused when the
+// object is not shown or something else is on top there.
+bool ScriptRunner::TapStep(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_string()) return Refuse(why, "expected \"Type.field\" or an object path");
+    SceneObject* target = FindTarget(v.get<std::string>(), why);
+    if (!target) return false;
+    UiPlacement at = UiLayout::Resolve(*target);
+    if (!target->activeInHierarchy() || !at.valid())
+        return Refuse(why, "\"" + target->name + "\" is not shown, so it cannot be tapped");
+    Vector2 middle = at.screen.center();
+    SceneObject* top = engine_.System<UiSystem>().Raycast(middle);
+    bool onIt = false;
+    for (Transform* t = top ? &top->transform() : nullptr; t && !onIt; t = t->parent())
+        onIt = &t->object() == target;
+    if (!onIt)
+        return Refuse(why, "\"" + target->name + "\" is covered by \"" +
+                               (top ? top->transform().Path() : "nothing") + "\" at its middle");
+    const InputState& in = engine_.input();
+    float x = middle.x * 1920.0f / static_cast<float>(std::max(1, in.screenWidth));
+    float y = middle.y * 1080.0f / static_cast<float>(std::max(1, in.screenHeight));
+    PressPointer(engine_, x, y, true);
+    Frames(1);
+    PressPointer(engine_, x, y, false);
+    Frames(1);
+    return true;
+}
+
 bool ScriptRunner::Pointer(const std::string& verb, const Json&, const Json& v, std::string& why) {
     float p[2];
     if (!AsPoint(v, 2, p)) return Refuse(why, "expected [x, y]");
@@ -531,18 +562,19 @@ bool ScriptRunner::Call(const std::string& what, const Json& args, std::string& 
     return true;
 }
 
-bool ScriptRunner::Click(const std::string& what, std::string& err) {
+// The object a click or tap step names: "Type.field" or a path.
+SceneObject* ScriptRunner::FindTarget(const std::string& what, std::string& err) {
     SceneObject* target = nullptr;
     std::string type, field;
     if (SplitTypeMember(what, type, field)) {
         if (!TypeRegistry::Find(type)) {
             err = "unknown type \"" + type + "\"";
-            return false;
+            return nullptr;
         }
         Component* c = FindLive(type);
         if (!c) {
             err = "no live " + type + " in the scene";
-            return false;
+            return nullptr;
         }
         bool found = false;
         for (auto& f : FieldsOf(*c))
@@ -552,19 +584,25 @@ bool ScriptRunner::Click(const std::string& what, std::string& err) {
             }
         if (!found) {
             err = type + " has no field \"" + field + "\"";
-            return false;
+            return nullptr;
         }
         if (!target) {
             err = what + " does not refer to an object";
-            return false;
+            return nullptr;
         }
     } else {
         target = engine_.FindByPath(what);
         if (!target) {
             err = "names no object: \"" + what + "\"";
-            return false;
+            return nullptr;
         }
     }
+    return target;
+}
+
+bool ScriptRunner::Click(const std::string& what, std::string& err) {
+    SceneObject* target = FindTarget(what, err);
+    if (!target) return false;
     auto& hook = Scripting::clickHook();
     if (!hook) {
         err = "there is no interface to click through";

@@ -13,6 +13,7 @@ namespace tv {
 
 class Engine;
 class Component;
+class SceneObject;
 
 class ScriptRunner {
   public:
@@ -52,6 +53,7 @@ class ScriptRunner {
     bool FramesStep(const std::string&, const Json&, const Json& v, std::string& why);
     bool CallStep(const std::string&, const Json& step, const Json& v, std::string& why);
     bool ClickStep(const std::string&, const Json&, const Json& v, std::string& why);
+    bool TapStep(const std::string&, const Json&, const Json& v, std::string& why);
     bool Pointer(const std::string& verb, const Json&, const Json& v, std::string& why);
     bool Key(const std::string& verb, const Json&, const Json& v, std::string& why);
     bool Pad(const std::string& verb, const Json&, const Json& v, std::string& why);
@@ -73,6 +75,7 @@ class ScriptRunner {
     Json GetValue(const std::string& what, std::string& err);
     bool Call(const std::string& what, const Json& args, std::string& err);
     bool Click(const std::string& what, std::string& err);
+    SceneObject* FindTarget(const std::string& what, std::string& err);
     bool LoadScene(const std::string& name, std::string& err);
     Component* FindLive(const std::string& type) const;
 
