@@ -417,7 +417,10 @@ bool ScriptRunner::Key(const std::string& verb, const Json&, const Json& v, std:
     if (!v.is_string()) return Refuse(why, "expected a key name such as \"Escape\"");
     KeyCode key = KeyFromName(v.get<std::string>());
     if (key == KeyCode::None) return Refuse(why, "unknown key \"" + v.get<std::string>() + "\"");
-    engine_.input().SetKey(key, verb == "key_down");
+    if (auto& hook = Scripting::keyHook())
+        hook(key, verb == "key_down");  // a keyboard's event, through the window's queue
+    else
+        engine_.input().SetKey(key, verb == "key_down");
     return true;
 }
 

@@ -28,6 +28,14 @@ std::function<void(const SDL_Event&, Engine&)>& Handler() {
 }
 }  // namespace
 
+// The key a keyboard sends for the game's key code (the first scancode the desktop input reads as it).
+static SDL_Scancode ScancodeOf(KeyCode key) {
+    for (int c = 0; c < SDL_NUM_SCANCODES; ++c)
+        if (DesktopInput::KeyFromScancode(static_cast<SDL_Scancode>(c)) == key)
+            return static_cast<SDL_Scancode>(c);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
 void WindowHost::SetEventHandler(std::function<void(const SDL_Event&, Engine&)> handler) {
     Handler() = std::move(handler);
 }
@@ -109,6 +117,7 @@ WindowHost::~WindowHost() {
     Scripting::SetDrawHook({});
     Scripting::SetPointerHook({});
     Scripting::SetPadHook({});
+    Scripting::SetKeyHook({});
     Handheld::SetVibrateHandler({});
     pad_.reset();
     renderer_.reset();
@@ -161,6 +170,15 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     });
     Scripting::SetPadHook([this](const std::string& control, float value, std::string& err) {
         return SetPad(control, value, err);
+    });
+    Scripting::SetKeyHook([w](KeyCode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(w->Native());
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = ScancodeOf(key);
+        e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+        SDL_PushEvent(&e);
     });
     return true;
 }
