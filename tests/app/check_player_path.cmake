@@ -1,4 +1,4 @@
-# Runs one windowed run of the player's path (RUN: plain_start or returning_player) and checks
+# Runs one windowed run of the player's path (RUN: plain_start, gamepad_path or returning_player) and checks
 # its report: the game quit at EXIT -> YES with exit status 0, what each stage showed, what the
 # ad network did, and that every screenshot was saved. The plain start begins on an empty data
 # folder; the returning player keeps the one the plain start left.
@@ -14,8 +14,9 @@ string(JSON by ERROR_VARIABLE no_end GET "${report}" ended by)
 if(no_end OR NOT by STREQUAL "the game quit")
   message(FATAL_ERROR "EXIT -> YES did not end the game (ended: ${by})")
 endif()
+# YES is pressed in the last steps but two; the quit comes in the frames of those steps.
 string(JSON left GET "${report}" ended steps_left)
-if(NOT left EQUAL 2)
+if(left LESS 1 OR left GREATER 2)
   message(FATAL_ERROR "the game quit ${left} steps before the end, not at YES")
 endif()
 # A snapshot's value by label: snapshot(VAR label json-path...)
@@ -54,7 +55,7 @@ endmacro()
 
 ads_count(forms consent form_show)
 ads_count(appopen appopen closed)
-if(RUN STREQUAL "plain_start")
+if(RUN STREQUAL "plain_start" OR RUN STREQUAL "gamepad_path")
   snapshot(claimed claimed values PlayerData.currency)
   expect("the first daily reward paid ${claimed}, not 100" claimed EQUAL 100)
   snapshot(controls "level 1" values AeroplaneUserControl4Axis.Controls)

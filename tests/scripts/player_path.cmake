@@ -2,7 +2,8 @@
 # data folder, in a window (a private Xvfb when there is no display), the real clock, the
 # house ad network live, and only a player's input through the window's events (taps, keys).
 # The first start goes from the splash and the consent form to level 2 and out by EXIT -> YES;
-# the returning player starts again on the same data folder. Their screenshots are kept in
+# the returning player starts again on the same data folder; the gamepad path is the first
+# start again by a gamepad alone. Their screenshots are kept in
 # build/debug/tests/player-*-shots to be looked at.
 set(TV_PLAYER_DATA ${CMAKE_CURRENT_BINARY_DIR}/script-data/player-path)
 foreach(run plain_start returning_player)
@@ -15,6 +16,15 @@ foreach(run plain_start returning_player)
         -P ${CMAKE_CURRENT_SOURCE_DIR}/app/check_player_path.cmake)
   set_tests_properties(player.${run} PROPERTIES TIMEOUT 600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endforeach()
+# The same first start by a gamepad alone, on a data folder of its own.
+add_test(NAME player.gamepad_path
+  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1 ALSOFT_DRIVERS=null
+    ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:tolvara> -DRUN=gamepad_path
+      -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scripts/gamepad_path.json -DDATA=${TV_PLAYER_DATA}-gamepad
+      -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/player-gamepad_path-report.json
+      -DSHOTS=${CMAKE_CURRENT_BINARY_DIR}/player-gamepad_path-shots
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/app/check_player_path.cmake)
+set_tests_properties(player.gamepad_path PROPERTIES TIMEOUT 600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 # The returning player needs the first start's data folder, and nothing else may use it meanwhile.
 set_tests_properties(player.plain_start PROPERTIES FIXTURES_SETUP player_data RESOURCE_LOCK player_data)
 set_tests_properties(player.returning_player PROPERTIES FIXTURES_REQUIRED player_data RESOURCE_LOCK player_data)
