@@ -106,6 +106,10 @@ bool StartServer(std::string& error) {
 bool EnsureDisplay(std::string& error) {
     const char* display = std::getenv("DISPLAY");
     if (display && *display) return true;
+    return EnsurePrivateDisplay(error);
+}
+
+bool EnsurePrivateDisplay(std::string& error) {
     if (Server().pid <= 0 && !StartServer(error)) return false;
     setenv("DISPLAY", Server().display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");

@@ -25,7 +25,7 @@ namespace {
 class PanelClick : public ::testing::Test {
   protected:
     void SetUp() override {
-        TV_NEED_DISPLAY();
+        TV_NEED_PRIVATE_DISPLAY();  // the test moves the server's pointer
         Prefs::Use(std::make_unique<MemorySettingsStore>());
         Prefs::SetInt(Keys::FirstTime, 1);
         Prefs::SetInt(Keys::LevelComplete, 3);
