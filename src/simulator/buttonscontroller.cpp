@@ -132,7 +132,8 @@ void buttonscontroller::ReleaseKeys() {
     for (size_t i = 0; i < std::size(kArrows); ++i) {
         if (!keyHolding_[i]) continue;
         keyHolding_[i] = false;
-        if (!PointerHolds(this->*kArrows[i].button)) (this->*kArrows[i].up)();
+        const Arrow& a = kArrows[i];
+        if (!PointerHolds(this->*a.button)) (this->*a.up)();
     }
 }
 
