@@ -1,6 +1,7 @@
 # The player's path, as a player has it: the binary started with no scene named on a fresh
-# data folder, in a window (a private Xvfb when there is no display), the real clock, the
-# house ad network live, and only a player's input through the window's events (taps, keys).
+# data folder, in a window (a private Xvfb when there is no display), the real clock, frames of
+# a real machine's uneven lengths (8 to 33 ms, drawn with the run's seed), the house ad network
+# live, and only a player's input through the window's events (taps, keys, a plugged-in pad).
 # The first start goes from the splash and the consent form to level 2 and out by EXIT -> YES;
 # the returning player starts again on the same data folder; the gamepad path is the first
 # start again by a gamepad alone. Their screenshots are kept in
