@@ -10,10 +10,12 @@
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
 #include "foundation/StoredKeys.h"
+#include "monetisation/AdsManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Window.h"
+#include "platform/device/Notice.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
@@ -94,6 +96,7 @@ TEST_F(PanelClick, EveryPanelButtonActsOnTheFirstClickWhilePaused) {
         if (what == "music off") return Prefs::GetFloat(Keys::Music) == 0.0f;
         if (what == "sound off") return Prefs::GetInt(Keys::Sound) == 0;
         if (what == "tilt stored") return Prefs::GetInt(Keys::MobileControlType) == 0;
+        if (what == "no video") return Notice::Current() == AdsManager::kNoVideoText;  // no ad manager here
         return false;
     };
     const Case cases[] = {
@@ -108,6 +111,7 @@ TEST_F(PanelClick, EveryPanelButtonActsOnTheFirstClickWhilePaused) {
         {Reach::Complete, "CompletePanel/Restart", "a scene loads"},
         {Reach::Complete, "CompletePanel/Next", "a scene loads"},
         {Reach::Complete, "CompletePanel/Menu", "a scene loads"},
+        {Reach::Complete, "CompletePanel/Double", "no video"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -120,6 +124,7 @@ TEST_F(PanelClick, EveryPanelButtonActsOnTheFirstClickWhilePaused) {
         Prefs::SetFloat(Keys::Music, 0.5f);
         Prefs::SetInt(Keys::Sound, 1);
         Prefs::SetInt(Keys::MobileControlType, 1);
+        Notice::Clear();
         Open(2);
         host_.SetDrawing(false);
         Frames(5 * 60);  // the start cut-scene
