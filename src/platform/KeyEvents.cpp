@@ -4,15 +4,11 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Scripting.h"
 
 namespace tv {
 
 namespace {
-
-KeyEvents::WindowHook& Hook() {
-    static KeyEvents::WindowHook hook;
-    return hook;
-}
 
 // With no window, the events a frame sent, handed to the input at the start of the next
 // frame's interface step: a press made after the frame's input was read is seen by the next
@@ -35,17 +31,9 @@ class PendingKeys final : public EngineSystem {
 
 }  // namespace
 
-void KeyEvents::SetWindowHook(WindowHook hook) {
-    Hook() = std::move(hook);
-}
-
-bool KeyEvents::HasWindow() {
-    return static_cast<bool>(Hook());
-}
-
 void KeyEvents::Send(Engine& engine, KeyCode key, bool down) {
-    if (Hook()) {
-        Hook()(key, down);
+    if (auto& hook = Scripting::keyHook()) {
+        hook(key, down);
         return;
     }
     engine.System<PendingKeys>().Add(key, down);

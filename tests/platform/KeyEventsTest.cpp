@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/KeyEvents.h"
+#include "platform/Scripting.h"
 
 namespace tv::test {
 namespace {
@@ -25,7 +26,7 @@ TEST(KeyEvents, WithNoWindowAKeySentReachesTheNextFrameAsAPress) {
     ASSERT_TRUE(engine.LoadSceneFromJson("Keys", Json{{"objects", {{{"name", "Watcher"}}}}}));
     auto* watcher = engine.FindByPath("Watcher")->AddComponent<KeyWatcher>();
     engine.Advance(1.0 / 60.0);
-    ASSERT_FALSE(KeyEvents::HasWindow());
+    ASSERT_FALSE(Scripting::keyHook()) << "no window";
     KeyEvents::Send(engine, KeyCode::W, true);
     EXPECT_FALSE(engine.input().held[static_cast<size_t>(KeyCode::W)]) << "not written into this frame";
     engine.Advance(1.0 / 60.0);

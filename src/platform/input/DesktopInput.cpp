@@ -1,7 +1,6 @@
 #include "platform/input/DesktopInput.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -122,20 +121,6 @@ void DesktopInput::SetSource(InputState& in, KeyCode key, Source source, bool on
     s = on ? static_cast<std::uint8_t>(s | source) : static_cast<std::uint8_t>(s & ~source);
     bool after = s != 0;
     if (before != after) in.SetKey(key, after);
-}
-
-SDL_Scancode DesktopInput::ScancodeFor(KeyCode key) {
-    static const auto table = [] {
-        std::array<SDL_Scancode, static_cast<size_t>(KeyCode::Count)> t{};
-        t.fill(SDL_SCANCODE_UNKNOWN);
-        for (int c = SDL_NUM_SCANCODES - 1; c > SDL_SCANCODE_UNKNOWN; --c) {
-            KeyCode k = KeyFromScancode(static_cast<SDL_Scancode>(c));
-            if (k != KeyCode::None) t[static_cast<size_t>(k)] = static_cast<SDL_Scancode>(c);
-        }
-        return t;
-    }();
-    auto i = static_cast<size_t>(key);
-    return i < table.size() ? table[i] : SDL_SCANCODE_UNKNOWN;
 }
 
 void DesktopInput::BeginFrame(InputState& in) {

@@ -48,8 +48,6 @@ class DesktopInput {
     void Rumble();
 
     static KeyCode KeyFromScancode(SDL_Scancode code);
-    // The key's place on a keyboard (the first that gives it); unknown for None.
-    static SDL_Scancode ScancodeFor(KeyCode key);
 
     float stickPress = 0.5f;     // a stick past this acts as an arrow key...
     float stickRelease = 0.35f;  // ...until it comes back inside this
