@@ -46,6 +46,7 @@ void AutoPilot::Describe(Describer& d) {
     d.Property("targetName", &AutoPilot::targetName);
     d.Property("ringsPassed", &AutoPilot::ringsPassed);
     d.Property("ringCount", &AutoPilot::ringCount);
+    d.Property("aim", &AutoPilot::aim);
     d.StaticMethod("SetEnabled", &AutoPilot::SetEnabled);
 }
 

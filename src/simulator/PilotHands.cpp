@@ -254,6 +254,16 @@ void PilotHands::DropWater(Game_Manager& gm) {
 
 void PilotHands::Drive(Game_Manager& gm, CarDriver& car, bool gas, int turn) {
     engine_ = &gm.engine();
+    // The flight's keys let go first: the vehicle reads the same ones (a held down arrow, or
+    // S left down from a slider tap, would be its reverse).
+    if (steering_) {
+        Centre(gm);
+        steering_ = false;
+    }
+    if (sliderKey_ != KeyCode::None) {
+        Key(sliderKey_, false);
+        sliderKey_ = KeyCode::None;
+    }
     driving_ = true;
     std::array<bool, 3> want{gas, turn<0, turn> 0};
     if (way_ == Way::Controls) {
