@@ -127,6 +127,10 @@ void Game_Manager::LeaveForMenu(const std::string& why) {
 
 void Game_Manager::Awake() {
     Instance = this;
+    // A level starts running, however the scene was reached (an ad break or a pause may have
+    // left time slowed), and has not been completed yet.
+    Time::setTimeScale(1.0f);
+    isLevelCompleted = false;
     levelIndex = StoredLevel() - 1;
     if (!ShowWorld()) {
         setEnabled(false);  // no start step for a level that is not there
@@ -336,9 +340,20 @@ void Game_Manager::On_Menu() {
     if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();
 }
 
+bool Game_Manager::LevelEnded() const {
+    if (isLevelCompleted) return true;
+    if (const PlayerManager* plane = activePlayer(); plane && plane->isDead()) return true;
+    for (const Ref<SceneObject>* panel : {&preCompletePanel, &completePanel, &failedPanel, &finalPanel})
+        if (*panel && (*panel)->activeInHierarchy()) return true;
+    return false;
+}
+
 void Game_Manager::OnApplicationPause(bool paused) {
-    // Leaving the game mid-flight pauses it, as a phone's home button would.
-    if (paused && playPanel && playPanel->activeInHierarchy()) On_Pause();
+    // Leaving the game mid-flight pauses it, as a phone's home button would. A full-screen ad
+    // over an ended level (the complete panel's interstitial, the double-coins video) also
+    // counts as leaving, but there is nothing left to pause: pausing then would slow the
+    // result panels and carry the slow time into the next level.
+    if (paused && playPanel && playPanel->activeInHierarchy() && !LevelEnded()) On_Pause();
 }
 
 Coroutine Game_Manager::PanelCoroutine(int i) {
@@ -346,6 +361,8 @@ Coroutine Game_Manager::PanelCoroutine(int i) {
 }
 
 Coroutine Game_Manager::LoadingScene(std::string SceneName) {
+    // Every way out of a level (next, restart, menu) leaves at full speed.
+    Time::setTimeScale(1.0f);
     Ref<Image> bar = fillBar;
     return SceneFlow::LevelLoading(std::move(SceneName), [bar](float p) {
         if (bar) bar->setFillAmount(p);
@@ -425,6 +442,7 @@ void Game_Manager::Describe(Describer& d) {
     d.Property("cameraPoint", &Game_Manager::cameraPoint);
     d.Property("counted", &Game_Manager::counted);
     d.Property("startStepDone", &Game_Manager::startStepDone);
+    d.Property("levelEnded", &Game_Manager::LevelEnded);
 
     d.Method("show_airPort_hide_menu", &Game_Manager::show_airPort_hide_menu);
     d.Method("CutSceneDeActive", &Game_Manager::CutSceneDeActive);

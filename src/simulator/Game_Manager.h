@@ -132,6 +132,10 @@ class Game_Manager : public Behaviour {
     void ToggleTouchControl(bool b);
     void ToggleTiltControl(bool b);
 
+    // The level has ended (goal reached, water drop taken, crashed, or a result panel is up):
+    // nothing pauses it any more, a full-screen ad over it included.
+    bool LevelEnded() const;
+
     // For tests and scripted runs.
     int cameraPoint() const { return camvalues; }
     int counted() const { return i; }

@@ -16,6 +16,7 @@
 #include "simulator/Game_Manager.h"
 #include "simulator/PlayerManager.h"
 #include "simulator/WorldTags.h"
+#include "simulator/flight/AeroplaneAudio.h"
 
 namespace tv {
 
@@ -132,7 +133,12 @@ Coroutine Game_Manager::GameUp() {
     co_await WaitForSeconds{3.0f};
     // Flown into the drop zone meanwhile: that goal's own completion ends the level.
     if (Deref(activePlayer()).isCompleted()) co_return;
-    gamePlay_active_plane->SetActive(false);
+    // The level is won: the flight display goes (nothing to pause or steer now) and the plane
+    // flies on in view under the pre-complete panel; On_complete takes it away.
+    isLevelCompleted = true;
+    playPanel->SetActive(false);
+    miniMap->SetActive(false);
+    if (auto* audio = gamePlay_active_plane->GetComponent<AeroplaneAudio>()) audio->stop_Sound();
     if (SoundManager::instance) SoundManager::instance->musicVolume = 0.0f;
     SoundManager::instance->PlayDefaultSound(SoundManager::instance->defaultSounds.completeSound);
     preCompletePanel->SetActive(true);

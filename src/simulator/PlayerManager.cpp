@@ -194,7 +194,11 @@ void PlayerManager::UpOff() {
 }
 
 void PlayerManager::OnCollisionEnter(Collision& collision) {
-    if (!collision.gameObject().CompareTag("hurdleCollision") || completed || dead) return;
+    // Once the level is won (a water drop taken, the plane flying on under the pre-complete
+    // panel) a hurdle no longer fails it.
+    if (!collision.gameObject().CompareTag("hurdleCollision") || completed || dead ||
+        Game_Manager::isLevelCompleted)
+        return;
     // Marked first, so a failure inside the wreck step cannot let a second crash in.
     dead = true;
     fail_call();

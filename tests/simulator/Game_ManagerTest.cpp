@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/device/Notice.h"
+#include "platform/physics/Collision.h"
 #include "platform/view/View.h"
+#include "simulator/Carplayermanager.h"
 #include "simulator/GamePlayFixture.h"
 #include "simulator/flight/TiltInput.h"
 
@@ -346,18 +350,84 @@ TEST_F(GameManagerTest, FailingShowsTheFailedPanelAfterTheBreak) {
     EXPECT_TRUE(Shown("Canvas/Loading"));
 }
 
-TEST_F(GameManagerTest, TheWaterDropCompletesSevenSecondsLater) {
+TEST_F(GameManagerTest, TheWaterDropCompletesSevenSecondsLaterWithThePlaneInView) {
     Game_Manager& gm = Open(10, 1);
+    gm.CutSceneDeActive();
     gm.On_Fire();
     EXPECT_TRUE(Shown("Plane1/Water"));
     Wait(2.9);
-    EXPECT_TRUE(Shown("Plane1"));
+    EXPECT_TRUE(Shown("Canvas/PlayPanel"));
+    EXPECT_FALSE(gm.LevelEnded()) << "still flying the drop";
     Wait(0.2);
-    EXPECT_FALSE(Shown("Plane1"));
     EXPECT_TRUE(Shown("Canvas/PreComplete"));
+    EXPECT_TRUE(Shown("Plane1")) << "the plane flies on in view under the pre-complete panel";
+    EXPECT_FALSE(Shown("Canvas/PlayPanel")) << "nothing to steer or pause now";
+    EXPECT_TRUE(gm.LevelEnded());
+    Collision hit(ColliderOf("TinyWorld/Hurdle"), Vector3{0, 0, -40}, {});
+    Player().OnCollisionEnter(hit);
+    EXPECT_FALSE(Player().isDead()) << "a hurdle met after the drop fails nothing";
     Wait(4.0);
     EXPECT_FALSE(Shown("Canvas/PreComplete"));
+    EXPECT_FALSE(Shown("Plane1"));
     EXPECT_TRUE(EventSent("level_complete9"));
+}
+
+// A full-screen ad (the complete panel's interstitial, the double-coins video) counts as the
+// application pausing. Over an ended level it must not pause: the slow time would stay with
+// the result panels and be carried into the next level, whose intro would then never end.
+TEST_F(GameManagerTest, AnAdOverAnEndedLevelDoesNotPauseItAndNextLeavesAtFullSpeed) {
+    struct Ending {
+        const char* what;
+        int level;
+        double wait;  // from the ending to the complete (or failed) panel
+        std::function<void(Game_Manager&)> end;
+    };
+    const Ending endings[] = {
+        {"water drop", 10, 5.6,
+         [this](Game_Manager& gm) {
+             gm.On_Fire();
+             Wait(3.1);  // the drop's flight, which a pause may still stop
+         }},
+        {"parking drive", 4, 6.6,
+         [this](Game_Manager& gm) {
+             Obj("TinyWorld/Goal").tag = "CompletedParking";
+             Enter("Goal");
+             Obj("TinyWorld/Ring1").tag = "win";
+             Deref(Obj("Car").GetComponent<Carplayermanager>()).OnTriggerEnter(ColliderOf("TinyWorld/Ring1"));
+             EXPECT_FALSE(gm.playPanel->activeInHierarchy()) << "parked: the drive's controls go";
+         }},
+        {"goal flight", 3, 7.6, [this](Game_Manager&) { Enter("Goal"); }},
+        {"crash", 3, 1.6,
+         [this](Game_Manager&) {
+             Collision hit(ColliderOf("TinyWorld/Hurdle"), Vector3{0, 0, -40}, {});
+             Player().OnCollisionEnter(hit);
+         }},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        Game_Manager& gm = Open(e.level, 0);
+        gm.CutSceneDeActive();
+        Wait(0.5);
+        e.end(gm);
+        for (double t = 0; t < e.wait; t += 0.5) {
+            // An ad at every moment of the ending: the pause panel never comes.
+            engine_->SetApplicationPaused(true);
+            engine_->SetApplicationPaused(false);
+            EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << t << " s after the ending";
+            Wait(0.5);
+        }
+        EXPECT_TRUE(Shown("Canvas/Complete") || Shown("Canvas/Failed"));
+        EXPECT_FALSE(Shown("Canvas/Pause"));
+        EXPECT_TRUE(gm.LevelEnded());
+    }
+    // However the time was slowed, leaving the level starts the next one at full speed.
+    Game_Manager& gm = Open(4, 0);
+    Time::setTimeScale(0.001f);
+    gm.On_Next();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    Time::setTimeScale(0.001f);
+    Open(5, 0);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "a level scene starts at full speed";
 }
 
 TEST_F(GameManagerTest, TheDoublePayoutPaysOnceAndHidesItsButton) {
