@@ -152,6 +152,11 @@ void Game_Manager::Awake() {
 
 void Game_Manager::Start() {
     Deref(FlownController()).Reset();
+    // The throttle label follows the knob at once, however the slider moved (a drag, a key,
+    // the start step), instead of at the next speed check.
+    speedSlider->onValueChanged.AddListener([this](float v) {
+        if (sliderText) sliderText->text = SliderText(v);
+    });
     StartCoroutine(check_Height_Speed());
     speedSlider->setValue(speedSlider->minValue);
     Deref(speedSlider->GetComponent<InputAxisScrollbar>()).HandleInput(0);
@@ -166,6 +171,7 @@ void Game_Manager::Start() {
         b.sliderAnim2->SetActive(true);
         if (firstFlightTutorial && Prefs::GetInt(Keys::FirstTime) != 1) firstFlightTutorial->SetActive(true);
         Prefs::SetInt(Keys::FirstTime, 1);
+        RefreshReadOuts();
     } else {
         if (levelIndex == 1) {
             buttonscontroller& b = *btnController;
@@ -223,6 +229,16 @@ void Game_Manager::CutSceneDeActive() {
     playPanel->SetActive(true);
     miniMap->SetActive(true);
     PlaceCamera(0);
+    RefreshReadOuts();
+}
+
+void Game_Manager::RefreshReadOuts() {
+    // The flight display comes up showing the plane as it is, not as it was when last shown.
+    if (AeroplaneController* controller = FlownController();
+        controller && controller->object().activeInHierarchy())
+        if (auto* body = controller->GetComponent<Rigidbody>()) planeSpeed = body->velocity().magnitude();
+    setSpeed_gamePlay(planeSpeed);
+    if (sliderText) sliderText->text = SliderText(speedSlider->value());
 }
 
 void Game_Manager::PlaceCamera(int point) {
@@ -319,6 +335,7 @@ void Game_Manager::On_Resume() {
     pausePanel->SetActive(false);
     playPanel->SetActive(true);
     miniMap->SetActive(true);
+    RefreshReadOuts();
     if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();
 }
 

@@ -150,7 +150,9 @@ class Game_Manager : public Behaviour {
     static bool IsWaterLevel(int levelIndex);
     // The slider read-out: the throttle as a whole percentage, "70 %" for 0.7.
     static std::string SliderText(float value);
-    // The read-out text of a speed: nearest whole number, halves to even, then " KM/S".
+    // The read-out text of a speed in metres per second: kilometres an hour to the nearest
+    // whole number, then " KM/H".
+    static constexpr float kKmhPerMetreSecond = 3.6f;
     static std::string SpeedText(float speed);
     // The stored "Level" and "Plane" brought into range (one warning for a bad value).
     static int StoredLevel();
@@ -165,6 +167,7 @@ class Game_Manager : public Behaviour {
     void ButtonSFX();
     void CoinCounter();
     void PlaceCamera(int point);
+    void RefreshReadOuts();
     bool ShowWorld();
     bool WaterOffered() const;
     void LeaveForMenu(const std::string& why);

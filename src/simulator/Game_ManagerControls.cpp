@@ -22,8 +22,8 @@
 namespace tv {
 
 std::string Game_Manager::SpeedText(float speed) {
-    // nearbyint rounds halves to the even neighbour under the default rounding mode.
-    return std::to_string(static_cast<long long>(std::nearbyint(speed))) + " KM/S";
+    // The speed is in metres per second; a player reads kilometres an hour.
+    return std::to_string(static_cast<long long>(std::nearbyint(speed * kKmhPerMetreSecond))) + " KM/H";
 }
 
 void Game_Manager::setSpeed_gamePlay(float speed) {

@@ -129,9 +129,14 @@ TEST_F(GameManagerTest, AWorldThatFailsToLoadReturnsToTheMenuNamingTheFile) {
 
 // ---- flight read-outs and controls ----
 
-TEST_F(GameManagerTest, SpeedReadOutRoundsHalvesToEven) {
-    for (auto [speed, text] :
-         {std::pair{12.5f, "12 KM/S"}, {13.5f, "14 KM/S"}, {0.0f, "0 KM/S"}, {99.6f, "100 KM/S"}})
+TEST_F(GameManagerTest, SpeedReadOutIsInKilometresAnHour) {
+    // Metres per second in, kilometres an hour shown to the nearest whole one: 12.5 m/s is 45 km/h.
+    for (auto [speed, text] : {std::pair{12.5f, "45 KM/H"},
+                               {0.0f, "0 KM/H"},
+                               {50.0f, "180 KM/H"},
+                               {0.1f, "0 KM/H"},
+                               {0.15f, "1 KM/H"},
+                               {99.6f, "359 KM/H"}})
         EXPECT_EQ(Game_Manager::SpeedText(speed), text) << speed;
 }
 
@@ -171,12 +176,28 @@ TEST_F(GameManagerTest, TiltUnlocksOnceAboveFiftyAndStaysUnlocked) {
     EXPECT_TRUE(gm.isTitleAnimated);
     EXPECT_EQ(Body().constraints, RigidbodyConstraints::None) << "free to yaw into a turn";
     EXPECT_TRUE(tiltV.isUpDownEnable);
-    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed").substr(0, 2), "60") << TextOf("Canvas/PlayPanel/Speed");
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed"), "216 KM/H") << "60 m/s";
     for (int k = 0; k < 30; ++k) {
         Body().setVelocity({0, 0, 10});
         Frames(1);
     }
     EXPECT_EQ(Body().constraints, RigidbodyConstraints::None) << "slowing down does not lock again";
+}
+
+TEST_F(GameManagerTest, TheReadOutsShowTheKnobAndTheSpeedAsSoonAsTheFlightDisplayComesUp) {
+    // An airborne level (as after a restart): the start step raises the slider under the intro.
+    Game_Manager& gm = Open(2, 1);
+    Wait(0.5);
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/SliderText"), "100 %") << "the label follows the knob at once";
+    Body().setVelocity({0, 0, 50});
+    gm.CutSceneDeActive();
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed"), "180 KM/H") << "not the speed of before the intro";
+    SpeedSlider().setValue(0.4f);
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/SliderText"), "40 %") << "nor at the next speed check";
+    // Level 1 has no intro: its display comes up with the knob's value written.
+    Open(1, 0);
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/SliderText"), "0 %");
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed"), "0 KM/H");
 }
 
 TEST_F(GameManagerTest, TheReadOutIsNotRefreshedWhileTheFlightDisplayIsHidden) {
