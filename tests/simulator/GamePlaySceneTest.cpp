@@ -16,6 +16,7 @@
 #include "simulator/GamePlayFixture.h"
 #include "simulator/MiniMapMarkers.h"
 #include "simulator/TutorialManager.h"
+#include "simulator/flight/LandingGear.h"
 
 namespace tv::test {
 namespace {
@@ -273,17 +274,26 @@ TEST_F(GamePlaySceneTest, TheMiniMapMarksThePlaneTheNextRingAndTheGoal) {
     EXPECT_FALSE(Shown(std::string(kMap) + "/Goal"));
 }
 
-TEST_F(GamePlaySceneTest, TheWheelsCloseUpIsShortEveryTime) {
+TEST_F(GamePlaySceneTest, AGearChangeFlashesNoPictureOverTheFlight) {
     OpenShipped(2, 1);
     Wait(4.5);
-    SceneObject& closeUp = Obj("Plane1/TyreCamera");
-    for (int change = 0; change < 2; ++change) {
-        closeUp.SetActive(true);  // a gear change shows it
-        Wait(2.3);
-        EXPECT_TRUE(closeUp.activeSelf()) << change;
-        Wait(0.4);
-        EXPECT_FALSE(closeUp.activeSelf()) << "gone 2.5 s after gear change " << change;
-    }
+    auto cameras = [&] {
+        int n = 0;
+        for (SceneObject* root : engine_->RootObjects())
+            for (Camera* c : root->GetComponentsInChildren<Camera>()) n += c->object().activeInHierarchy();
+        return n;
+    };
+    int flying = cameras();
+    auto& gear = Deref(Obj("Plane1").GetComponent<LandingGear>());
+    // Away from the runway and back down to it: the gear goes up, then down.
+    PlaceAt({0, 300, 3500});
+    Wait(0.5);
+    EXPECT_EQ(gear.m_State, LandingGear::GearState::Close);
+    EXPECT_EQ(cameras(), flying) << "no close-up view opens over the flight";
+    PlaceAt({0, 20, 0});
+    Wait(0.5);
+    EXPECT_EQ(gear.m_State, LandingGear::GearState::Open);
+    EXPECT_EQ(cameras(), flying);
 }
 
 TEST(MiniMapMarkersMath, PinnedMarkersStayInsideAlongTheLineFromTheMiddle) {
