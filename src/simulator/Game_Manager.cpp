@@ -78,6 +78,11 @@ namespace {
 constexpr float kAirborneStartSpeed = 55.0f;  // metres per second along the nose
 }  // namespace
 
+std::string Game_Manager::LevelTitle(int index) {
+    // Read as the flight display's title, in the case of the display's other captions.
+    return "LEVEL " + std::to_string(index + 1);
+}
+
 bool Game_Manager::IsAirborneStart(int index) {
     static constexpr std::array kAirborne{1, 3, 4, 6, 8, 12, 15, 16, 19, 21, 22, 24, 25, 26};
     return std::find(kAirborne.begin(), kAirborne.end(), index) != kAirborne.end();
@@ -136,7 +141,7 @@ void Game_Manager::Awake() {
         setEnabled(false);  // no start step for a level that is not there
         return;
     }
-    if (levelShowText) levelShowText->text = "Level : " + std::to_string(levelIndex + 1);
+    if (levelShowText) levelShowText->text = LevelTitle(levelIndex);
     gamePlay_active_plane = gamePlayAeroplaneParent.at(static_cast<size_t>(StoredPlane()));
     // A world brings its own start point; the scene's list serves worlds without one.
     Transform* own = world_->transform().Find("StartPoint");
@@ -255,6 +260,23 @@ void Game_Manager::PlaceCamera(int point) {
     }
     camera.transform().setPosition(at.position());
     camera.transform().setRotation(at.rotation());
+}
+
+void Game_Manager::FollowVehicle(SceneObject& vehicle) {
+    auto* rig = gamePlayAeroplaneCamera->GetComponentInChildren<AutoCam>(true);
+    Camera* camera = gamePlayAeroplaneCamera->GetComponentInChildren<Camera>(true);
+    if (!rig || !camera) return;
+    Transform& v = vehicle.transform();
+    rig->SetTarget(&v);
+    rig->transform().setPosition(v.position());
+    rig->transform().setRotation(Quaternion::Euler(0, v.eulerAngles().y, 0));
+    if (const Transform* point = v.Find("CamPoint")) {
+        camera->transform().setPosition(point->position());
+        camera->transform().setRotation(point->rotation());
+    } else {
+        camera->transform().setPosition(v.position() - v.forward() * 12.0f + Vector3{0, 5, 0});
+        camera->transform().LookAt(v);
+    }
 }
 
 void Game_Manager::enableGamePlayCamera() {

@@ -104,6 +104,10 @@ class Game_Manager : public Behaviour {
     void show_airPort_hide_menu();
     void CutSceneDeActive();
     void enableGamePlayCamera();
+    // The chase camera takes up the parking drive's vehicle at once, from behind it (its
+    // child "CamPoint" when it has one), so the drive starts with the vehicle and the way on
+    // in view.
+    void FollowVehicle(SceneObject& vehicle);
     void On_Pause();
     void On_Resume();
     void On_Restart();
@@ -144,6 +148,8 @@ class Game_Manager : public Behaviour {
     // The world of the level being flown (null when it could not be loaded).
     SceneObject* world() const { return world_.get(); }
 
+    // The flight display's title of a level (by levelIndex): "LEVEL 7".
+    static std::string LevelTitle(int levelIndex);
     // Airborne levels start with the slider at its top; the others take off (by levelIndex).
     static bool IsAirborneStart(int levelIndex);
     // The levels whose goal is a water drop over a fire (by levelIndex).

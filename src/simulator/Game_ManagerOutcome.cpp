@@ -61,8 +61,9 @@ constexpr std::array<NextLevelRow, 29> kNextLevel{{
     {1, nullptr, 0},                     // 29
 }};
 
+// In the one case of every other panel of the level.
 constexpr const char* kFinalMessage =
-    "YOU HAVE COMPLETED ALL LEVELS OF THIS MODE, Go To Menu and Select Another One";
+    "YOU HAVE COMPLETED ALL LEVELS OF THIS MODE. GO TO THE MENU AND SELECT ANOTHER ONE";
 
 void HideRectBanner() {
     if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();

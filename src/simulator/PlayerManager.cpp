@@ -156,6 +156,7 @@ void PlayerManager::CompletedParking(SceneObject& other) {
         if (const Transform* own = world->transform().Find("ParkingStart")) start = own;
     aeroplane->transform().setPosition(start->position());
     aeroplane->transform().setRotation(start->rotation());
+    gm.FollowVehicle(*aeroplane);
     if (gm.sliderSpeedTutorialDown && gm.sliderSpeedTutorialDown->activeInHierarchy())
         gm.sliderSpeedTutorialDown->SetActive(false);
     gm.playPanel->SetActive(true);

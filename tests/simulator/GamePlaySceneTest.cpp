@@ -9,12 +9,15 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerBinding.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/view/View.h"
 #include "simulator/CarDriver.h"
 #include "simulator/GamePlayFixture.h"
 #include "simulator/MiniMapMarkers.h"
+#include "simulator/RouteMarker.h"
 #include "simulator/TutorialManager.h"
 #include "simulator/flight/LandingGear.h"
 
@@ -77,17 +80,77 @@ TEST_F(GamePlaySceneTest, TheFirstFlightStartsOnTheRunwayWithItsTutorial) {
     EXPECT_TRUE(Shown("Plane0"));
     EXPECT_NEAR(Obj("Plane0").transform().position().z, -300.0f, 1.0f);
     EXPECT_TRUE(Shown("Canvas/PlayPanel"));
-    ASSERT_TRUE(Shown("Canvas/Tutorial"));
-    EXPECT_FALSE(Shown("Canvas/PlayPanel/CameraButton")) << "revealed one step at a time";
-    auto& tutorial = Deref(Obj("Canvas/Tutorial").GetComponent<TutorialManager>());
-    for (int step = 0; step < 3; ++step) tutorial.Next();
-    EXPECT_FALSE(tutorial.enabled());
-    EXPECT_TRUE(Shown("Canvas/PlayPanel/CameraButton"));
+    const std::string kTutorial = "Canvas/PlayPanel/Tutorial";
+    ASSERT_TRUE(Shown(kTutorial));
+    EXPECT_TRUE(Shown("Canvas/PlayPanel/CameraButton"))
+        << "the camera and pause buttons are there from the start";
     EXPECT_TRUE(Shown("Canvas/PlayPanel/PauseButton"));
+    auto& tutorial = Deref(Obj(kTutorial).GetComponent<TutorialManager>());
+    auto line = [&] { return Shown(kTutorial + "/Text") ? TextOf(kTutorial + "/Text") : std::string(); };
+    EXPECT_NE(line().find("SLIDE THE SPEED UP"), std::string::npos) << line();
+
+    // A tap that works a control is not a tap through the tutorial.
+    Rect slider = UiLayout::Resolve(Obj("Canvas/PlayPanel/AeroPlaneControl/SpeedSlider")).screen;
+    engine_->input().mousePosition = {slider.center().x, slider.y + slider.height * 0.3f};
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, true);
+    engine_->Step(kFrame);
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, false);
+    engine_->Step(kFrame);
+    EXPECT_GT(SpeedSlider().value(), 0.1f) << "the tap moved the slider";
+    EXPECT_EQ(tutorial.currentStep(), 0);
+    // Each line leaves once its step is done: the slider raised to the take-off band...
+    SpeedSlider().setValue(0.5f);
+    Frames(2);
+    EXPECT_EQ(tutorial.currentStep(), 0) << "not raised far enough yet";
+    SpeedSlider().setValue(0.8f);
+    Frames(2);
+    EXPECT_EQ(tutorial.currentStep(), 1);
+    EXPECT_NE(line().find("CAM"), std::string::npos) << line();
+    // ... the camera button pressed (as a player presses it) ...
+    ASSERT_TRUE(engine_->FindSystem<UiSystem>()->Click(
+        Deref(Obj("Canvas/PlayPanel/CameraButton").GetComponent<Selectable>())));
+    Frames(2);
+    EXPECT_EQ(tutorial.currentStep(), 2);
+    EXPECT_EQ(GM().cameraPoint(), 1) << "the press also changed the view";
+    // ... and a line that only tells leaves after a while.
+    EXPECT_NE(line().find("PAUSE"), std::string::npos) << line();
+    Wait(6.2);
+    EXPECT_FALSE(tutorial.enabled());
+    EXPECT_EQ(line(), "") << "the tutorial leaves after its last step";
+    EXPECT_FALSE(Shown(kTutorial + "/Pointer"));
     EXPECT_EQ(Prefs::GetInt(Keys::FirstTime), 1);
 
     OpenShipped(1, 0);
-    EXPECT_FALSE(Shown("Canvas/Tutorial")) << "only for a player who has not flown";
+    EXPECT_FALSE(Shown(kTutorial)) << "only for a player who has not flown";
+}
+
+TEST_F(GamePlaySceneTest, TheTutorialIsNeverDrawnOverThePanels) {
+    Prefs::SetInt(Keys::FirstTime, 0);
+    Game_Manager& gm = OpenShipped(1, 0);
+    Frames(2);
+    const std::string kTutorial = "Canvas/PlayPanel/Tutorial";
+    ASSERT_TRUE(Shown(kTutorial + "/Text"));
+    gm.On_Pause();
+    Wait(2.0);
+    ASSERT_TRUE(Shown("Canvas/PausePanel"));
+    EXPECT_FALSE(Shown(kTutorial + "/Text"));
+    EXPECT_FALSE(Shown(kTutorial + "/Pointer"));
+    // A tap on the pause panel is not a tap through the tutorial.
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, true);
+    engine_->Step(kFrame);
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, false);
+    engine_->Step(kFrame);
+    EXPECT_EQ(Deref(Obj(kTutorial).GetComponent<TutorialManager>()).currentStep(), 0);
+    gm.On_Resume();
+    EXPECT_TRUE(Shown(kTutorial + "/Text")) << "back with the flight display";
+    gm.On_Failed();
+    Wait(2.0);
+    ASSERT_TRUE(Shown("Canvas/FailedPanel"));
+    EXPECT_FALSE(Shown(kTutorial + "/Text"));
 }
 
 TEST_F(GamePlaySceneTest, TheStartCutSceneHandsOverToTheChaseCamera) {
@@ -296,6 +359,212 @@ TEST_F(GamePlaySceneTest, AGearChangeFlashesNoPictureOverTheFlight) {
     EXPECT_EQ(cameras(), flying);
 }
 
+TEST_F(GamePlaySceneTest, TheRouteMarkerAimsAtTheNextRingThenTheGoalAndInTheDriveTheBay) {
+    OpenShipped(2, 1);
+    const Transform& world = Obj("RunwayWorld").transform();
+    struct Case {
+        std::vector<const char*> flown;  // hidden before the choice
+        bool parking;
+        const char* expected;  // null: nothing to point to
+    };
+    const Case cases[] = {
+        {{}, false, "Ring1"},
+        {{"Ring1"}, false, "Ring2"},
+        {{"Ring1", "Ring2"}, false, "Goal"},
+        {{}, true, "Win"},
+        {{"Ring1", "Ring2", "Goal"}, false, nullptr},
+        {{"Win"}, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"Ring1", "Ring2", "Goal", "Win"})
+            Obj(std::string("RunwayWorld/") + name).SetActive(true);
+        for (const char* name : c.flown) Obj(std::string("RunwayWorld/") + name).SetActive(false);
+        SceneObject* next = RouteMarker::NextTarget(world, c.parking);
+        EXPECT_EQ(next ? next->name : std::string("none"), c.expected ? c.expected : "none")
+            << (c.parking ? "parking, " : "flying, ") << c.flown.size() << " flown";
+    }
+    for (const char* name : {"Ring1", "Ring2", "Goal", "Win"})
+        Obj(std::string("RunwayWorld/") + name).SetActive(true);
+    for (auto [metres, text] :
+         {std::pair{0.0f, "0 m"}, {846.0f, "850 m"}, {994.0f, "990 m"}, {1240.0f, "1.2 km"}})
+        EXPECT_EQ(RouteMarker::DistanceText(metres), text) << metres;
+}
+
+TEST_F(GamePlaySceneTest, TheRouteMarkerShowsOnlyWhileTheWayOnIsOffScreen) {
+    OpenShipped(2, 1);
+    Wait(4.5);  // the intro
+    const char* kMarker = "Canvas/PlayPanel/RouteMarker";
+    auto& marker = Deref(Obj(kMarker).GetComponent<RouteMarker>());
+    auto at = [&] { return Deref(Obj(kMarker).GetComponent<RectTransform>()).anchorMin; };
+    // Flying at the first ring: it is in view, so no marker.
+    PlaceAt({0, 120, 600});
+    Wait(1.0);
+    EXPECT_EQ(marker.target(), nullptr) << "the ring ahead is in view";
+    EXPECT_FALSE(Shown(std::string(kMarker) + "/Face"));
+    // Past it, it lies behind: the marker shows low on the display, pointing back to it.
+    PlaceAt({0, 120, 1900});
+    Wait(1.0);
+    ASSERT_EQ(marker.targetName(), "Ring1");
+    EXPECT_TRUE(Shown(std::string(kMarker) + "/Face"));
+    EXPECT_LT(at().y, 0.5f) << "turn back: the marker sits at the bottom";
+    EXPECT_NE(TextOf(std::string(kMarker) + "/Distance").find(" m"), std::string::npos);
+    // Off to the side of the next ring: it sits on that side.
+    Pass("Ring1");
+    PlaceAt({-1500, 120, 2400});
+    Wait(1.0);
+    ASSERT_EQ(marker.targetName(), "Ring2");
+    EXPECT_GT(at().x, 0.5f) << "the ring lies to the right";
+    // Inside the display's edge, clear of the controls along it.
+    Rect display = UiLayout::Resolve(Obj("Canvas/PlayPanel")).screen;
+    Rect rect = UiLayout::Resolve(Obj(kMarker)).screen;
+    EXPECT_GE(rect.x, display.x);
+    EXPECT_LE(rect.x + rect.width, display.x + display.width);
+    // Once the level has ended there is nothing to point to.
+    Player().OnTriggerEnter(ColliderOf("RunwayWorld/Goal"));
+    Frames(2);
+    EXPECT_EQ(marker.target(), nullptr);
+}
+
+namespace layout {
+struct Shape {
+    int w, h;
+};
+constexpr Shape kShapes[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    constexpr float kSlack = 1.0f;  // pixels: touching edges are not an overlap
+    return a.x + kSlack < b.x + b.width && b.x + kSlack < a.x + a.width && a.y + kSlack < b.y + b.height &&
+           b.y + kSlack < a.y + a.height;
+}
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+           inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+           inner.y + inner.height <= outer.y + outer.height + 0.5f;
+}
+std::string Show(const Rect& r) {
+    return "(" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
+           std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height)) + ")";
+}
+// What a player presses on the flight display: buttons, the slider, toggles and the held
+// arrow buttons.
+std::vector<SceneObject*> Controls(SceneObject& root) {
+    std::vector<SceneObject*> out;
+    std::vector<SceneObject*> todo{&root};
+    while (!todo.empty()) {
+        SceneObject* o = todo.back();
+        todo.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        if (o->GetComponent<Selectable>() || o->GetComponent<PointerBinding>()) out.push_back(o);
+        for (Transform* c : o->transform().children()) todo.push_back(&c->object());
+    }
+    return out;
+}
+}  // namespace layout
+
+TEST_F(GamePlaySceneTest, TheDialogsAreCentredAndInsideTheScreenAtEveryWindowShape) {
+    OpenShipped(3, 0);
+    Wait(4.5);
+    for (const char* panel : {"Canvas/PausePanel", "Canvas/FailedPanel", "Canvas/CompletePanel"}) {
+        Obj(panel).SetActive(true);
+        for (layout::Shape shape : layout::kShapes) {
+            SCOPED_TRACE(std::string(panel) + " at " + std::to_string(shape.w) + "x" +
+                         std::to_string(shape.h));
+            Rect screen{0, 0, static_cast<float>(shape.w), static_cast<float>(shape.h)};
+            Rect card = UiLayout::Resolve(Obj(std::string(panel) + "/Card"), shape.w, shape.h).screen;
+            EXPECT_NEAR(card.center().x, screen.center().x, 1.0f) << layout::Show(card);
+            EXPECT_NEAR(card.center().y, screen.center().y, 1.0f) << layout::Show(card);
+            EXPECT_TRUE(layout::Inside(card, screen)) << layout::Show(card);
+            for (SceneObject* control : layout::Controls(Obj(panel))) {
+                Rect r = UiLayout::Resolve(*control, shape.w, shape.h).screen;
+                EXPECT_TRUE(layout::Inside(r, card))
+                    << control->name << " " << layout::Show(r) << " outside the card";
+            }
+        }
+        Obj(panel).SetActive(false);
+    }
+}
+
+TEST_F(GamePlaySceneTest, NothingOnTheFlightDisplayOverlapsAtEveryWindowShape) {
+    Prefs::SetInt(Keys::FirstTime, 0);
+    for (int level : {1, 3, 10}) {
+        OpenShipped(level, 0);
+        Wait(4.5);
+        SceneObject& display = Obj("Canvas/PlayPanel");
+        ASSERT_TRUE(display.activeInHierarchy());
+        // Everything that can show at once: the water button and the hints too.
+        for (const char* also : {"AeroPlaneControl/WaterButton", "AeroPlaneControl/SpeedHint",
+                                 "AeroPlaneControl/SpeedDownHint", "AeroPlaneControl/Buttons/Left",
+                                 "AeroPlaneControl/Buttons/Right", "AeroPlaneControl/Buttons/Up",
+                                 "AeroPlaneControl/Buttons/Down", "AeroPlaneControl/Buttons/ChangeControl"})
+            Obj(std::string("Canvas/PlayPanel/") + also).SetActive(true);
+        std::vector<SceneObject*> items = layout::Controls(display);
+        // The arrow pad's backdrop holds the arrows, and nothing else.
+        SceneObject& pad = Obj("Canvas/PlayPanel/AeroPlaneControl/Buttons/Backdrop");
+        items.push_back(&pad);
+        for (const char* readOut :
+             {"AeroPlaneControl/Dial", "AeroPlaneControl/Speed", "AeroPlaneControl/SliderText",
+              "AeroPlaneControl/SpeedSlider/Label", "AeroPlaneControl/SpeedHint",
+              "AeroPlaneControl/SpeedDownHint", "MiniMapMarkers", "LevelCaption", "Description"})
+            items.push_back(&Obj(std::string("Canvas/PlayPanel/") + readOut));
+        for (layout::Shape shape : layout::kShapes) {
+            SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(shape.w) + "x" +
+                         std::to_string(shape.h));
+            Rect screen{0, 0, static_cast<float>(shape.w), static_cast<float>(shape.h)};
+            std::vector<Rect> rects;
+            for (SceneObject* o : items) rects.push_back(UiLayout::Resolve(*o, shape.w, shape.h).screen);
+            for (size_t a = 0; a < items.size(); ++a) {
+                EXPECT_TRUE(layout::Inside(rects[a], screen))
+                    << items[a]->name << " " << layout::Show(rects[a]);
+                for (size_t b = a + 1; b < items.size(); ++b) {
+                    if (items[a]->transform().IsChildOf(items[b]->transform()) ||
+                        items[b]->transform().IsChildOf(items[a]->transform()))
+                        continue;
+                    bool arrowOnPad = (items[a] == &pad || items[b] == &pad) &&
+                                      items[a]->transform().parent() == items[b]->transform().parent() &&
+                                      std::string_view(items[a] == &pad ? items[b]->name : items[a]->name) !=
+                                          "ChangeControl";
+                    if (arrowOnPad) continue;
+                    EXPECT_FALSE(layout::Overlap(rects[a], rects[b]))
+                        << items[a]->name << " " << layout::Show(rects[a]) << " overlaps " << items[b]->name
+                        << " " << layout::Show(rects[b]);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GamePlaySceneTest, TheTutorialPointerNeverSitsOnAControl) {
+    Prefs::SetInt(Keys::FirstTime, 0);
+    OpenShipped(1, 0);
+    Frames(2);
+    const std::string kTutorial = "Canvas/PlayPanel/Tutorial";
+    auto& tutorial = Deref(Obj(kTutorial).GetComponent<TutorialManager>());
+    SceneObject& pointer = Obj(kTutorial + "/Pointer");
+    // The arrow and speed hints and the steering buttons may show beside it.
+    for (const char* also :
+         {"AeroPlaneControl/Buttons/Left", "AeroPlaneControl/Buttons/Right", "AeroPlaneControl/Buttons/Up",
+          "AeroPlaneControl/Buttons/Down", "AeroPlaneControl/WaterButton"})
+        Obj(std::string("Canvas/PlayPanel/") + also).SetActive(true);
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_EQ(tutorial.currentStep(), step);
+        for (layout::Shape shape : layout::kShapes) {
+            SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(shape.w) + "x" +
+                         std::to_string(shape.h));
+            // At its largest: the pulse swells it by 15 %.
+            Rect p = UiLayout::Resolve(pointer, shape.w, shape.h).screen;
+            Vector3 scale = pointer.transform().localScale();
+            float grow = 1.15f / std::max(scale.x, 0.01f);
+            Vector2 c = p.center();
+            p = {c.x - p.width * grow / 2, c.y - p.height * grow / 2, p.width * grow, p.height * grow};
+            for (SceneObject* control : layout::Controls(Obj("Canvas/PlayPanel"))) {
+                Rect r = UiLayout::Resolve(*control, shape.w, shape.h).screen;
+                EXPECT_FALSE(layout::Overlap(p, r)) << "on " << control->name << " " << layout::Show(r);
+            }
+        }
+        tutorial.Next();
+    }
+}
+
 TEST(MiniMapMarkersMath, PinnedMarkersStayInsideAlongTheLineFromTheMiddle) {
     struct Case {
         Vector2 view, pinned;
@@ -321,6 +590,17 @@ TEST_F(GamePlaySceneTest, TheParkingVehicleDrivesToItsGoal) {
     ASSERT_TRUE(Shown("ParkingCar"));
     EXPECT_TRUE(Shown("Canvas/PlayPanel/CarControl"));
     EXPECT_FALSE(Shown("Canvas/PlayPanel/AeroPlaneControl"));
+    // The drive starts seen from behind the vehicle, with it and its bay in view.
+    Frames(1);
+    auto& camera = Deref(Obj("GamePlayCamera").GetComponentInChildren<Camera>());
+    for (const char* shown : {"ParkingCar", "RunwayWorld/Win"}) {
+        Vector2 v = RouteMarker::ViewPoint(camera, Obj(shown).transform().position());
+        EXPECT_TRUE(v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f)
+            << shown << " at " << v.x << "," << v.y;
+    }
+    EXPECT_LT(Vector3::Distance(camera.transform().position(), Obj("ParkingCar").transform().position()),
+              20.0f)
+        << "close behind it, not where the landing left the camera";
     Wait(1.0);  // settled on the ground
     float startZ = Obj("ParkingCar").transform().position().z;
     // Straight on to the bay with the key held.

@@ -30,7 +30,7 @@ TEST_F(GameManagerTest, LevelOneFliesAtOnceWithOnlyTheSliderHints) {
     for (const char* cut : {"CutScene", "CutScene2", "AmbulanceCutScene"}) EXPECT_FALSE(Shown(cut)) << cut;
     EXPECT_FALSE(Shown("Canvas/MiniMap"));
     EXPECT_EQ(Prefs::GetInt(Keys::FirstTime), 1);
-    EXPECT_EQ(TextOf("Canvas/PlayPanel/LevelText"), "Level : 1");
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/LevelText"), "LEVEL 1");
     EXPECT_TRUE(EventSent("level_start0"));
     EXPECT_FLOAT_EQ(SpeedSlider().value(), 0.0f);
 
@@ -351,7 +351,7 @@ TEST_F(GameManagerTest, TheLastLevelShowsTheFinalPanelAndItsMenuButtonKeepsLevel
     EXPECT_FALSE(Shown("Canvas/Complete"));
     EXPECT_TRUE(Shown("Canvas/Final"));
     EXPECT_EQ(TextOf("Canvas/Final/Text"),
-              "YOU HAVE COMPLETED ALL LEVELS OF THIS MODE, Go To Menu and Select Another One");
+              "YOU HAVE COMPLETED ALL LEVELS OF THIS MODE. GO TO THE MENU AND SELECT ANOTHER ONE");
     EXPECT_EQ(Prefs::GetInt(Keys::Level), 30);
     gm.On_FinalMenu();
     EXPECT_EQ(Prefs::GetInt(Keys::Level), 30);
