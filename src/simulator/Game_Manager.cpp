@@ -388,6 +388,7 @@ bool Game_Manager::LevelEnded() const {
 }
 
 void Game_Manager::OnApplicationPause(bool paused) {
+    appPaused_ = paused;
     // Leaving the game mid-flight pauses it, as a phone's home button would. A full-screen ad
     // over an ended level (the complete panel's interstitial, the double-coins video) also
     // counts as leaving, but there is nothing left to pause: pausing then would slow the
@@ -410,6 +411,11 @@ Coroutine Game_Manager::LoadingScene(std::string SceneName) {
 
 void Game_Manager::Update() {
     CoinCounter();
+    // The complete panel's jingle, once the player sees the panel (not under the ad shown with it).
+    if (!jinglePlayed_ && !appPaused_ && completePanel && completePanel->activeInHierarchy()) {
+        jinglePlayed_ = true;
+        if (SoundManager::instance) SoundManager::instance->PlaySound(kCompleteJingle, true);
+    }
 }
 
 // ---- description ----

@@ -35,6 +35,8 @@ struct AeroPlane {
 class Game_Manager : public Behaviour {
   public:
     static constexpr int kLevelCount = 30;
+    // The sound manager's name of the jingle played as the complete panel comes into view.
+    static constexpr const char* kCompleteJingle = "LevelComplete";
     static constexpr int kPlaneCount = 5;
 
     std::vector<Ref<SceneObject>> gamePlayAeroplaneParent;
@@ -191,6 +193,8 @@ class Game_Manager : public Behaviour {
     bool startStepDone_ = false;
     bool rewardPaid_ = false;
     bool waterDropped_ = false;
+    bool jinglePlayed_ = false;
+    bool appPaused_ = false;  // a full-screen ad (or another app) covers the game
     Ref<SceneObject> world_;
 
     static bool isControlEnable;

@@ -75,6 +75,10 @@ void Game_Manager::On_complete() {
     int done = Prefs::GetInt(Keys::LevelComplete);
     int level = Prefs::GetInt(Keys::Level);
     if (done <= level && done < kLevelCount) Prefs::SetInt(Keys::LevelComplete, done + 1);
+    // However the level got here, it is complete: nothing pauses or steers it now.
+    isLevelCompleted = true;
+    playPanel->SetActive(false);
+    miniMap->SetActive(false);
     gamePlay_active_plane->SetActive(false);
     preCompletePanel->SetActive(false);
     adloadingpanel->SetActive(true);

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -563,6 +566,27 @@ TEST_F(GamePlaySceneTest, TheTutorialPointerNeverSitsOnAControl) {
         }
         tutorial.Next();
     }
+}
+
+TEST_F(GamePlaySceneTest, TheCompletePanelPlaysItsJingleOnceItIsInView) {
+    Game_Manager& gm = OpenShipped(3, 0);
+    Wait(4.5);
+    auto& device = dynamic_cast<HeadlessAudioDevice&>(AudioSystem::Get().device());
+    auto jingles = [&] {
+        const std::vector<std::string>& names = device.PlayedNames();
+        return std::count(names.begin(), names.end(), "jingle");
+    };
+    long before = jingles();
+    gm.On_complete();
+    engine_->SetApplicationPaused(true);  // the interstitial shown with the panel
+    Wait(2.0);
+    ASSERT_TRUE(Shown("Canvas/CompletePanel"));
+    EXPECT_EQ(jingles(), before) << "not under the ad";
+    engine_->SetApplicationPaused(false);  // the ad closed: the panel is in view
+    Frames(2);
+    EXPECT_EQ(jingles(), before + 1);
+    Wait(2.0);
+    EXPECT_EQ(jingles(), before + 1) << "once";
 }
 
 TEST(MiniMapMarkersMath, PinnedMarkersStayInsideAlongTheLineFromTheMiddle) {
