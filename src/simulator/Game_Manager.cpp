@@ -172,8 +172,10 @@ void Game_Manager::Start() {
         buttonscontroller& b = *btnController;
         for (auto* o : {&b.bg, &b.rightBtn, &b.leftBtn, &b.upBtn, &b.downBtn, &b.changeControlBtn})
             (*o)->SetActive(false);
-        b.sliderAnim->SetActive(true);
-        b.sliderAnim2->SetActive(true);
+        // The slider's pulses belong to the speed hint: not for a player who has put it away.
+        bool pulses = !HintDismissed(*sliderSpeedTutorial);
+        b.sliderAnim->SetActive(pulses);
+        b.sliderAnim2->SetActive(pulses);
         if (firstFlightTutorial && Prefs::GetInt(Keys::FirstTime) != 1) firstFlightTutorial->SetActive(true);
         Prefs::SetInt(Keys::FirstTime, 1);
         RefreshReadOuts();
@@ -214,7 +216,8 @@ void Game_Manager::show_airPort_hide_menu() {
     startStepDone_ = true;
     if (IsAirborneStart(levelIndex)) {
         speedSlider->setValue(speedSlider->maxValue);
-    } else {
+    } else if (!HintDismissed(*sliderSpeedTutorial)) {
+        // Until the player has once raised the speed for a take-off.
         sliderSpeedTutorial->SetActive(true);
         tutorial = true;
     }

@@ -49,16 +49,34 @@ void Game_Manager::speedControlDrag() {
     } else if (v >= 0.7f && v <= 1.0f) {
         plane.m_DragIncreaseFactor = 0.001f;
         if (tutorial) {
-            sliderSpeedTutorial->SetActive(false);
+            DismissHint(*sliderSpeedTutorial);
             tutorial = false;
         }
     }
+    // Slowed for the landing as the hint asked: it has done its work.
+    if (v < 0.5f && sliderSpeedTutorialDown && sliderSpeedTutorialDown->activeSelf())
+        DismissHint(*sliderSpeedTutorialDown);
     sliderText->text = SliderText(v);
 }
 
 std::string Game_Manager::SliderText(float value) {
     // The slider runs 0..1; a player reads its share of full throttle.
     return fmt::format("{} %", std::lround(value * 100.0f));
+}
+
+namespace {
+std::string DismissedKey(const SceneObject& hint) {
+    return hint.name + "Dismissed";
+}
+}  // namespace
+
+bool Game_Manager::HintDismissed(const SceneObject& hint) {
+    return Prefs::GetInt(DismissedKey(hint)) == 1;
+}
+
+void Game_Manager::DismissHint(SceneObject& hint) {
+    hint.SetActive(false);
+    Prefs::SetInt(DismissedKey(hint), 1);
 }
 
 void Game_Manager::disable_up_down_mobile_control() {

@@ -77,7 +77,10 @@ void PlayerManager::OnTriggerEnter(Collider& other) {
              p.Checkpoint(t);
          }},
         {"SpeedDown",
-         [](PlayerManager&, SceneObject&) { Manager().sliderSpeedTutorialDown->SetActive(true); }},
+         [](PlayerManager&, SceneObject&) {
+             SceneObject& hint = *Manager().sliderSpeedTutorialDown;
+             if (!Game_Manager::HintDismissed(hint)) hint.SetActive(true);
+         }},
         {"Tutorial",
          [](PlayerManager& p, SceneObject&) {
              buttonscontroller& b = *p.btnController;

@@ -162,6 +162,46 @@ TEST_F(GameManagerTest, TheSliderSetsTheDragBandAndItsReadOut) {
     }
 }
 
+TEST_F(GameManagerTest, AHintThePlayerHasFollowedStaysAwayInLaterLevels) {
+    // The speed hint: shown on a take-off until the slider reaches the take-off band once.
+    Game_Manager& gm = Open(3, 0);
+    Wait(0.5);
+    ASSERT_TRUE(On("Canvas/PlayPanel/SpeedHint"));
+    SpeedSlider().setValue(0.8f);
+    gm.speedControlDrag();
+    EXPECT_FALSE(On("Canvas/PlayPanel/SpeedHint"));
+    EXPECT_EQ(Prefs::GetInt("SpeedHintDismissed"), 1) << "stored";
+    for (int level : {6, 1}) {
+        Open(level, 0);
+        Wait(0.5);
+        EXPECT_FALSE(On("Canvas/PlayPanel/SpeedHint")) << "not again, level " << level;
+    }
+    EXPECT_FALSE(On("Canvas/PlayPanel/Buttons/SliderAnim")) << "nor the slider's pulses on level 1";
+
+    // The landing's speed hint: it leaves once the speed is down, and does not come back.
+    Open(4, 0);
+    Wait(0.5);
+    Obj("TinyWorld/Ring1").tag = "SpeedDown";
+    Enter("Ring1");
+    ASSERT_TRUE(On("Canvas/PlayPanel/SpeedDownHint"));
+    SpeedSlider().setValue(0.6f);
+    GM().speedControlDrag();
+    EXPECT_TRUE(On("Canvas/PlayPanel/SpeedDownHint")) << "not slow enough yet";
+    SpeedSlider().setValue(0.4f);
+    GM().speedControlDrag();
+    EXPECT_FALSE(On("Canvas/PlayPanel/SpeedDownHint"));
+    Open(6, 0);
+    Obj("TinyWorld/Ring1").tag = "SpeedDown";
+    Enter("Ring1");
+    EXPECT_FALSE(On("Canvas/PlayPanel/SpeedDownHint")) << "put away for good";
+
+    // A new player (nothing stored) sees both again.
+    Prefs::DeleteAll();
+    Open(3, 0);
+    Wait(0.5);
+    EXPECT_TRUE(On("Canvas/PlayPanel/SpeedHint"));
+}
+
 TEST_F(GameManagerTest, TiltUnlocksOnceAboveFiftyAndStaysUnlocked) {
     Open(2, 0);
     Game_Manager& gm = GM();
