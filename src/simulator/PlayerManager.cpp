@@ -150,7 +150,8 @@ void PlayerManager::CompletedParking(SceneObject& other) {
     gm.CarControl->SetActive(true);
     gm.miniMap->SetActive(false);
     other.SetActive(false);
-    landingCutScene->SetActive(true);
+    // No landing cut-scene here: the player has just landed, and its camera would hide the
+    // vehicle and the bay for the first seconds of the drive.
     aeroplane->SetActive(true);
     cam->SetTarget(&aeroplane->transform());
     // The world's own parking start, else the scene's.

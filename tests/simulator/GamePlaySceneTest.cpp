@@ -614,8 +614,11 @@ TEST_F(GamePlaySceneTest, TheParkingVehicleDrivesToItsGoal) {
     ASSERT_TRUE(Shown("ParkingCar"));
     EXPECT_TRUE(Shown("Canvas/PlayPanel/CarControl"));
     EXPECT_FALSE(Shown("Canvas/PlayPanel/AeroPlaneControl"));
-    // The drive starts seen from behind the vehicle, with it and its bay in view.
+    // The drive starts seen from behind the vehicle, with it and its bay in view (no
+    // cut-scene's camera over it), and says where to go.
     Frames(1);
+    EXPECT_FALSE(Shown("LandingCutScene"));
+    EXPECT_TRUE(Shown("Canvas/PlayPanel/CarControl/ParkHint"));
     auto& camera = Deref(Obj("GamePlayCamera").GetComponentInChildren<Camera>());
     for (const char* shown : {"ParkingCar", "RunwayWorld/Win"}) {
         Vector2 v = RouteMarker::ViewPoint(camera, Obj(shown).transform().position());
