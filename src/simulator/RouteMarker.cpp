@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -12,7 +14,6 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/view/View.h"
 #include "simulator/Game_Manager.h"
-#include "simulator/MiniMapMarkers.h"
 #include "simulator/PlayerManager.h"
 #include "simulator/WorldTags.h"
 
@@ -23,7 +24,8 @@ TV_COMPONENT(RouteMarker);
 void RouteMarker::Describe(Describer& d) {
     d.Field("manager", manager);
     d.Field("camera", camera);
-    d.Field("edgeMargin", edgeMargin);
+    d.Field("marginLeftBottom", marginLeftBottom);
+    d.Field("marginRightTop", marginRightTop);
     d.Field("tipRadius", tipRadius);
     d.Field("ringColor", ringColor);
     d.Field("goalColor", goalColor);
@@ -46,6 +48,31 @@ Vector2 RouteMarker::ViewPoint(const Camera& camera, Vector3 world) {
     if (length < 1e-4f) c = {0, -1}, length = 1;  // straight behind: turn down and round
     float out = 10.0f / length;
     return {0.5f + c.x * out, 0.5f + c.y * out};
+}
+
+Rect RouteMarker::Box(const Rect& display) const {
+    float x0 = display.x + marginLeftBottom.x, y0 = display.y + marginLeftBottom.y;
+    float x1 = display.x + display.width - marginRightTop.x,
+          y1 = display.y + display.height - marginRightTop.y;
+    // A display too small for the margins keeps its middle.
+    if (x1 < x0) x0 = x1 = (x0 + x1) * 0.5f;
+    if (y1 < y0) y0 = y1 = (y0 + y1) * 0.5f;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Vector2 RouteMarker::PinInside(Vector2 point, const Rect& box) {
+    Vector2 c = box.center();
+    float dx = point.x - c.x, dy = point.y - c.y;
+    float hx = box.width * 0.5f, hy = box.height * 0.5f;
+    constexpr float kOff = std::numeric_limits<float>::infinity();
+    float sx = hx > 0 ? std::fabs(dx) / hx : (dx != 0 ? kOff : 0.0f);
+    float sy = hy > 0 ? std::fabs(dy) / hy : (dy != 0 ? kOff : 0.0f);
+    float scale = std::max({sx, sy, 1.0f});
+    // A box with no width or height left: the nearest point of it.
+    if (!std::isfinite(scale))
+        return {std::clamp(point.x, box.x, box.x + box.width),
+                std::clamp(point.y, box.y, box.y + box.height)};
+    return {c.x + dx / scale, c.y + dy / scale};
 }
 
 std::string RouteMarker::DistanceText(float metres) {
@@ -90,15 +117,14 @@ void RouteMarker::LateUpdate() {
     Show(true);
 
     Rect canvas = display.canvasRect();
-    Vector2 margin{canvas.width > 0 ? edgeMargin.x / canvas.width : 0.2f,
-                   canvas.height > 0 ? edgeMargin.y / canvas.height : 0.2f};
-    Vector2 pinned = MiniMapMarkers::PinInside(view, margin);
-    rt->anchorMin = rt->anchorMax = pinned;
-    rt->anchoredPosition = {};
+    Vector2 point{view.x * canvas.width, view.y * canvas.height};
+    Vector2 pinned = PinInside(point, Box({0, 0, canvas.width, canvas.height}));
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->anchoredPosition = pinned;
 
     // The tip on the rim, towards the target (in canvas units, so the screen's shape does
     // not bend the direction).
-    float dx = (view.x - pinned.x) * canvas.width, dy = (view.y - pinned.y) * canvas.height;
+    float dx = point.x - pinned.x, dy = point.y - pinned.y;
     float length = std::sqrt(dx * dx + dy * dy);
     if (tip_ && length > 1e-3f) {
         auto& tip = Deref(tip_->GetComponent<RectTransform>());

@@ -25,9 +25,11 @@ class RouteMarker : public Behaviour {
   public:
     Ref<Game_Manager> manager;
     Ref<Camera> camera;
-    // Canvas units kept between the marker's middle and the display's edge (clear of the
-    // controls along the edges).
-    Vector2 edgeMargin{340, 230};
+    // Canvas units kept between the marker's middle and the display's left, bottom, right
+    // and top edges: it keeps to the box they leave in the middle, clear of the controls
+    // along the edges (the arrow pad, the slider and its hints, the speed read-out).
+    Vector2 marginLeftBottom{640, 660};
+    Vector2 marginRightTop{640, 260};
     float tipRadius = 58.0f;
     Color ringColor{1.0f, 0.82f, 0.23f, 1};
     Color goalColor{0.18f, 0.71f, 0.32f, 1};
@@ -43,6 +45,11 @@ class RouteMarker : public Behaviour {
     // point behind the camera is mirrored to the side it lies on and put beyond the edge, so
     // that pinned to the edge it still points the way to turn.
     static Vector2 ViewPoint(const Camera& camera, Vector3 world);
+    // A point (canvas units) brought inside `box` along the line from the box's middle, so a
+    // marker pinned there still points the right way.
+    static Vector2 PinInside(Vector2 point, const Rect& box);
+    // The box the marker keeps to on a display of `display` (canvas units).
+    Rect Box(const Rect& display) const;
     // The distance as a player reads it: "850 m", "1.2 km".
     static std::string DistanceText(float metres);
 

@@ -388,6 +388,16 @@ TEST_F(GamePlaySceneTest, TheRouteMarkerAimsAtTheNextRingThenTheGoalAndInTheDriv
     }
     for (const char* name : {"Ring1", "Ring2", "Goal", "Win"})
         Obj(std::string("RunwayWorld/") + name).SetActive(true);
+    // Pinned inside its box along the line from the box's middle (100..300 x 100..200 here).
+    const Rect box{100, 100, 200, 100};
+    for (auto [point, pinned] : {std::pair{Vector2{150, 120}, Vector2{150, 120}},
+                                 {Vector2{600, 150}, Vector2{300, 150}},
+                                 {Vector2{200, -350}, Vector2{200, 100}},
+                                 {Vector2{-300, 350}, Vector2{100, 190}}}) {
+        Vector2 p = RouteMarker::PinInside(point, box);
+        EXPECT_NEAR(p.x, pinned.x, 0.01f) << point.x << "," << point.y;
+        EXPECT_NEAR(p.y, pinned.y, 0.01f) << point.x << "," << point.y;
+    }
     for (auto [metres, text] :
          {std::pair{0.0f, "0 m"}, {846.0f, "850 m"}, {994.0f, "990 m"}, {1240.0f, "1.2 km"}})
         EXPECT_EQ(RouteMarker::DistanceText(metres), text) << metres;
@@ -398,7 +408,10 @@ TEST_F(GamePlaySceneTest, TheRouteMarkerShowsOnlyWhileTheWayOnIsOffScreen) {
     Wait(4.5);  // the intro
     const char* kMarker = "Canvas/PlayPanel/RouteMarker";
     auto& marker = Deref(Obj(kMarker).GetComponent<RouteMarker>());
-    auto at = [&] { return Deref(Obj(kMarker).GetComponent<RectTransform>()).anchorMin; };
+    // Where the marker sits, in canvas units of the display, and the box it keeps to.
+    auto at = [&] { return UiLayout::Resolve(Obj(kMarker)).canvasRect().center(); };
+    Rect display = UiLayout::Resolve(Obj("Canvas/PlayPanel")).canvasRect();
+    Rect box = marker.Box({0, 0, display.width, display.height});
     // Flying at the first ring: it is in view, so no marker.
     PlaceAt({0, 120, 600});
     Wait(1.0);
@@ -409,19 +422,14 @@ TEST_F(GamePlaySceneTest, TheRouteMarkerShowsOnlyWhileTheWayOnIsOffScreen) {
     Wait(1.0);
     ASSERT_EQ(marker.targetName(), "Ring1");
     EXPECT_TRUE(Shown(std::string(kMarker) + "/Face"));
-    EXPECT_LT(at().y, 0.5f) << "turn back: the marker sits at the bottom";
+    EXPECT_NEAR(at().y, box.y, 1.0f) << "turn back: the marker sits at the bottom of its box";
     EXPECT_NE(TextOf(std::string(kMarker) + "/Distance").find(" m"), std::string::npos);
     // Off to the side of the next ring: it sits on that side.
     Pass("Ring1");
     PlaceAt({-1500, 120, 2400});
     Wait(1.0);
     ASSERT_EQ(marker.targetName(), "Ring2");
-    EXPECT_GT(at().x, 0.5f) << "the ring lies to the right";
-    // Inside the display's edge, clear of the controls along it.
-    Rect display = UiLayout::Resolve(Obj("Canvas/PlayPanel")).screen;
-    Rect rect = UiLayout::Resolve(Obj(kMarker)).screen;
-    EXPECT_GE(rect.x, display.x);
-    EXPECT_LE(rect.x + rect.width, display.x + display.width);
+    EXPECT_NEAR(at().x, box.x + box.width, 1.0f) << "the ring lies to the right";
     // Once the level has ended there is nothing to point to.
     Player().OnTriggerEnter(ColliderOf("RunwayWorld/Goal"));
     Frames(2);
@@ -515,6 +523,28 @@ TEST_F(GamePlaySceneTest, NothingOnTheFlightDisplayOverlapsAtEveryWindowShape) {
             Rect screen{0, 0, static_cast<float>(shape.w), static_cast<float>(shape.h)};
             std::vector<Rect> rects;
             for (SceneObject* o : items) rects.push_back(UiLayout::Resolve(*o, shape.w, shape.h).screen);
+            // Wherever the route marker goes in its box, it covers none of them.
+            auto& marker = Deref(Obj("Canvas/PlayPanel/RouteMarker").GetComponent<RouteMarker>());
+            float scale = UiLayout::ReferenceScale(shape.w, shape.h);
+            Rect box = marker.Box({0, 0, shape.w / scale, shape.h / scale});
+            const float reach = 90.0f;  // the disc with its tip, canvas units from its middle
+            for (int k = 0; k <= 40; ++k) {
+                float t = static_cast<float>(k) / 40.0f;
+                for (Vector2 c : {Vector2{box.x + box.width * t, box.y},
+                                  Vector2{box.x + box.width * t, box.y + box.height},
+                                  Vector2{box.x, box.y + box.height * t},
+                                  Vector2{box.x + box.width, box.y + box.height * t}}) {
+                    Rect m{(c.x - reach) * scale, (c.y - reach) * scale, 2 * reach * scale,
+                           2 * reach * scale};
+                    for (size_t a = 0; a < items.size(); ++a) {
+                        std::string_view name = items[a]->name;
+                        if (name == "Description" || name == "LevelCaption") continue;  // read around it
+                        EXPECT_FALSE(layout::Overlap(m, rects[a]))
+                            << "the route marker at " << layout::Show(m) << " covers " << name << " "
+                            << layout::Show(rects[a]);
+                    }
+                }
+            }
             for (size_t a = 0; a < items.size(); ++a) {
                 EXPECT_TRUE(layout::Inside(rects[a], screen))
                     << items[a]->name << " " << layout::Show(rects[a]);
