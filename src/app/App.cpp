@@ -14,6 +14,7 @@
 #include "app/TypeLists.h"
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
+#include "monetisation/AdsManager.h"
 #include "platform/DataFolder.h"
 #include "platform/Describe.h"
 #include "platform/Engine.h"
@@ -41,6 +42,7 @@ struct Options {
 
 // The first scene: a level's world alone (--level), else the named scene, else "Start".
 bool LoadFirstScene(Engine& engine, const Options& o) {
+    AdsManager::MakeForRun(engine);
     if (o.level == 0) return engine.LoadScene(o.scene.empty() ? "Start" : o.scene);
     std::string error;
     if (LoadLevelView(engine, o.level, o.view, error)) return true;
@@ -147,6 +149,7 @@ int RunScript(const Options& o, const std::filesystem::path& dataFolder) {
         WriteReport(o.report, runner.Report());
         return 2;
     }
+    AdsManager::MakeForRun(engine);
     bool ok = runner.Run();
     if (!ok) std::cerr << "tolvara: " << runner.error() << "\n";
     if (!WriteReport(o.report, runner.Report())) return 2;
