@@ -163,7 +163,7 @@ class Game_Manager : public Behaviour {
     static constexpr float kKmhPerMetreSecond = 3.6f;
     static std::string SpeedText(float speed);
     // A hint on the flight display that the player has done what it asks is put away for
-    // good: stored under its object's name followed by "Dismissed".
+    // good, stored under its object's name (Keys::HintDismissed).
     static bool HintDismissed(const SceneObject& hint);
     static void DismissHint(SceneObject& hint);
     // The stored "Level" and "Plane" brought into range (one warning for a bad value).

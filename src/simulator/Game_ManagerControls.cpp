@@ -64,19 +64,13 @@ std::string Game_Manager::SliderText(float value) {
     return fmt::format("{} %", std::lround(value * 100.0f));
 }
 
-namespace {
-std::string DismissedKey(const SceneObject& hint) {
-    return hint.name + "Dismissed";
-}
-}  // namespace
-
 bool Game_Manager::HintDismissed(const SceneObject& hint) {
-    return Prefs::GetInt(DismissedKey(hint)) == 1;
+    return Prefs::GetInt(Keys::HintDismissed(hint.name)) == 1;
 }
 
 void Game_Manager::DismissHint(SceneObject& hint) {
     hint.SetActive(false);
-    Prefs::SetInt(DismissedKey(hint), 1);
+    Prefs::SetInt(Keys::HintDismissed(hint.name), 1);
 }
 
 void Game_Manager::disable_up_down_mobile_control() {
