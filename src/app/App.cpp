@@ -9,6 +9,7 @@
 #include "app/GameFiles.h"
 #include "app/LevelCheck.h"
 #include "app/LevelView.h"
+#include "app/RunStop.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
 #include "app/TypeLists.h"
@@ -185,11 +186,21 @@ int RunHeadless(const Options& o) {
     ConnectInterface(engine);
     if (!LoadFirstScene(engine, o)) return 1;
     double seconds = o.seconds > 0 ? o.seconds : 10.0;
-    for (long long i = 0; i < static_cast<long long>(seconds * 60.0); ++i) {
+    for (long long i = 0; i < static_cast<long long>(seconds * 60.0) && !RunStop::Requested(); ++i) {
         engine.Step(1.0 / 60.0);
         engine.input().BeginFrame();
     }
     return 0;
+}
+
+// The end of every run that got as far as its settings: why it ended early, if it did, and
+// the store closed (its journal written back into the file) before the process goes.
+int EndRun(int code) {
+    std::string why = RunStop::Reason();
+    if (!why.empty()) Log::Infof("The run ended early: {}.", why);
+    Prefs::Use(nullptr);
+    Log::Info("Settings closed.");
+    return code;
 }
 
 }  // namespace
@@ -262,12 +273,13 @@ int RunApp(int argc, char** argv) {
     files.Use();
     Log::SetEcho(std::getenv("TOLVARA_QUIET") == nullptr, o.verbose ? LogLevel::Info : LogLevel::Warning);
     if (o.checkLevels) return CheckLevelsCommand();
+    RunStop::InstallSignalHandlers();
     auto dataFolder = OpenStore(o);
     Log::Infof("Assets from {}, fonts from {}", files.assets.string(), files.fonts.string());
     if (o.plane >= 0) Prefs::SetIntForRun("Plane", o.plane);
-    if (!o.script.empty()) return RunScript(o, dataFolder);
-    if (o.headless) return RunHeadless(o);
-    return RunWindowed(o, dataFolder);
+    if (!o.script.empty()) return EndRun(RunScript(o, dataFolder));
+    if (o.headless) return EndRun(RunHeadless(o));
+    return EndRun(RunWindowed(o, dataFolder));
 }
 
 }  // namespace tv

@@ -137,6 +137,8 @@ class Game_Manager : public Behaviour {
     void Sound(int val);
     void ToggleTouchControl(bool b);
     void ToggleTiltControl(bool b);
+    // The pause panel's ARROWS and TILT toggles as the stored mode has them.
+    void ShowSteeringToggles();
 
     // The level has ended (goal reached, water drop taken, crashed, or a result panel is up):
     // nothing pauses it any more, a full-screen ad over it included.
