@@ -152,12 +152,13 @@ void PilotHands::Steer(Game_Manager& gm, const AeroplaneUserControl4Axis* input,
             arrowsOf_.push_back(a);
         };
         if (buttons) {
-            // The flight input's button overrides: a turn arrow banks fully and pitches the
+            // The flight input's button overrides: a turn arrow banks by rollValue and pitches the
             // nose up by pitchValue; up lowers the nose, down raises it; none flies level.
             float nose = input ? input->pitchValue : 0.4f;
+            float bank = input ? input->rollValue : 1.0f;
             add({0, 0}, {});
-            add({1, -nose}, {false, false, false, true});
-            add({-1, -nose}, {false, false, true, false});
+            add({bank, -nose}, {false, false, false, true});
+            add({-bank, -nose}, {false, false, true, false});
             add({0, 1}, {true, false, false, false});
             add({0, -1}, {false, true, false, false});
         } else {

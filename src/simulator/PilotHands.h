@@ -13,8 +13,9 @@
 // An arrow is on or off, so a steady bank or pitch between the two is made as a player
 // makes it, by tapping: each control is held for the share of the time that gives the asked
 // value on average, a press or a release lasting at least `kShortestTap` (the plane's own
-// slowness smooths the taps). In button mode a held turn arrow also pitches the nose up by
-// the plane's `pitchValue` and wins over up and down; the taps share the time out so.
+// slowness smooths the taps). In button mode a held turn arrow banks by the plane's
+// `rollValue`, also pitches the nose up by its `pitchValue` and wins over up and down; the
+// taps share the time out so.
 
 #include <array>
 #include <vector>
