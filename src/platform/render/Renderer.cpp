@@ -150,6 +150,7 @@ struct Renderer::Impl {
     std::map<MeshKeyTuple, MeshId> primitives;
     std::unordered_map<std::string, TextureId> named;
     std::set<std::string> warned;
+    Renderer::TextureSource textureSource;
     std::unique_ptr<Font> fonts[2];
     std::unique_ptr<GlyphCache> glyphs;
 
@@ -399,12 +400,16 @@ TextureId Renderer::NamedTexture(const std::string& name) {
         id = CreateTexture(MakeStripesImage(64, 8, Hex(0xf26b1d), Hex(0xf7f7f7)));
     else if (name == "ground")
         id = CreateTexture(MakeGroundDetailImage(256));
+    else if (Image image; m.textureSource) {
+        TextureOptions options;
+        if (m.textureSource(name, image, options)) id = CreateTexture(image, options);
+    }
     if (id) {
         m.named[name] = id;
     } else if (m.warned.insert(name).second) {
         Log::Warningf(
-            "Unknown texture \"{}\" (known: checker, runway, stripes, ground, dot, white and registered "
-            "ones)",
+            "Unknown texture \"{}\" (known: checker, runway, stripes, ground, dot, white, registered ones "
+            "and the sprites of assets/sprites)",
             name);
     }
     return id;
@@ -412,6 +417,15 @@ TextureId Renderer::NamedTexture(const std::string& name) {
 
 void Renderer::RegisterTexture(const std::string& name, TextureId texture) {
     impl_->named[name] = texture;
+}
+
+TextureId Renderer::FindTexture(const std::string& name) const {
+    auto it = impl_->named.find(name);
+    return it == impl_->named.end() ? 0 : it->second;
+}
+
+void Renderer::SetTextureSource(TextureSource source) {
+    impl_->textureSource = std::move(source);
 }
 
 const Font& Renderer::GetFont(FontFace face) const {

@@ -17,6 +17,7 @@
 // Needs a current OpenGL ES 3.0 context (Window::Open gives one).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -136,6 +137,12 @@ class Renderer {
     // registered. Unknown names log a warning once and give 0 (untextured).
     TextureId NamedTexture(const std::string& name);
     void RegisterTexture(const std::string& name, TextureId texture);
+    // The texture registered or made under `name`, else 0 (no warning, nothing made).
+    TextureId FindTexture(const std::string& name) const;
+    // Where names that are not built in come from (the sprite art of assets/sprites): the
+    // source fills the picture and its options and says whether it knows the name.
+    using TextureSource = std::function<bool(const std::string& name, Image& image, TextureOptions& options)>;
+    void SetTextureSource(TextureSource source);
 
     const Font& GetFont(FontFace face) const;
 
