@@ -7,17 +7,19 @@ TV_COMPONENT(Parallax);
 void Parallax::Describe(Describer& d) {
     d.Field("view", view);
     d.Field("follow", follow);
+    d.Field("followY", followY);
     d.Field("span", span);
 }
 
 void Parallax::Start() {
     start_ = transform().position();
-    viewStart_ = view->position().x;
+    viewStart_ = view->position();
 }
 
 void Parallax::LateUpdate() {
     Vector3 p = start_;
-    p.x += (view->position().x - viewStart_) * follow;
+    p.x += (view->position().x - viewStart_.x) * follow;
+    p.y += (view->position().y - viewStart_.y) * followY;
     transform().setPosition(p);
     if (span <= 0) return;
     float viewX = view->position().x;
