@@ -135,10 +135,11 @@ void DrawSprites(gfx::Renderer& r, const std::vector<SpriteRenderer*>& list) {
         const Transform& t = sr->transform();
         const Vector3 scale = t.lossyScale();
         const Vector2 size = sr->DrawnSize();
-        // The turn as the camera sees it, from where the object's own x axis points.
-        const Vector3 right = t.right();
+        // Where it is drawn between the last two logical frames; the turn as the camera sees
+        // it, from where the object's own x axis points.
+        const Vector3 right = t.drawnRotation() * Vector3::right();
         gfx::Sprite s;
-        const Vector3 p = t.position();
+        const Vector3 p = t.drawnPosition();
         s.position = {p.x, p.y, p.z};
         s.size = {size.x * std::abs(scale.x), size.y * std::abs(scale.y)};
         s.rotation = glm::degrees(std::atan2(right.y, right.x));
