@@ -17,9 +17,10 @@ void LandSprite::OnEnable() {
     Apply();
 }
 
-// Until the controller has started, the land type is not drawn yet.
+// The controller draws the land type while it starts, after showing the level.
 void LandSprite::LateUpdate() {
-    if (applied_ < 0) Apply();
+    GameController* gc = GameController::instance.get();
+    if (gc && gc->LandIndex != applied_) Apply();
 }
 
 void LandSprite::Apply() {

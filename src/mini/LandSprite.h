@@ -1,7 +1,8 @@
 #pragma once
 // A picture that depends on the land type (a land tile's ground): the sprite renderer on
-// this object takes `sprites[LandIndex]` once the controller has drawn the land type, and
-// again whenever the object shows (tiles far ahead wait hidden until they come near).
+// this object takes `sprites[LandIndex]` whenever the object shows (tiles far ahead wait
+// hidden until they come near) and whenever the controller's land type changes (it is
+// drawn while the controller starts, after the level shows).
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "mini/Parallax.h"
 
+#include "platform/view/View.h"
+
 namespace tv {
 
 TV_COMPONENT(Parallax);
@@ -12,11 +14,15 @@ void Parallax::Describe(Describer& d) {
 }
 
 void Parallax::Start() {
+    // A layer of a template cannot name the scene's camera: it follows the main one.
+    if (!view)
+        if (Camera* cam = Camera::main()) view = &cam->transform();
     start_ = transform().position();
-    viewStart_ = view->position();
+    if (view) viewStart_ = view->position();
 }
 
 void Parallax::LateUpdate() {
+    if (!view) return;
     Vector3 p = start_;
     p.x += (view->position().x - viewStart_.x) * follow;
     p.y += (view->position().y - viewStart_.y) * followY;
@@ -25,7 +31,10 @@ void Parallax::LateUpdate() {
     float viewX = view->position().x;
     for (Transform* child : transform().children()) {
         Vector3 c = child->position();
-        if (c.x < viewX - span * 0.5f) child->setPosition({c.x + span, c.y, c.z});
+        if (c.x < viewX - span * 0.5f) {
+            child->setPosition({c.x + span, c.y, c.z});
+            child->DrawnWhereItIs();
+        }
     }
 }
 

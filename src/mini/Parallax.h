@@ -10,7 +10,7 @@ namespace tv {
 
 class Parallax final : public Behaviour {
   public:
-    Ref<Transform> view;  // the camera
+    Ref<Transform> view;  // the camera; the main camera when none is set
     float follow = 0.8f;
     float followY = 0;
     // Children that fall this far behind the camera move ahead by it, so the layer never ends.

@@ -7,6 +7,7 @@
 
 #include "MiniFixture.h"
 #include "mini/LandTheme.h"
+#include "platform/view/Sprites.h"
 #include "platform/view/View.h"
 
 namespace tv {
@@ -91,8 +92,8 @@ TEST_F(GameMiniSceneTest, TheHudCaptionNamesTheLevelInFlight) {
     }
 }
 
-TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnSkyGroundAndHills) {
-    std::map<int, std::pair<Color, Color>> looks;  // land type: sky, ground
+TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnBackdropAndGround) {
+    std::map<int, std::pair<std::string, std::string>> looks;  // land type: backdrop, ground picture
     for (unsigned seed = 1; seed <= 12 && looks.size() < 4; ++seed) {
         TearDown();
         SetUp();
@@ -100,18 +101,30 @@ TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnSkyGroundAndHills) {
         GameController& c = Open(2);
         auto* theme = engine().FindObjectOfType<LandTheme>();
         ASSERT_NE(theme, nullptr);
+        ASSERT_EQ(theme->lands.size(), 4u);
         EXPECT_EQ(theme->applied, c.LandIndex);
+        std::string shown;
+        for (const LandTheme::Land& land : theme->lands) {
+            ASSERT_TRUE(land.backdrop);
+            if (land.backdrop->activeSelf()) {
+                EXPECT_TRUE(shown.empty()) << "one backdrop at a time";
+                shown = land.backdrop->name;
+            }
+        }
+        EXPECT_EQ(Camera::main()->backgroundColor, theme->lands[static_cast<size_t>(c.LandIndex)].sky);
         SceneObject* tile = engine().FindWithTag("BG");
         ASSERT_NE(tile, nullptr);
-        Color ground = tile->transform().Find("Ground")->object().GetComponent<MeshRenderer>()->color;
-        looks[c.LandIndex] = {Camera::main()->backgroundColor, ground};
+        const auto* ground = tile->transform().Find("Look")->object().GetComponent<SpriteRenderer>();
+        ASSERT_NE(ground, nullptr);
+        ASSERT_TRUE(ground->sprite);
+        looks[c.LandIndex] = {shown, ground->sprite->name};
     }
     ASSERT_EQ(looks.size(), 4u) << "twelve loads drew every land type";
     for (auto& [a, lookA] : looks)
         for (auto& [b, lookB] : looks)
             if (a < b) {
-                EXPECT_FALSE(lookA.first == lookB.first && lookA.second == lookB.second) << a << " and " << b;
-                EXPECT_FALSE(lookA.second == lookB.second) << "ground of " << a << " and " << b;
+                EXPECT_NE(lookA.first, lookB.first) << "backdrops of " << a << " and " << b;
+                EXPECT_NE(lookA.second, lookB.second) << "ground of " << a << " and " << b;
             }
 }
 
