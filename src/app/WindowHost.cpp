@@ -108,6 +108,7 @@ WindowHost::~WindowHost() {
     Scripting::SetDrawHook({});
     Scripting::SetPointerHook({});
     Scripting::SetPadHook({});
+    Scripting::SetWindowSizeHook({});
     Handheld::SetVibrateHandler({});
     pad_.reset();
     renderer_.reset();
@@ -158,6 +159,8 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     Scripting::SetPadHook([this](const std::string& control, float value, std::string& err) {
         return SetPad(control, value, err);
     });
+    Scripting::SetWindowSizeHook(
+        [this](int width, int height, std::string& err) { return window_->Resize(width, height, err); });
     return true;
 }
 

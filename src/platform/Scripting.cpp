@@ -16,6 +16,7 @@ struct State {
     DrawHook draw;
     PointerHook pointer;
     PadHook pad;
+    WindowSizeHook windowSize;
 };
 State& S() {
     static State s;
@@ -77,6 +78,12 @@ void SetPadHook(PadHook hook) {
 }
 const PadHook& padHook() {
     return S().pad;
+}
+void SetWindowSizeHook(WindowSizeHook hook) {
+    S().windowSize = std::move(hook);
+}
+const WindowSizeHook& windowSizeHook() {
+    return S().windowSize;
 }
 void SetScreenshotHook(ScreenshotHook hook) {
     S().screenshot = std::move(hook);
