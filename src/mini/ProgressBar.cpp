@@ -21,20 +21,29 @@ float ProgressBar::Share(float start, float finish, float x) {
     return std::clamp((x - start) / (finish - start), 0.0f, 1.0f);
 }
 
-void ProgressBar::Update() {
+// Once, from the aircraft where it is first seen (parked) and the level the controller shows.
+void ProgressBar::Measure() {
     GameController* gc = GameController::instance.get();
-    if (!gc || !gc->started()) return;
+    if (measured_ || !gc || !gc->started()) return;
     SceneObject* plane = gc->CurrentPlane.get();
-    if (!measured_) {
-        // Measured once, from the parked aircraft and the level the controller shows.
-        const size_t level = static_cast<size_t>(std::max(gc->levelno, 1) - 1);
-        SceneObject* shown = level < gc->Levels.size() ? gc->Levels[level].get() : nullptr;
-        Transform* goal = shown ? shown->transform().Find("Finish") : nullptr;
-        if (!plane || !goal) return;
-        start_ = plane->transform().position().x;
-        finish_ = goal->position().x;
-        measured_ = true;
-    }
+    const size_t level = static_cast<size_t>(std::max(gc->levelno, 1) - 1);
+    SceneObject* shown = level < gc->Levels.size() ? gc->Levels[level].get() : nullptr;
+    Transform* goal = shown ? shown->transform().Find("Finish") : nullptr;
+    if (!plane || !goal) return;
+    start_ = plane->transform().position().x;
+    finish_ = goal->position().x;
+    measured_ = true;
+}
+
+void ProgressBar::OnEnable() {
+    Measure();
+}
+
+void ProgressBar::LateUpdate() {
+    Measure();
+    GameController* gc = GameController::instance.get();
+    if (!measured_ || !gc) return;
+    SceneObject* plane = gc->CurrentPlane.get();
     // A lost aircraft (crashed) leaves the bar where it was.
     if (plane) value = Share(start_, finish_, plane->transform().position().x);
     if (Image* bar = fill.get()) bar->setFillAmount(value);

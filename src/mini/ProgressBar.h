@@ -19,10 +19,14 @@ class ProgressBar final : public Behaviour {
 
     // The share of the way from `start` to `finish` that `x` has come, held to 0..1.
     static float Share(float start, float finish, float x);
-    void Update() override;
+    // The HUD shows as Play is pressed, with the aircraft still where it was parked.
+    void OnEnable() override;
+    // After the frame's moves, so the bar shows where the aircraft is now.
+    void LateUpdate() override;
     void Describe(Describer& d) override;
 
   private:
+    void Measure();
     bool measured_ = false;
     float start_ = 0, finish_ = 0;
 };
