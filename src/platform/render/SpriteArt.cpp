@@ -25,11 +25,15 @@ struct ArtError {
     throw ArtError{field, std::move(message)};
 }
 
+// Far beyond any picture, near enough that every sum and product of them stays a number.
+constexpr double kLargestNumber = 1e6;
+
 float Number(const json& v, const std::string& field) {
     if (!v.is_number()) Fail(field, "must be a number, got " + v.dump());
-    float f = v.get<float>();
-    if (!std::isfinite(f)) Fail(field, "must be a finite number");
-    return f;
+    const double d = v.get<double>();
+    if (!(std::abs(d) <= kLargestNumber))
+        Fail(field, fmt::format("must be from -1000000 to 1000000, got {}", v.dump()));
+    return static_cast<float>(d);
 }
 
 float Positive(const json& v, const std::string& field) {
@@ -46,6 +50,8 @@ glm::vec2 Vec2(const json& v, const std::string& field) {
 std::vector<glm::vec2> Points(const json& v, const std::string& field, size_t least) {
     if (!v.is_array() || v.size() < least)
         Fail(field, fmt::format("must be a list of at least {} points [x, y]", least));
+    if (v.size() > kMaxArtPoints)
+        Fail(field, fmt::format("has {} points; at most {}", v.size(), kMaxArtPoints));
     std::vector<glm::vec2> out;
     for (size_t i = 0; i < v.size(); ++i) out.push_back(Vec2(v[i], fmt::format("{}[{}]", field, i)));
     return out;
@@ -187,6 +193,9 @@ ArtShape ParseShape(const json& j, const std::string& at) {
             s.count = {whole(*count, r + ".count"), 1};
         }
         s.step = Vec2(*step, r + ".step");
+        if (s.count.x * s.count.y > kMaxArtCopies)
+            Fail(r + ".count",
+                 fmt::format("makes {} copies; at most {}", s.count.x * s.count.y, kMaxArtCopies));
     }
     return s;
 }
@@ -200,14 +209,23 @@ SpriteArt ParseArt(const json& root) {
     art.size = Vec2(*size, "size");
     if (art.size.x <= 0 || art.size.y <= 0) Fail("size", "must have both values above 0");
     if (const json* p = Get(root, "pixelsPerUnit")) art.pixelsPerUnit = Positive(*p, "pixelsPerUnit");
-    if (art.PixelWidth() > kMaxArtPixels || art.PixelHeight() > kMaxArtPixels)
+    const double across = std::round(double(art.size.x) * art.pixelsPerUnit);
+    const double up = std::round(double(art.size.y) * art.pixelsPerUnit);
+    if (across > kMaxArtPixels || up > kMaxArtPixels)
         Fail("pixelsPerUnit", fmt::format("size × pixelsPerUnit gives {} × {} pixels; at most {} a side",
-                                          art.PixelWidth(), art.PixelHeight(), kMaxArtPixels));
+                                          across, up, kMaxArtPixels));
     const json* shapes = Get(root, "shapes");
     if (!shapes || !shapes->is_array() || shapes->empty())
         Fail("shapes", "must be a list of at least one shape");
-    for (size_t i = 0; i < shapes->size(); ++i)
-        art.shapes.push_back(ParseShape((*shapes)[i], fmt::format("shapes[{}]", i)));
+    int drawn = 0;
+    for (size_t i = 0; i < shapes->size(); ++i) {
+        const std::string at = fmt::format("shapes[{}]", i);
+        art.shapes.push_back(ParseShape((*shapes)[i], at));
+        drawn += art.shapes.back().count.x * art.shapes.back().count.y;
+        if (drawn > kMaxArtDrawn)
+            Fail(at, fmt::format("brings the picture to more than {} shapes drawn (copies counted)",
+                                 kMaxArtDrawn));
+    }
     return art;
 }
 
@@ -226,7 +244,7 @@ float SignedArea(const Contour& c) {
 
 // Enough corners that no facet shows: about one every 2 pixels of rim.
 int Segments(float radiusPixels) {
-    return std::clamp(int(std::ceil(glm::two_pi<float>() * radiusPixels / 2.0f)), 12, 256);
+    return int(std::clamp(std::ceil(glm::two_pi<float>() * radiusPixels / 2.0f), 12.0f, 256.0f));
 }
 
 Contour Ellipse(glm::vec2 c, glm::vec2 r, float rotation, float ppu) {
@@ -329,8 +347,10 @@ struct Canvas {
                 lo = glm::min(lo, p);
                 hi = glm::max(hi, p);
             }
-        const int x0 = std::max(0, int(std::floor(lo.x))), y0 = std::max(0, int(std::floor(lo.y)));
-        const int x1 = std::min(w, int(std::ceil(hi.x)) + 1), y1 = std::min(h, int(std::ceil(hi.y)) + 1);
+        // Held to the canvas before they become whole numbers.
+        const auto within = [](float v, int most) { return int(std::clamp(v, 0.0f, float(most))); };
+        const int x0 = within(std::floor(lo.x), w), y0 = within(std::floor(lo.y), h);
+        const int x1 = within(std::ceil(hi.x) + 1, w), y1 = within(std::ceil(hi.y) + 1, h);
         if (x1 <= x0 || y1 <= y0) return;
         const std::vector<float> cov = Coverage(contours, x0, y0, x1, y1);
         const float span = std::max(hi.y - lo.y, 1e-3f);
@@ -427,10 +447,10 @@ void Bleed(Image& img) {
 }  // namespace
 
 int SpriteArt::PixelWidth() const {
-    return std::max(1, int(std::lround(size.x * pixelsPerUnit)));
+    return int(std::clamp(std::round(double(size.x) * pixelsPerUnit), 1.0, double(kMaxArtPixels)));
 }
 int SpriteArt::PixelHeight() const {
-    return std::max(1, int(std::lround(size.y * pixelsPerUnit)));
+    return int(std::clamp(std::round(double(size.y) * pixelsPerUnit), 1.0, double(kMaxArtPixels)));
 }
 
 SpriteArtResult ParseSpriteArtJson(const json& root, const std::string& source, const std::string& name) {

@@ -52,8 +52,13 @@ struct SpriteArtResult {
     std::string error;  // "file: shapes[2].radius: must be above 0 (got -3)"
 };
 
-// The largest texture side a picture may take (what every GL ES 3 device holds).
+// The largest texture side a picture may take (what every GL ES 3 device holds), and bounds
+// that keep drawing a picture quick whatever a file says: corners of one shape, copies of
+// one shape, and shapes drawn in all (copies counted).
 constexpr int kMaxArtPixels = 2048;
+constexpr size_t kMaxArtPoints = 1024;
+constexpr int kMaxArtCopies = 1024;
+constexpr int kMaxArtDrawn = 4096;
 
 // Reads and checks a sprite file: unknown keys, values of the wrong kind, sizes of 0 or less,
 // a shape with no geometry or two, and a picture too large are refused, naming the file, the

@@ -58,6 +58,8 @@ TEST(SpriteArtReader, BadFilesNameTheFileTheShapeAndTheField) {
          "colour: is not a known key (known: comment, description, pixelsPerUnit, shapes, size)"},
         {R"({"size": [1500, 10], "shapes": [{"circle": [0, 0], "radius": 1, "color": "#ffffff"}]})",
          "pixelsPerUnit: size × pixelsPerUnit gives 3000 × 20 pixels; at most 2048 a side"},
+        {R"({"size": [10, 10], "shapes": [{"circle": [1e30, 0], "radius": 1, "color": "#ffffff"}]})",
+         "shapes[0].circle[0]: must be from -1000000 to 1000000, got 1e+30"},
         {R"({"size": [10, 10], "shapes": [{"circle": [0, 0], "radius": -3, "color": "#ffffff"}]})",
          "shapes[0].radius: must be above 0 (got -3)"},
         {R"({"size": [10, 10], "shapes": [{"circle": [0, 0], "radius": 1, "color": "#fff"}]})",
@@ -88,6 +90,16 @@ TEST(SpriteArtReader, BadFilesNameTheFileTheShapeAndTheField) {
          "shapes[0].repeat.count: must be a whole number from 1 to 256, got 0"},
         {R"({"size": [10, 10], "shapes": [{"circle": [0, 0], "radius": 1, "color": "#ffffff", "repeat": {"count": 2}}]})",
          "shapes[0].repeat: needs a \"count\" and a \"step\""},
+        {R"({"size": [10, 10], "shapes": [{"circle": [0, 0], "radius": 1, "color": "#ffffff",
+                                          "repeat": {"count": [64, 32], "step": [1, 1]}}]})",
+         "shapes[0].repeat.count: makes 2048 copies; at most 1024"},
+        {R"({"size": [10, 10], "shapes": [
+            {"circle": [0, 0], "radius": 1, "color": "#ffffff", "repeat": {"count": [32, 32], "step": [1, 1]}},
+            {"circle": [0, 0], "radius": 1, "color": "#ffffff", "repeat": {"count": [32, 32], "step": [1, 1]}},
+            {"circle": [0, 0], "radius": 1, "color": "#ffffff", "repeat": {"count": [32, 32], "step": [1, 1]}},
+            {"circle": [0, 0], "radius": 1, "color": "#ffffff", "repeat": {"count": [32, 32], "step": [1, 1]}},
+            {"circle": [0, 0], "radius": 1, "color": "#ffffff"}]})",
+         "shapes[4]: brings the picture to more than 4096 shapes drawn (copies counted)"},
     };
     for (const Case& c : cases) {
         SpriteArtResult r = Parse(c.text);
