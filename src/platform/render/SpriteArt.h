@@ -4,6 +4,7 @@
 // outlines), drawn by our own rasteriser into a texture when it is first needed. A designer
 // edits the shapes; no picture file is downloaded or kept. See assets/sprites/README.md.
 
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ struct SpriteArt {
     glm::vec2 size{0};  // art units (the sprite's size in the world when drawn unscaled)
     float pixelsPerUnit = 2;
     std::vector<ArtShape> shapes;  // drawn in order, later ones on top
+    // The picture drawn ahead, as the file was read, until it is made a texture.
+    mutable std::shared_ptr<const Image> ready;
 
     int PixelWidth() const;
     int PixelHeight() const;

@@ -1,6 +1,7 @@
 #include "platform/view/Sprites.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -52,7 +53,11 @@ bool ValidName(const std::string& name) {
     return name.find("//") == std::string::npos;
 }
 
-// Scenes load on a worker thread; each picture is read once while something holds it.
+// Scenes load on a worker thread; each picture is read once while something holds it. Once
+// a window draws, a picture read is drawn there and then too, so its texture is ready when
+// it first shows (a tank spawned mid-flight costs that frame nothing) and the work is done
+// while the loading screen shows. The largest (ground tiles, middle layers) are left to the
+// first frame, when the start panel shows: most of a level's land types never show.
 struct Cache {
     std::mutex mutex;
     std::map<std::string, std::weak_ptr<gfx::SpriteArt>> art;  // by file path
@@ -61,6 +66,8 @@ Cache& TheCache() {
     static Cache c;
     return c;
 }
+std::atomic<bool> g_drawing{false};
+constexpr int kDrawnAhead = 1024 * 1024;  // pixels
 
 std::shared_ptr<gfx::SpriteArt> Load(const std::string& name, std::string& error) {
     if (!ValidName(name)) {
@@ -69,8 +76,10 @@ std::shared_ptr<gfx::SpriteArt> Load(const std::string& name, std::string& error
     }
     const std::string path = Assets::Folder() + "/sprites/" + name + ".json";
     Cache& cache = TheCache();
-    std::lock_guard lock(cache.mutex);
-    if (auto held = cache.art[path].lock()) return held;
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto held = cache.art[path].lock()) return held;
+    }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         error = "no sprite named \"" + name + "\" (" + path + ")";
@@ -82,8 +91,19 @@ std::shared_ptr<gfx::SpriteArt> Load(const std::string& name, std::string& error
         return nullptr;
     }
     auto art = std::make_shared<gfx::SpriteArt>(std::move(r.art));
+    if (g_drawing && art->PixelWidth() * art->PixelHeight() <= kDrawnAhead)
+        art->ready = std::make_shared<const gfx::Image>(gfx::RasterizeSpriteArt(*art));
+    std::lock_guard lock(cache.mutex);
+    if (auto held = cache.art[path].lock()) return held;  // read meanwhile by another load
     cache.art[path] = art;
     return art;
+}
+
+// The picture drawn ahead (then let go), else drawn now.
+gfx::Image Picture(const gfx::SpriteArt& art) {
+    std::shared_ptr<const gfx::Image> ready = std::move(art.ready);
+    art.ready.reset();
+    return ready ? *ready : gfx::RasterizeSpriteArt(art);
 }
 
 // Sprites are seen at many sizes (a phone, a wide screen): smooth, mipmapped, never wrapped
@@ -107,6 +127,7 @@ void RegisterSpriteLoader() {
 }
 
 void UseSpriteTextures(gfx::Renderer& r) {
+    g_drawing = true;
     r.SetTextureSource([](const std::string& name, gfx::Image& image, gfx::TextureOptions& options) {
         std::string error;
         auto art = Assets::Load<gfx::SpriteArt>(name, error);
@@ -116,15 +137,18 @@ void UseSpriteTextures(gfx::Renderer& r) {
             if (error.rfind("no sprite named", 0) != 0 && ValidName(name)) Log::Error(error);
             return false;
         }
-        image = gfx::RasterizeSpriteArt(*art);
+        image = Picture(*art);
         options = Options();
         return true;
     });
 }
 
 unsigned TextureOf(gfx::Renderer& r, const gfx::SpriteArt& art) {
-    if (gfx::TextureId id = r.FindTexture(art.name)) return id;
-    gfx::TextureId id = r.CreateTexture(gfx::RasterizeSpriteArt(art), Options());
+    if (gfx::TextureId id = r.FindTexture(art.name)) {
+        art.ready.reset();  // read again after its texture was made
+        return id;
+    }
+    gfx::TextureId id = r.CreateTexture(Picture(art), Options());
     r.RegisterTexture(art.name, id);
     return id;
 }

@@ -44,7 +44,8 @@ namespace sprites {
 // Sprite files named in scene files ("mini/Scout" is assets/sprites/mini/Scout.json): read
 // once while anything holds them, checked, with errors naming the file, shape and field.
 void RegisterSpriteLoader();
-// Lets the renderer make textures of sprite art by name (interface images, particles).
+// Lets the renderer make textures of sprite art by name (interface images, particles); from
+// then on pictures are drawn as they are read (on the loading thread), ready for it.
 void UseSpriteTextures(gfx::Renderer& r);
 // The texture of a picture, made the first time it is asked for.
 unsigned TextureOf(gfx::Renderer& r, const gfx::SpriteArt& art);
