@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Scripting.h"
+#include "platform/device/ProcessMemory.h"
 
 namespace tv {
 
@@ -79,6 +80,7 @@ const std::map<std::string, ScriptRunner::Handler>& ScriptRunner::Handlers() {
         {"window", &ScriptRunner::WindowStep},
         {"wait_for", &ScriptRunner::WaitFor},
         {"monkey", &ScriptRunner::MonkeyStep},
+        {"memory", &ScriptRunner::MemoryStep},
     };
     return handlers;
 }
@@ -443,6 +445,19 @@ bool ScriptRunner::DrawStep(const std::string&, const Json&, const Json& v, std:
     return true;
 }
 
+// The memory held now and the most held since the last memory step (or the start); the next
+// peak starts here.
+bool ScriptRunner::MemoryStep(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_string()) return Refuse(why, "expected a label such as \"after level 3\"");
+    auto figures = ProcessMemory::Read();
+    if (!figures) return Refuse(why, "this system does not say how much memory the game holds");
+    memory_.push_back({{"label", v.get<std::string>()},
+                       {"resident_mb", figures->residentMb},
+                       {"peak_mb", figures->peakMb}});
+    ProcessMemory::ResetPeak();
+    return true;
+}
+
 bool ScriptRunner::MonkeyStep(const std::string&, const Json&, const Json& v, std::string& why) {
     MonkeyConfig config;
     if (!ParseMonkey(v, config, why)) return false;
@@ -646,6 +661,7 @@ Json ScriptRunner::Report() const {
     }
     r["frames"] = frames;
     if (!monkey_.empty()) r["monkey"] = monkey_;
+    if (!memory_.empty()) r["memory"] = memory_;
     if (!error_.empty()) r["error"] = errorInfo_.is_null() ? Json{{"message", error_}} : errorInfo_;
     return r;
 }

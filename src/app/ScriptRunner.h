@@ -63,6 +63,7 @@ class ScriptRunner {
     bool DrawStep(const std::string&, const Json&, const Json& v, std::string& why);
     bool WaitFor(const std::string&, const Json&, const Json& v, std::string& why);
     bool MonkeyStep(const std::string&, const Json&, const Json& v, std::string& why);
+    bool MemoryStep(const std::string&, const Json&, const Json& v, std::string& why);
 
     bool Perform(size_t index, const Json& step);
     bool Fail(size_t index, const Json& step, const std::string& why);
@@ -84,6 +85,7 @@ class ScriptRunner {
     std::mt19937_64 frameRng_;
     Json snapshots_ = Json::array();
     Json monkey_ = Json::array();
+    Json memory_ = Json::array();
     std::string error_;
     Json errorInfo_;
     bool validated_ = false;

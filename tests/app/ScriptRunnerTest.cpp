@@ -180,6 +180,7 @@ TEST_F(ScriptRunnerTest, BadStepsStopTheRunNamingIndexAndText) {
         {{{"draw", 1}}, "expected true or false"},
         {{{"wait_for", 3}}, "expected a type name"},
         {{{"wait_for", "NoSuchType"}}, "unknown type \"NoSuchType\""},
+        {{{"memory", 3}}, "expected a label"},
     };
     for (auto& c : cases) {
         Json r = Run({{"steps", {{{"frames", 1}}, c.step}}}, false);
@@ -298,6 +299,18 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefused) {
         EXPECT_FALSE(runner.Validate()) << bad.dump();
         EXPECT_NE(runner.error().find("bad.json"), std::string::npos);
     }
+}
+
+TEST_F(ScriptRunnerTest, MemoryStepsNoteWhatTheGameHoldsInOrder) {
+    Json r = Run({{"steps", {{{"memory", "start"}}, {{"frames", 2}}, {{"memory", "later"}}}}});
+    ASSERT_EQ(r["memory"].size(), 2u);
+    EXPECT_EQ(r["memory"][0]["label"], "start");
+    EXPECT_EQ(r["memory"][1]["label"], "later");
+    for (const Json& m : r["memory"]) {
+        EXPECT_GT(m["resident_mb"].get<double>(), 1.0);
+        EXPECT_GE(m["peak_mb"].get<double>(), m["resident_mb"].get<double>()) << m.dump();
+    }
+    EXPECT_FALSE(Run({{"steps", {{{"frames", 1}}}}}).contains("memory")) << "only runs that ask";
 }
 
 TEST_F(ScriptRunnerTest, SameScriptSameSeedSameReport) {

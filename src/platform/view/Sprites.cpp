@@ -143,12 +143,15 @@ void UseSpriteTextures(gfx::Renderer& r) {
     });
 }
 
+// A picture is drawn by name, as a registered texture is: the scene drawing it holds it, so
+// it goes once a scene that does not draw it has come.
 unsigned TextureOf(gfx::Renderer& r, const gfx::SpriteArt& art) {
     if (gfx::TextureId id = r.FindTexture(art.name)) {
+        r.HoldTexture(r.DrawOwner(), id);
         art.ready.reset();  // read again after its texture was made
         return id;
     }
-    gfx::TextureId id = r.CreateTexture(Picture(art), Options());
+    gfx::TextureId id = r.CreateTexture(Picture(art), Options(), r.DrawOwner());
     r.RegisterTexture(art.name, id);
     return id;
 }

@@ -144,6 +144,49 @@ TEST_F(RendererWindow, ASpriteDrawsItsPictureAtItsObjectOnItsLayer) {
     EXPECT_TRUE(is(at(-4, -4), 0, 1, 0));
 }
 
+// A scene's pictures are drawn by name: they stay while scenes draw them and go once one
+// that does not has drawn its first frame, and come again when a scene needs them again.
+TEST_F(RendererWindow, ASceneSpritePicturesGoWithTheScenesThatDrawThem) {
+    constexpr int W = 64, H = 64;
+    auto target = gfx::RenderTarget::Create(W, H);
+    ASSERT_TRUE(target);
+    Engine engine;
+    engine.System<RenderSystem>().SetRenderer(
+        renderer.get(),
+        [](int& w, int& h) {
+            w = W;
+            h = H;
+        },
+        target.get());
+    auto frame = [&] {
+        engine.input().BeginFrame();
+        engine.Step(1.0 / 60.0);
+    };
+    const Json camera = Json::parse(R"({"name": "Eye", "position": [0, 0, -10],
+        "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 50}]})");
+    auto scene = [&](const char* name, const char* sprite) {
+        Json objects = Json::array({camera});
+        if (sprite)
+            objects.push_back(
+                Json{{"name", "Thing"},
+                     {"components", Json::array({Json{{"type", "SpriteRenderer"}, {"sprite", sprite}}})}});
+        EXPECT_TRUE(engine.LoadSceneFromJson(name, Json{{"objects", objects}}));
+        frame();
+    };
+    scene("Level", "mini/Coin");
+    const gfx::TextureId coin = renderer->FindTexture("mini/Coin");
+    ASSERT_NE(coin, 0u);
+    scene("Level2", "mini/Coin");
+    EXPECT_EQ(renderer->FindTexture("mini/Coin"), coin) << "the next scene draws it too: it stays";
+    scene("Empty", nullptr);
+    frame();
+    EXPECT_EQ(renderer->FindTexture("mini/Coin"), 0u) << "no scene draws it any more";
+    EXPECT_FALSE(renderer->HasTexture(coin));
+    scene("Level3", "mini/Coin");
+    EXPECT_NE(renderer->FindTexture("mini/Coin"), 0u) << "made again when it is needed";
+    engine.System<RenderSystem>().SetRenderer(nullptr, {});
+}
+
 TEST_F(RendererWindow, InterfaceAndParticlesTakeSpriteArtByName) {
     tv::Engine engine;
     engine.System<RenderSystem>().SetRenderer(renderer.get(), [](int& w, int& h) { w = h = 64; });
