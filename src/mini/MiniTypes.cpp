@@ -4,6 +4,7 @@
 #include "mini/AutoDespawn.h"
 #include "mini/BombController.h"
 #include "mini/CameraFollow2D.h"
+#include "mini/CaveGap.h"
 #include "mini/Collector.h"
 #include "mini/DamageSmoke.h"
 #include "mini/DuckController.h"
@@ -20,6 +21,8 @@
 #include "mini/PlayerController.h"
 #include "mini/ProgressBar.h"
 #include "mini/ProjectileController.h"
+#include "mini/Row.h"
+#include "mini/StandOnGround.h"
 #include "platform/Describe.h"
 
 namespace tv {
@@ -30,6 +33,7 @@ void RegisterMiniTypes() {
     TV_REGISTER_TYPE(AutoDespawn);
     TV_REGISTER_TYPE(BombController);
     TV_REGISTER_TYPE(CameraFollow2D);
+    TV_REGISTER_TYPE(CaveGap);
     TV_REGISTER_TYPE(DamageSmoke);
     TV_REGISTER_TYPE(Collector);
     TV_REGISTER_TYPE(DuckController);
@@ -45,6 +49,8 @@ void RegisterMiniTypes() {
     TV_REGISTER_TYPE(PlayerController);
     TV_REGISTER_TYPE(ProgressBar);
     TV_REGISTER_TYPE(ProjectileController);
+    TV_REGISTER_TYPE(Row);
+    TV_REGISTER_TYPE(StandOnGround);
     MiniAutopilot::RegisterVerb();
 }
 
