@@ -92,8 +92,7 @@ TEST_F(WindowHostShots, F12SavesIntoTheShotFolder) {
 // screenshots are that size, wider than the screen it stands on if need be (a phone's
 // 2400 x 1080 on a small test display).
 TEST_F(WindowHostShots, AScriptedWindowSizeIsTheScreenTheGameDrawsFor) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
+    TV_NEED_DISPLAY();
     Engine engine;
     WindowHost host;
     std::string error;
