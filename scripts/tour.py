@@ -324,20 +324,17 @@ def land_seeds(args, level, scripts):
 
 def look_steps(level, plane, size, shots, prefix):
     w, h = size
-    s = [{"frames": 5}, {"set_int": {"LevelMiniMode": level, "UnlockLevelsMiniMode": 20}},
-         {"ads": {"format": "interstitial", "fill": False}}, {"ads": {"format": "rect", "fill": False}},
-         {"ads": {"format": "banner", "fill": False}}, {"window": [w, h]},
-         {"load": "Game_Mini"}, {"frames": 10},
-         {"click": f"Canvas/GameTab/{PLANES[plane].capitalize()}"}, {"wait": 0.4},
-         {"screenshot": f"{shots}/{prefix}-00-start-panel.png"},
-         {"autopilot": True}, {"click": "Canvas/GameTab/PlayBtn"}, {"draw": False}]
-    for k in range(10):
-        s += [{"wait": 2.0}, {"screenshot": f"{shots}/{prefix}-{k + 1:02d}-flying.png"}]
-    s += [{"key_down": "Escape"}, {"frames": 1}, {"key_up": "Escape"}, {"wait": 0.5},
-          {"screenshot": f"{shots}/{prefix}-11-ad-break.png"}, {"wait": 1.5},
-          {"screenshot": f"{shots}/{prefix}-12-pause.png"},
-          {"click": "Canvas/GamePause/Resume"}, {"wait": 40},
-          {"screenshot": f"{shots}/{prefix}-13-end.png"},
+    s = [{"consent": "obtained"}] + returning_player({"LevelMiniMode": level, "UnlockLevelsMiniMode": 20})
+    s += [{"window": [w, h]}, {"load": "Game_Mini"}, {"frames": 10},
+          {"click": f"Canvas/GameTab/{PLANES[plane].capitalize()}"}, {"wait": 0.4},
+          {"screenshot": f"{shots}/{prefix}-00-start-panel.png"},
+          {"autopilot": True}, {"click": "Canvas/GameTab/PlayBtn"}, {"draw": False},
+          {"wait": 4.0}, {"key_down": "Escape"}, {"frames": 1}, {"key_up": "Escape"}, {"wait": 0.5},
+          {"screenshot": f"{shots}/{prefix}-01-ad-break.png"}, {"wait": 1.5},
+          {"screenshot": f"{shots}/{prefix}-02-pause.png"}, {"click": "Canvas/GamePause/Resume"}]
+    for k in range(12):
+        s += [{"wait": 1.5}, {"screenshot": f"{shots}/{prefix}-{k + 3:02d}-flying.png"}]
+    s += [{"wait": 40}, {"screenshot": f"{shots}/{prefix}-15-end.png"},
           {"report": "end", "get": ["GameController.gameState", "GameController.Score", "GameController.LandIndex"]}]
     return {"scene": "Menu", "frame": FRAME, "steps": s}
 
