@@ -37,14 +37,15 @@ WATCH = ["AutoPilot.ringsPassed", "AutoPilot.ringCount", "AutoPilot.targetName",
          "Game_Manager.preCompletePanel", "Game_Manager.completePanel", "Game_Manager.failedPanel",
          "Game_Manager.CarControl"]
 
-# A returning player: every plane owned, the day's reward already taken, no ad
-# filling (a player would close each one; the tour has no use for them).
+# A returning player: the consent form answered, every plane owned, the day's reward already
+# taken, no ad filling (a player would close each one; the tour has no use for them).
 def returning_player(extra):
     ints = {"levelComplete": 30, "FirstTime": 1, "FTime": 1, "Plane": 0, "Cash": 500,
             "Aeroplane 2Unlocked": 1, "Aeroplane 3Unlocked": 1, "Aeroplane 4Unlocked": 1, "Aeroplane 5Unlocked": 1,
             "UnlockLevelsMiniMode": 1}
     ints.update(extra)
-    return [{"clock": "2026-12-24 12:00:00"},
+    return [{"consent": "obtained"},
+            {"clock": "2026-12-24 12:00:00"},
             {"set_string": {"PlayDate": "2026-12-24 11:00:00"}},
             {"set_int": ints},
             {"ads": {"format": "interstitial", "fill": False}},
@@ -324,7 +325,7 @@ def land_seeds(args, level, scripts):
 
 def look_steps(level, plane, size, shots, prefix):
     w, h = size
-    s = [{"consent": "obtained"}] + returning_player({"LevelMiniMode": level, "UnlockLevelsMiniMode": 20})
+    s = returning_player({"LevelMiniMode": level, "UnlockLevelsMiniMode": 20})
     s += [{"window": [w, h]}, {"load": "Game_Mini"}, {"frames": 10},
           {"click": f"Canvas/GameTab/{PLANES[plane].capitalize()}"}, {"wait": 0.4},
           {"screenshot": f"{shots}/{prefix}-00-start-panel.png"},
