@@ -10,6 +10,7 @@
 #include "simulator/MiniMapMarkers.h"
 #include "simulator/PlayGame.h"
 #include "simulator/PlayerManager.h"
+#include "simulator/RouteMarker.h"
 #include "simulator/TutorialManager.h"
 #include "simulator/buttonscontroller.h"
 #include "simulator/flight/AeroplaneAudio.h"
@@ -40,6 +41,7 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(MiniMapMarkers);
     TV_REGISTER_TYPE(PlayGame);
     TV_REGISTER_TYPE(PlayerManager);
+    TV_REGISTER_TYPE(RouteMarker);
     TV_REGISTER_TYPE(TutorialManager);
     TV_REGISTER_TYPE(buttonscontroller);
     TV_REGISTER_TYPE(helping_function_myScript);
@@ -59,13 +61,20 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(TiltInput);
 }
 
-// {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or stops.
+// {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or
+// stops. {"autopilot": "keys"}: it flies with key presses alone, sent as a keyboard sends them.
 void RegisterSimulatorScripting() {
     Scripting::AddVerb("autopilot", [](const Json& v, std::string& error) {
+        if (v.is_string() && v.get<std::string>() == "keys") {
+            AutoPilot::SetByKeys(true);
+            AutoPilot::SetEnabled(true);
+            return true;
+        }
         if (!v.is_boolean()) {
-            error = "autopilot: expected true or false";
+            error = "autopilot: expected true, false or \"keys\"";
             return false;
         }
+        AutoPilot::SetByKeys(false);
         AutoPilot::SetEnabled(v.get<bool>());
         return true;
     });

@@ -283,6 +283,7 @@ void ParticleSystem::Describe(Describer& d) {
     d.Field("looping", looping);
     d.Field("duration", duration);
     d.Field("emissionRate", emissionRate);
+    d.Field("rateMultiplier", rateMultiplier);
     d.Field("startLifetime", startLifetime);
     d.Field("startLifetimeMax", startLifetimeMax);
     d.Field("startSpeed", startSpeed);
@@ -382,7 +383,8 @@ void ParticleSystem::LateUpdate() {
     ApplyLiveSettings();
     float detail = 1.0f;
     if (auto* sys = engine().FindSystem<RenderSystem>()) detail = sys->particleDetail;
-    emitter_->SetRateMultiplier(detail);
+    // The quality setting thins every effect on top of what the game asks of this one.
+    emitter_->SetRateMultiplier(std::max(rateMultiplier, 0.0f) * detail);
     emitter_->Step(Time::deltaTime(), G(transform().localToWorldMatrix()));
 }
 

@@ -156,6 +156,7 @@ class ParticleSystem : public Behaviour {
     bool looping = true;
     float duration = 5.0f;
     float emissionRate = 10.0f;
+    float rateMultiplier = 1.0f;  // the game's scale of the emission rate (a booster following the speed)
     float startLifetime = 1.0f, startLifetimeMax = -1;
     float startSpeed = 2.0f, startSpeedMax = -1;
     float startSize = 0.5f, startSizeMax = -1;
