@@ -62,20 +62,22 @@ void RegisterSimulatorTypes() {
 }
 
 // {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or
-// stops. {"autopilot": "keys"}: it flies with key presses alone, sent as a keyboard sends them.
+// stops. {"autopilot": "keys"}: it flies with key presses alone, sent as a keyboard sends them;
+// {"autopilot": "pad"}: with a gamepad's presses alone (a window's scripted pad).
 void RegisterSimulatorScripting() {
     Scripting::AddVerb("autopilot", [](const Json& v, std::string& error) {
-        if (v.is_string() && v.get<std::string>() == "keys") {
-            AutoPilot::SetByKeys(true);
-            AutoPilot::SetEnabled(true);
-            return true;
-        }
-        if (!v.is_boolean()) {
-            error = "autopilot: expected true, false or \"keys\"";
+        std::string way = v.is_string() ? v.get<std::string>() : "";
+        if (way == "pad" && !Scripting::padHook()) {
+            error = "autopilot: \"pad\" needs a window (its gamepad is the window's scripted pad)";
             return false;
         }
-        AutoPilot::SetByKeys(false);
-        AutoPilot::SetEnabled(v.get<bool>());
+        if (way != "keys" && way != "pad" && !v.is_boolean()) {
+            error = "autopilot: expected true, false, \"keys\" or \"pad\"";
+            return false;
+        }
+        AutoPilot::SetByKeys(way == "keys");
+        AutoPilot::SetByPad(way == "pad");
+        AutoPilot::SetEnabled(!v.is_boolean() || v.get<bool>());
         return true;
     });
 }
