@@ -258,33 +258,36 @@ Coroutine Game_Manager::cameraMovementSlow() {
     }
 }
 
+// One wait a turn: 0.2 s while the flight display is up, else 2 s with nothing measured. The
+// measuring is a plain function, and the loop has a single suspension point: Clang 14 crashes
+// splitting an endless loop with two of them when it optimises with debug information.
 Coroutine Game_Manager::check_Height_Speed() {
     Ref<AeroplaneController> controller = FlownController();
     for (;;) {
-        if (!playPanel->activeInHierarchy()) {
-            co_await twoSec;
-            continue;
-        }
-        co_await zeroPointTwo;
+        bool flying = playPanel->activeInHierarchy();
+        co_await (flying ? zeroPointTwo : twoSec);
         // Hidden during the wait (the intro or a pause began): nothing to refresh.
-        if (!playPanel->activeInHierarchy()) continue;
-        if (controller && controller->object().activeInHierarchy())
-            planeSpeed = Deref(controller->GetComponent<Rigidbody>()).velocity().magnitude();
-        else
-            controller = FlownController();
-        setSpeed_gamePlay(planeSpeed);
-        speedControlDrag();
-        if (waterButton) waterButton->SetActive(WaterOffered());
-        if (!isTitleAnimated && planeSpeed > 50.0f) {
-            isTitleAnimated = true;
-            if (!isControlEnable) enable_up_down_mobile_control();
-        }
-        if (BoosterParticles) {
-            float target = planeSpeed > 100.0f ? planeSpeed * 0.25f : 0.0f;
-            auto& emitter = BoosterParticles->emitter();
-            float m = emitter.RateMultiplier();
-            emitter.SetRateMultiplier(m + (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f));
-        }
+        if (flying && playPanel->activeInHierarchy()) MeasureFlight(controller);
+    }
+}
+
+void Game_Manager::MeasureFlight(Ref<AeroplaneController>& controller) {
+    if (controller && controller->object().activeInHierarchy())
+        planeSpeed = Deref(controller->GetComponent<Rigidbody>()).velocity().magnitude();
+    else
+        controller = FlownController();
+    setSpeed_gamePlay(planeSpeed);
+    speedControlDrag();
+    if (waterButton) waterButton->SetActive(WaterOffered());
+    if (!isTitleAnimated && planeSpeed > 50.0f) {
+        isTitleAnimated = true;
+        if (!isControlEnable) enable_up_down_mobile_control();
+    }
+    if (BoosterParticles) {
+        float target = planeSpeed > 100.0f ? planeSpeed * 0.25f : 0.0f;
+        auto& emitter = BoosterParticles->emitter();
+        float m = emitter.RateMultiplier();
+        emitter.SetRateMultiplier(m + (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f));
     }
 }
 
