@@ -36,7 +36,20 @@ set(TV_CLI_CASES
   "screenshot_headless|2|--screenshot needs a window|--headless,--screenshot,x.png"
   "assets_missing|2|^tolvara: --assets \"${CMAKE_CURRENT_BINARY_DIR}/no-such-folder\": no such folder|--assets,${CMAKE_CURRENT_BINARY_DIR}/no-such-folder"
   "assets_not_a_folder|2|--assets \"${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake\": not a folder|--assets,${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake"
-  "assets_without_scenes|2|--assets \"${CMAKE_CURRENT_SOURCE_DIR}/scripts\": not an asset folder|--assets,${CMAKE_CURRENT_SOURCE_DIR}/scripts")
+  "assets_without_scenes|2|--assets \"${CMAKE_CURRENT_SOURCE_DIR}/scripts\": not an asset folder|--assets,${CMAKE_CURRENT_SOURCE_DIR}/scripts"
+  # Runs too long to count (or to end) are refused, not cut to nothing or left running for ever.
+  "seconds_past_a_week|2|^tolvara: --seconds: \"1e16\" is not a number of seconds above 0 and at most 604800 \\(a week\\)|--headless,--seconds,1e16"
+  "seconds_out_of_range|2|^tolvara: --seconds: \"1e308\" is not a number of seconds|--headless,--seconds,1e308"
+  "seconds_infinite|2|^tolvara: --seconds: \"inf\" is not a number of seconds|--headless,--seconds,inf"
+  "after_infinite|2|^tolvara: --after: \"inf\" is not a number of seconds from 0 to 604800|--screenshot,x.png,--after,inf"
+  # An option without the one it goes with would be ignored.
+  "after_without_screenshot|2|^tolvara: --after requires --screenshot|--headless,--after,1"
+  "view_without_level|2|^tolvara: --view requires --level|--headless,--view,2"
+  "report_without_script|2|^tolvara: --report requires --script|--headless,--report,x.json"
+  "check_levels_with_level|2|^tolvara: --check-levels excludes --level|--check-levels,--level,3"
+  "check_levels_with_scene|2|^tolvara: --check-levels excludes --scene|--check-levels,--scene,Menu"
+  # A data folder the player named that cannot be used is a usage error, not a run in memory.
+  "data_dir_is_a_file|2|^tolvara: Data folder \"${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake\" cannot be used: it exists and is not a folder|--headless,--seconds,0.1,--data-dir,${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake")
 foreach(case ${TV_CLI_CASES})
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 name)
@@ -50,7 +63,27 @@ foreach(case ${TV_CLI_CASES})
   add_test(NAME cli.usage.${name}
     COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=${args}" -DEXPECT_EXIT=${code} "-DEXPECT=${expect}"
       -DONE_LINE=${one_line} -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+  # Each answers at once; a run that goes on instead is the fault.
+  set_tests_properties(cli.usage.${name} PROPERTIES TIMEOUT 60)
 endforeach()
+
+# An empty --data-dir names no folder: refused, and nothing is written to the home folder.
+add_test(NAME cli.usage.data_dir_empty
+  COMMAND ${CMAKE_COMMAND} -E env HOME=${TV_DATA}/empty-home XDG_DATA_HOME=${TV_DATA}/empty-home/xdg
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--headless,--seconds,0.1,--data-dir" -DEMPTY_LAST=ON
+      -DEXPECT_EXIT=2 "-DEXPECT=^tolvara: --data-dir: an empty name names no folder" -DONE_LINE=ON
+      -DABSENT=${TV_DATA}/empty-home -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+set_tests_properties(cli.usage.data_dir_empty PROPERTIES TIMEOUT 60)
+
+# --after 0 takes the first frame (in a window, on a private Xvfb when there is no display).
+add_test(NAME cli.screenshot_after_0_is_the_first_frame
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/with-xvfb.sh
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN}
+      "-DARGS=--scene,UiGallery,--screenshot,${CMAKE_CURRENT_BINARY_DIR}/after-0.png,--after,0,--data-dir,${TV_DATA}/after-0"
+      -DEXPECT_EXIT=0 -DFILE=${CMAKE_CURRENT_BINARY_DIR}/after-0.png -DFILE_EXPECT=^.PNG
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+set_tests_properties(cli.screenshot_after_0_is_the_first_frame PROPERTIES TIMEOUT 60
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
 # The environment variable names an asset folder too, and a bad one is refused the same way.
 add_test(NAME cli.usage.assets_environment_checked
