@@ -6,6 +6,7 @@
 #include "foundation/SceneFlow.h"
 #include "foundation/SoundManager.h"
 #include "foundation/StoredKeys.h"
+#include "foundation/StoredRepair.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsCatalogue.h"
 #include "platform/CatchAll.h"
@@ -53,16 +54,10 @@ Game_Manager* Game_Manager::instance() {
 // ---- stored choices ----
 
 namespace {
-// A hand-edited or old store may hold anything: bring it into range and say so once (the
-// corrected value is stored, so later reads agree).
+// A hand-edited or old store may hold anything: the nearest level in range is played.
 int ClampStored(const char* key, int lo, int hi, int fallback) {
     int v = Prefs::GetInt(key, fallback);
-    int clamped = std::clamp(v, lo, hi);
-    if (clamped != v) {
-        Log::Warningf("Stored \"{}\" = {} is outside {}..{}; using {}.", key, v, lo, hi, clamped);
-        Prefs::SetInt(key, clamped);
-    }
-    return clamped;
+    return KeepInRange(key, v, lo, hi, std::clamp(v, lo, hi), "the nearest level is played");
 }
 }  // namespace
 
@@ -71,7 +66,9 @@ int Game_Manager::StoredLevel() {
 }
 
 int Game_Manager::StoredPlane() {
-    return ClampStored(Keys::Plane, 0, kPlaneCount - 1, 0);
+    // Not the nearest plane, which the player may not own: the first, which every player does.
+    return KeepInRange(Keys::Plane, Prefs::GetInt(Keys::Plane), 0, kPlaneCount - 1, 0,
+                       "plane 0, which every player owns, is flown");
 }
 
 namespace {

@@ -96,18 +96,29 @@ TEST_F(GameManagerTest, APauseInTheFirstMomentsStillRunsTheStartStepOnResume) {
     EXPECT_FLOAT_EQ(SpeedSlider().value(), 1.0f);
 }
 
-TEST_F(GameManagerTest, BadStoredLevelAndPlaneAreClampedWithOneWarningEach) {
-    Prefs::SetInt(Keys::Level, 45);
-    Prefs::SetInt(Keys::Plane, -3);
-    engine_ = std::make_unique<Engine>();
-    ASSERT_TRUE(engine_->LoadSceneFromJson("Game_Play", GamePlayScene()));
-    Frames(2);
-    EXPECT_EQ(Game_Manager::levelIndex, 29);
-    EXPECT_TRUE(Shown("Plane0"));
-    EXPECT_EQ(Log::Count("Stored \"Level\" = 45"), 1);
-    EXPECT_EQ(Log::Count("Stored \"Plane\" = -3"), 1);
-    EXPECT_EQ(Prefs::GetInt(Keys::Level), 30);
-    EXPECT_EQ(Prefs::GetInt(Keys::Plane), 0);
+// A stored level out of range plays the nearest one; a stored plane out of range flies plane
+// 0, which every player owns (not the nearest, plane 4 for a 31, which the player may not).
+TEST_F(GameManagerTest, BadStoredLevelAndPlaneAreRepairedWithOneWarningEach) {
+    struct Case {
+        int level, plane, index;
+    } cases[] = {{45, -3, 29}, {0, 31, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plane);
+        Log::Clear();
+        Prefs::SetInt(Keys::Level, c.level);
+        Prefs::SetInt(Keys::Plane, c.plane);
+        engine_.reset();
+        engine_ = std::make_unique<Engine>();
+        ASSERT_TRUE(engine_->LoadSceneFromJson("Game_Play", GamePlayScene()));
+        Frames(2);
+        EXPECT_EQ(Game_Manager::levelIndex, c.index);
+        EXPECT_TRUE(Shown("Plane0"));
+        EXPECT_FALSE(Shown("Plane4"));
+        EXPECT_EQ(Log::Count("Stored \"Level\" is " + std::to_string(c.level)), 1);
+        EXPECT_EQ(Log::Count("Stored \"Plane\" is " + std::to_string(c.plane)), 1);
+        EXPECT_EQ(Prefs::GetInt(Keys::Level), c.index + 1);
+        EXPECT_EQ(Prefs::GetInt(Keys::Plane), 0) << "the repair is stored: later reads agree";
+    }
 }
 
 TEST_F(GameManagerTest, AWorldThatFailsToLoadReturnsToTheMenuNamingTheFile) {
