@@ -120,6 +120,12 @@ add_test(NAME cli.check_levels_game_worlds
   COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--check-levels,--assets,${CMAKE_SOURCE_DIR}/assets" -DEXPECT_EXIT=0
     "-DEXPECT=^30 worlds under .*/levels checked: no faults" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
 
+# An asset folder that cannot be read says so, not that it has no scenes/ folder.
+add_test(NAME cli.usage.assets_unreadable
+  COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DDIR=${CMAKE_CURRENT_BINARY_DIR}/unreadable-assets
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/run_unreadable_assets.cmake)
+set_tests_properties(cli.usage.assets_unreadable PROPERTIES TIMEOUT 60)
+
 # The terminal shows warnings and errors; the info lines (the ad service's among them) go to
 # the log file in the data folder, and to the terminal only with --verbose.
 add_test(NAME cli.info_lines_stay_off_the_terminal
