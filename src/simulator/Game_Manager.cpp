@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/view/View.h"
+#include "simulator/LevelWorld.h"
 #include "simulator/PlayerManager.h"
 #include "simulator/buttonscontroller.h"
 #include "simulator/flight/AeroplaneAudio.h"
@@ -107,6 +108,15 @@ bool Game_Manager::ShowWorld() {
     if (!world) {
         LeaveForMenu("The world of level " + std::to_string(levelIndex + 1) +
                      " could not be loaded: " + error);
+        return false;
+    }
+    // Refused before it is placed: a world out of reach would abort the physics, and one with
+    // no route or no goal could never be finished.
+    if (auto faults = UnplayableFaults(*world, levelIndex + 1); !faults.empty()) {
+        const std::string file = Assets::Folder() + "/" + worldFolder + "/" + name + ".json";
+        for (const WorldFault& f : faults) Log::Errorf("{}: {}: {}", file, f.object, f.what);
+        LeaveForMenu(fmt::format("The world of level {} cannot be played: {} fault{} above.", levelIndex + 1,
+                                 faults.size(), faults.size() == 1 ? "" : "s"));
         return false;
     }
     world_ = Instantiate(*world);

@@ -120,6 +120,41 @@ add_test(NAME cli.check_levels_game_worlds
   COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--check-levels,--assets,${CMAKE_SOURCE_DIR}/assets" -DEXPECT_EXIT=0
     "-DEXPECT=^30 worlds under .*/levels checked: no faults" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
 
+# --check-levels reports what the game refuses to play, each by file, object and field: numbers
+# out of the physics' reach, a route or a goal that is not there, and a career level whose
+# world file is gone.
+set(TV_HOSTILE_ASSETS ${CMAKE_CURRENT_BINARY_DIR}/hostile-level-assets)
+file(REMOVE_RECURSE ${TV_HOSTILE_ASSETS})
+file(COPY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${TV_HOSTILE_ASSETS})
+function(tv_spoil_level n from to)
+  file(READ ${CMAKE_SOURCE_DIR}/assets/levels/Level${n}.json text)
+  string(REPLACE "${from}" "${to}" spoiled "${text}")
+  if(spoiled STREQUAL text)
+    message(FATAL_ERROR "Level${n}.json holds no ${from}")
+  endif()
+  file(WRITE ${TV_HOSTILE_ASSETS}/levels/Level${n}.json "${spoiled}")
+endfunction()
+tv_spoil_level(03 "{\"template\": \"world/look/Alpine\"}"
+  "{\"template\": \"world/look/Alpine\", \"set\": {\"Terrain:Terrain.size\": 1e20}}")
+tv_spoil_level(05 "\"position\": [0, 212, -2300]" "\"position\": [1e15, 1e15, 1e15]")
+tv_spoil_level(07 "{\"template\": \"world/look/Islands\"}"
+  "{\"template\": \"world/look/Islands\", \"set\": {\"Terrain:Terrain.height\": 1e38}}")
+file(REMOVE ${TV_HOSTILE_ASSETS}/levels/Level09.json)
+tv_spoil_level(12 "{\"name\": \"Route\"" "{\"name\": \"Rings\"")
+tv_spoil_level(13 "{\"template\": \"world/Goal\", " "{\"name\": \"NoGoal\", ")
+set(TV_HOSTILE ${TV_HOSTILE_ASSETS}/levels)
+add_test(NAME cli.check_levels_unplayable_worlds
+  COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--check-levels,--assets,${TV_HOSTILE_ASSETS}" -DEXPECT_EXIT=1
+    "-DEXPECT=^${TV_HOSTILE}/Level03.json: Level03/Look/Terrain: Terrain.size: 1e\\+20 is out of reach[^\n]*\n${TV_HOSTILE}/Level05.json: Level05/Route/Ring1: position: lies at \\[1e\\+15, 1e\\+15, 1e\\+15\\], out of reach[^\n]*\n${TV_HOSTILE}/Level07.json: Level07/Look/Terrain: Terrain.height: 1e\\+38 is out of reach[^\n]*\n${TV_HOSTILE}/Level09.json: missing: career level 9 has no world\n${TV_HOSTILE}/Level12.json: Level12/Route: missing: the level has no route of rings\n.*${TV_HOSTILE}/Level13.json: Level13: 0 \"Completed\" goals; the level has one\n"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+# ... and the game refuses them: a world out of reach loads nothing (it aborted the game in the
+# physics library before), naming what is wrong, with exit code 1.
+add_test(NAME cli.level_view_refuses_a_world_out_of_reach
+  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN}
+      "-DARGS=--headless,--level,5,--seconds,1,--assets,${TV_HOSTILE_ASSETS},--data-dir,${TV_DATA}/hostile"
+      -DEXPECT_EXIT=1 "-DEXPECT=Level05.json cannot be played:\n  Level05/Route/Ring1: position: lies at"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
 # An asset folder that cannot be read says so, not that it has no scenes/ folder.
 add_test(NAME cli.usage.assets_unreadable
   COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DDIR=${CMAKE_CURRENT_BINARY_DIR}/unreadable-assets

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/Files.h"
 #include "platform/device/Notice.h"
 #include "platform/view/View.h"
 #include "simulator/GamePlayFixture.h"
@@ -119,6 +125,77 @@ TEST_F(GameManagerTest, BadStoredLevelAndPlaneAreRepairedWithOneWarningEach) {
         EXPECT_EQ(Prefs::GetInt(Keys::Level), c.index + 1);
         EXPECT_EQ(Prefs::GetInt(Keys::Plane), 0) << "the repair is stored: later reads agree";
     }
+}
+
+// A world that loads but cannot be played (numbers out of the physics' reach, which would
+// abort the game, no route, no goal) is refused before it is placed: the error names the file,
+// the object and the field, and the game returns to the menu.
+TEST_F(GameManagerTest, AWorldThatCannotBePlayedReturnsToTheMenuNamingWhatIsWrong) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / ("tolvara-unplayable-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Json tiny;
+    std::string text, error;
+    ASSERT_TRUE(ReadTextFile(std::string(TOLVARA_TEST_DIR) + "/simulator/fixtures/TinyWorld.json", text));
+    ASSERT_TRUE(ParseJsonText(text, "TinyWorld.json", tiny, error)) << error;
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> spoil;
+        const char* logged;
+    };
+    auto child = [](Json& world, const char* name) -> Json& {
+        for (Json& c : world["children"])
+            if (c["name"] == name) return c;
+        throw std::runtime_error(name);
+    };
+    const Case cases[] = {
+        {"FarRing",
+         [&](Json& w) {
+             child(w, "Route")["children"][0]["position"] = {1e15, 1e15, 1e15};
+         },
+         "FarRing.json: FarRing/Route/Ring1: position: lies at [1e+15, 1e+15, 1e+15], out of reach"},
+        {"WideGround",
+         [&](Json& w) {
+             w["children"].push_back(
+                 {{"name", "Ground"}, {"components", {{{"type", "Terrain"}, {"size", 1e20}}}}});
+         },
+         "WideGround.json: WideGround/Ground: Terrain.size: 1e+20 is out of reach"},
+        {"TallGround",
+         [&](Json& w) {
+             w["children"].push_back(
+                 {{"name", "Ground"}, {"components", {{{"type", "Terrain"}, {"height", 1e38}}}}});
+         },
+         "TallGround.json: TallGround/Ground: Terrain.height: 1e+38 is out of reach"},
+        {"NoRoute", [&](Json& w) { child(w, "Route")["name"] = "Rings"; },
+         "NoRoute.json: NoRoute/Route: missing: the level has no route of rings"},
+        {"NoGoal", [&](Json& w) { child(w, "Goal")["tag"] = "Untagged"; },
+         "NoGoal.json: NoGoal: 0 \"Completed\" goals; the level has one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json world = tiny;
+        world["name"] = c.name;
+        c.spoil(world);
+        std::ofstream(dir / (std::string(c.name) + ".json")) << world.dump();
+        Json scene = GamePlayScene();
+        for (auto& o : scene["objects"])
+            if (o["name"] == "GameManager") {
+                o["components"][0]["levels"][2] = c.name;
+                o["components"][0]["worldFolder"] =
+                    fs::relative(dir, fs::path(Assets::Folder())).generic_string();
+            }
+        Log::Clear();
+        Open(3, 0, scene);
+        EXPECT_EQ(Log::Count(c.logged), 1) << LogText();
+        EXPECT_TRUE(Log::Contains("The world of level 3 cannot be played")) << LogText();
+        EXPECT_EQ(engine_->FindByPath(c.name), nullptr) << "nothing of it is placed";
+        EXPECT_FALSE(Notice::Current().empty());
+        Wait(1.0);
+        EXPECT_EQ(engine_->activeSceneName(), "Menu");
+        Notice::Clear();
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(GameManagerTest, AWorldThatFailsToLoadReturnsToTheMenuNamingTheFile) {
