@@ -275,9 +275,11 @@ int RunApp(int argc, char** argv) {
         ->needs(screenshot);
     auto* plane = app.add_option("--plane", o.plane, "Plane to fly this run, 0 to 4 (not stored)")
                       ->check(CLI::Range(0, 4));
-    // The checker runs nothing: an option that says what to run or show would be ignored.
+    // The checker runs nothing, and a script says itself what it loads, how long it runs and
+    // what it saves: an option that says so too would be ignored.
     for (CLI::Option* run : {script, scene, level, view, seconds, screenshot, plane})
         checkLevels->excludes(run);
+    for (CLI::Option* run : {scene, level, seconds, screenshot}) script->excludes(run);
     app.footer([&o] { return SceneList(o.assets); });
     try {
         app.parse(argc, argv);

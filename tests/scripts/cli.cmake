@@ -48,6 +48,8 @@ set(TV_CLI_CASES
   "report_without_script|2|^tolvara: --report requires --script|--headless,--report,x.json"
   "check_levels_with_level|2|^tolvara: --check-levels excludes --level|--check-levels,--level,3"
   "check_levels_with_scene|2|^tolvara: --check-levels excludes --scene|--check-levels,--scene,Menu"
+  "script_with_scene|2|^tolvara: --script excludes --scene|--headless,--script,${CMAKE_CURRENT_SOURCE_DIR}/scripts/wallet.json,--scene,Menu"
+  "script_with_seconds|2|^tolvara: --script excludes --seconds|--headless,--script,${CMAKE_CURRENT_SOURCE_DIR}/scripts/wallet.json,--seconds,5"
   # A data folder the player named that cannot be used is a usage error, not a run in memory.
   "data_dir_is_a_file|2|^tolvara: Data folder \"${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake\" cannot be used: it exists and is not a folder|--headless,--seconds,0.1,--data-dir,${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake")
 foreach(case ${TV_CLI_CASES})
