@@ -3,7 +3,7 @@ PRESET ?= debug
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test content asan bench format format-check package clean
+.PHONY: deps configure build play test content asan bench bench-small format format-check package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,6 +30,14 @@ asan:
 bench:
 	@$(MAKE) build PRESET=release
 	@build/release/bench/tolvara_bench $(BENCH_ARGS)
+
+# The windowed benchmarks on two cores with the software rasteriser's two threads, as a
+# small machine with no GPU has them (on a private Xvfb when there is no display).
+WINDOWED_BENCH = Frame(ThroughEngine|BareLoop|ThroughRenderer|OfAWorld)|Windowed
+bench-small:
+	@$(MAKE) build PRESET=release
+	@LP_NUM_THREADS=2 bash scripts/on-display.sh taskset -c 0,1 build/release/bench/tolvara_bench \
+		--benchmark_filter='$(WINDOWED_BENCH)' $(BENCH_ARGS)
 
 # The sources in the repository's .clang-format style: `format` rewrites, `format-check` only looks.
 FORMAT_FILES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')

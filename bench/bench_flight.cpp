@@ -4,13 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "Allocations.h"
 #include "foundation/StoredKeys.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -19,26 +18,6 @@
 #include "platform/store/MemorySettingsStore.h"
 #include "simulator/flight/AeroplaneController.h"
 #include "simulator/flight/CrossPlatformInputManager.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Counting allocator for this benchmark binary: every heap allocation bumps the counter.
-// (The compiler, seeing both halves inlined, would take malloc/free here for a mismatch.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace tv {
 namespace {
@@ -74,10 +53,11 @@ void BM_PhysicsStepOfAFlownPlane(benchmark::State& state) {
         state.SkipWithError("the plane template did not load");
         return;
     }
-    long long before = g_allocations.load();
+    long long before = static_cast<long long>(tv::bench::AllocationCount());
     for (auto _ : state) cruise.Step();
-    state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                           benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(static_cast<long long>(tv::bench::AllocationCount()) - before),
+                           benchmark::Counter::kAvgIterations);
     state.counters["speed"] = cruise.plane->Speed();
 }
 BENCHMARK(BM_PhysicsStepOfAFlownPlane);
@@ -88,9 +68,9 @@ void BM_MoveAlone(benchmark::State& state) {
         state.SkipWithError("the plane template did not load");
         return;
     }
-    long long before = g_allocations.load();
+    long long before = static_cast<long long>(tv::bench::AllocationCount());
     for (auto _ : state) cruise.plane->Move(0.2f, -0.1f, 0.0f, 1.0f, false);
-    long long made = g_allocations.load() - before;
+    long long made = static_cast<long long>(tv::bench::AllocationCount()) - before;
     state.counters["allocs_per_move"] =
         benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
     if (made != 0) state.SkipWithError("Move allocated on the heap");
@@ -115,10 +95,11 @@ void BM_PhysicsStepWithoutFlightCode(benchmark::State& state) {
         "LandingGear",         "AeroplanePropellerAnimator", "AeroplaneControlSurfaceAnimator"};
     for (Behaviour* b : cruise.plane->object().GetComponentsInChildren<Behaviour>())
         if (std::find(flight.begin(), flight.end(), b->TypeName()) != flight.end()) b->setEnabled(false);
-    long long before = g_allocations.load();
+    long long before = static_cast<long long>(tv::bench::AllocationCount());
     for (auto _ : state) cruise.Step();
-    state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                           benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(static_cast<long long>(tv::bench::AllocationCount()) - before),
+                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PhysicsStepWithoutFlightCode);
 }  // namespace

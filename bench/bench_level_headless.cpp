@@ -2,11 +2,14 @@
 // "Game_Play" scene with a real world, flown by the automatic pilot with plane 0. The
 // level is opened and its start cut-scene played before timing; when the level ends (its
 // complete or failed panel shows, or the plane is wrecked) it is opened again outside the
-// timed part. The counter "realtime_factor" is simulated seconds per wall second.
+// timed part. The counter "realtime_factor" is simulated seconds per wall second, and
+// "allocs_per_frame" the heap allocations a steady frame makes (the aim is none).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 
+#include "Allocations.h"
 #include "foundation/PlayerData.h"
 #include "foundation/StoredKeys.h"
 #include "platform/Engine.h"
@@ -70,8 +73,12 @@ void BM_HeadlessSimulatedSecondOfALevel(benchmark::State& state) {
         return;
     }
     int reopened = 0;
+    std::uint64_t allocations = 0, frames = 0;
     for (auto _ : state) {
+        std::uint64_t before = bench::AllocationCount();
         level.Frames(60);
+        allocations += bench::AllocationCount() - before;
+        frames += 60;
         if (level.Ended()) {
             state.PauseTiming();
             ++reopened;
@@ -79,6 +86,8 @@ void BM_HeadlessSimulatedSecondOfALevel(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["realtime_factor"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["reopened"] = reopened;
@@ -87,9 +96,15 @@ void BM_HeadlessSimulatedSecondOfALevel(benchmark::State& state) {
     if (auto* physics = level.engine().FindSystem<PhysicsWorld>())
         state.counters["colliders"] = physics->colliderCount();
 }
-// Level 4 (the town with the landing and the parking drive, the heaviest world file) and
-// level 20 (the next heaviest), level 1 (the tutorial on the green airfield).
-BENCHMARK(BM_HeadlessSimulatedSecondOfALevel)->Arg(4)->Arg(20)->Arg(1)->Unit(benchmark::kMillisecond);
+// Level 1 (the tutorial on the green airfield), 4 (the town with the landing and the
+// parking drive), 8 (the heaviest world to draw), 20 and 30 (the last).
+BENCHMARK(BM_HeadlessSimulatedSecondOfALevel)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(20)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tv

@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Allocations.h"
 #include "FrameTimes.h"
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
@@ -82,16 +84,23 @@ struct MiniRun {
 void BM_MiniSimulatedSecondOfLevel20(benchmark::State& state) {
     MiniRun run(false);
     double seconds = 0;
+    std::uint64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         if (!run.live()) {
             state.PauseTiming();
             run.Restart();
             state.ResumeTiming();
         }
+        std::uint64_t before = bench::AllocationCount();
         for (int i = 0; i < 50; ++i) run.Frame();
+        allocations += bench::AllocationCount() - before;
+        frames += 50;
         seconds += 1;
     }
     state.counters["x_real_time"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    // Heap allocations a steady frame makes (the aim is none).
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_MiniSimulatedSecondOfLevel20)->Unit(benchmark::kMillisecond);
 

@@ -157,9 +157,8 @@ int RunScript(const Options& o, const std::filesystem::path& dataFolder) {
     });
     if (!o.headless) {
         host.scriptedTilt = true;
-        double frame = runner.frameTime();
-        Scripting::SetScreenshotHook([&host, frame](const std::string& path, std::string& err) {
-            return host.ScreenshotNextFrame(path, frame, err);
+        Scripting::SetScreenshotHook([&host, &runner](const std::string& path, std::string& err) {
+            return host.ScreenshotNextFrame(path, runner.NextFrameTime(), err);
         });
         Scripting::SetDrawHook([&host](bool on) { host.SetDrawing(on); });
     }

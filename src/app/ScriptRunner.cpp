@@ -90,8 +90,46 @@ ScriptRunner::ScriptRunner(Engine& engine, Json script, std::string scriptName,
       advance_(std::move(advance)) {}
 
 void ScriptRunner::StepHeadless(Engine& engine, double dt) {
-    engine.Step(dt);
-    engine.input().BeginFrame();
+    engine.Advance(dt);
+}
+
+// A frame time a script may ask for: from 0.1 ms (shorter ones would take forever to play a
+// second, or none at all) to 1 s.
+static bool FrameTimeIn(const Json& v, double& out) {
+    if (!v.is_number()) return false;
+    double t = v.get<double>();
+    if (!(t >= ScriptRunner::kShortestFrame && t <= ScriptRunner::kLongestFrame)) return false;
+    out = t;
+    return true;
+}
+
+std::string ScriptRunner::ReadFrameTimes(const Json& v) {
+    if (v.is_array()) {
+        double lo = 0, hi = 0;
+        if (v.size() != 2 || !FrameTimeIn(v[0], lo) || !FrameTimeIn(v[1], hi))
+            return "\"frame\" as a range is [shortest, longest], two frame times in seconds from 0.0001 to "
+                   "1, "
+                   "not " +
+                   DumpJson(v);
+        if (lo > hi) return "\"frame\" " + DumpJson(v) + ": the shortest frame time comes first";
+        frameMin_ = lo;
+        frameMax_ = hi;
+        return "";
+    }
+    double t = 0;
+    if (!FrameTimeIn(v, t))
+        return "\"frame\" must be a frame time in seconds from 0.0001 to 1, or a range [shortest, longest], "
+               "not " +
+               DumpJson(v);
+    frameMin_ = frameMax_ = t;
+    return "";
+}
+
+double ScriptRunner::NextFrameTime() {
+    if (frameMax_ <= frameMin_) return frameMin_;
+    // 53 random bits, so the same seed draws the same frame times with any standard library.
+    double u = static_cast<double>(frameRng_() >> 11) * 0x1.0p-53;
+    return frameMin_ + (frameMax_ - frameMin_) * u;
 }
 
 bool ScriptRunner::Validate() {
@@ -117,13 +155,14 @@ bool ScriptRunner::Validate() {
         return false;
     }
     if (script_.contains("frame")) {
-        if (!script_["frame"].is_number() || script_["frame"].get<double>() <= 0 ||
-            script_["frame"].get<double>() > 1) {
-            error_ = name_ + ": \"frame\" must be a frame time in seconds, above 0 and at most 1";
+        std::string why = ReadFrameTimes(script_["frame"]);
+        if (!why.empty()) {
+            error_ = name_ + ": " + why;
+            errorInfo_ = {{"step", -1}, {"field", "frame"}, {"message", error_}};
             return false;
         }
-        frame_ = script_["frame"].get<double>();
     }
+    frameRng_.seed(0x9e3779b97f4a7c15ull ^ engine_.config().seed);
     if (!script_.contains("steps") || !script_["steps"].is_array()) {
         error_ = name_ + ": \"steps\" must be a list";
         return false;
@@ -145,13 +184,25 @@ bool ScriptRunner::Fail(size_t index, const Json& step, const std::string& why) 
 }
 
 void ScriptRunner::Frames(long long n) {
-    for (long long i = 0; i < n; ++i) advance_(frame_);
+    for (long long i = 0; i < n; ++i) advance_(NextFrameTime());
+}
+
+void ScriptRunner::RunFor(double seconds) {
+    if (frameMax_ <= frameMin_) {
+        Frames(std::llround(seconds / frameMin_));
+        return;
+    }
+    for (double ran = 0; ran + 1e-9 < seconds;) {
+        double dt = NextFrameTime();
+        advance_(dt);
+        ran += dt;
+    }
 }
 
 bool ScriptRunner::LoadScene(const std::string& name, std::string& err) {
     auto op = engine_.LoadSceneAsync(name);
     for (int i = 0; i < 100000 && !op->isDone(); ++i) {
-        advance_(frame_);
+        advance_(NextFrameTime());
         if (!op->allowSceneActivation && op->progress() >= 0.9f) break;  // held back by the game
     }
     if (op->failed()) {
@@ -240,7 +291,7 @@ bool ScriptRunner::Load(const std::string&, const Json&, const Json& v, std::str
 bool ScriptRunner::Wait(const std::string&, const Json&, const Json& v, std::string& why) {
     double seconds = v.is_number() ? v.get<double>() : -1;
     if (!(seconds >= 0 && seconds <= kMaxWaitSeconds)) return Refuse(why, "expected seconds from 0 to 86400");
-    Frames(static_cast<long long>(std::llround(seconds / frame_)));
+    RunFor(seconds);
     return true;
 }
 
@@ -250,12 +301,13 @@ bool ScriptRunner::WaitFor(const std::string&, const Json&, const Json& v, std::
     if (!v.is_string()) return Refuse(why, "expected a type name");
     std::string type = v.get<std::string>();
     if (!TypeRegistry::Find(type)) return Refuse(why, "unknown type \"" + type + "\"");
-    const long long limit = std::llround(kWaitForSeconds / frame_);
-    for (long long n = 0; !FindLive(type); ++n) {
-        if (n >= limit)
+    for (double waited = 0; !FindLive(type);) {
+        if (waited + 1e-9 >= kWaitForSeconds)
             return Refuse(why, "no live " + type + " after " +
                                    std::to_string(static_cast<int>(kWaitForSeconds)) + " s");
-        Frames(1);
+        double dt = NextFrameTime();
+        advance_(dt);
+        waited += dt;
     }
     return true;
 }
@@ -372,7 +424,9 @@ bool ScriptRunner::DrawStep(const std::string&, const Json&, const Json& v, std:
 bool ScriptRunner::MonkeyStep(const std::string&, const Json&, const Json& v, std::string& why) {
     MonkeyConfig config;
     if (!ParseMonkey(v, config, why)) return false;
-    MonkeyResult result = RunMonkey(engine_, advance_, frame_, config);
+    // The monkey's frames are the script's, jittered when the script's are.
+    MonkeyResult result = RunMonkey(
+        engine_, [this](double) { advance_(NextFrameTime()); }, frameMin_, config);
     monkey_.push_back(result.ToJson());
     if (!result.ok()) return Refuse(why, result.failure);
     return true;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 
 #include "platform/Describe.h"
@@ -28,7 +29,10 @@ class ScriptRunner {
     bool Run();
     Json Report() const;
     const std::string& error() const { return error_; }
-    double frameTime() const { return frame_; }
+    // The time of the next real frame: the script's "frame", or one drawn from its range
+    // [shortest, longest] with the run's seed.
+    double NextFrameTime();
+    static constexpr double kShortestFrame = 0.0001, kLongestFrame = 1.0;
 
     // A pointer press or release at reference-canvas coordinates (1920 x 1080, origin
     // bottom-left), through the window's event queue when there is one.
@@ -62,6 +66,8 @@ class ScriptRunner {
     bool Perform(size_t index, const Json& step);
     bool Fail(size_t index, const Json& step, const std::string& why);
     void Frames(long long n);
+    void RunFor(double seconds);                // frames until that much real time has passed
+    std::string ReadFrameTimes(const Json& v);  // why "frame" cannot be taken, or empty
     Json Snapshot(const std::string& label, const Json& get);
     Json GetValue(const std::string& what, std::string& err);
     bool Call(const std::string& what, const Json& args, std::string& err);
@@ -73,7 +79,8 @@ class ScriptRunner {
     Json script_;
     std::string name_;
     std::function<void(double)> advance_;
-    double frame_ = 1.0 / 60.0;
+    double frameMin_ = 1.0 / 60.0, frameMax_ = 1.0 / 60.0;
+    std::mt19937_64 frameRng_;
     Json snapshots_ = Json::array();
     Json monkey_ = Json::array();
     std::string error_;

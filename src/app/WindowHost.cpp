@@ -100,8 +100,10 @@ bool WindowHost::SetPad(const std::string& control, float value, std::string& er
 }
 
 WindowHost::~WindowHost() {
-    if (engine_)
+    if (engine_) {
+        engine_->SetFrameInput({});
         if (auto* rs = engine_->FindSystem<RenderSystem>()) rs->SetRenderer(nullptr, {});
+    }
     Scripting::SetScreenshotHook({});
     Scripting::SetDrawHook({});
     Scripting::SetPointerHook({});
@@ -127,6 +129,11 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     }
     drawing_ = false;
     SetDrawing(true);
+    engine.SetFrameInput([this](InputState& in, float dt) {
+        Vector3 scripted = in.acceleration;
+        input_->EndFrame(in, dt);
+        if (scriptedTilt) in.acceleration = scripted;
+    });
     Window* w = window_.get();
     engine.input().screenWidth = window_->DrawableWidth();
     engine.input().screenHeight = window_->DrawableHeight();
@@ -190,13 +197,11 @@ bool WindowHost::Frame(double dt) {
     bool open = window_->PumpEvents([this](const SDL_Event& e) { HandleEvent(e); });
     in.screenWidth = window_->DrawableWidth();
     in.screenHeight = window_->DrawableHeight();
-    Vector3 scripted = in.acceleration;
-    input_->EndFrame(in, static_cast<float>(dt));
-    if (scriptedTilt) in.acceleration = scripted;
-    engine_->Step(dt);
-    // The frame's presses and releases are rolled over once it has seen them, so a press a
-    // scripted run makes between frames reaches the next frame.
-    input_->BeginFrame(in);
+    // The engine plays the logical frames this real frame reaches; each one eases the
+    // emulated tilt by its own length and rolls the presses over once it has seen them, so
+    // a press made between real frames reaches the next logical frame, however many real
+    // frames come before it.
+    engine_->Advance(dt);
     if (!pendingShot_.empty()) {
         std::string err;
         shotOk_ = window_->SaveScreenshot(pendingShot_, &err);

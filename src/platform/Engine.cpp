@@ -776,10 +776,10 @@ void Engine::RunLateUpdates() {
     RunPass(lateUpdates_, "LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
 }
 
-void Engine::Step(double realDt) {
-    auto t0 = std::chrono::steady_clock::now();
+void Engine::Tick(double dt) {
     ++frame_;
-    double dt = std::clamp(realDt, 0.0, 1.0 / 3.0);
+    Transform::BeginLogicalFrame();
+    dt = std::clamp(dt, 0.0, 1.0 / 3.0);
     unscaledDeltaTime_ = static_cast<float>(dt);
     deltaTime_ = static_cast<float>(dt * timeScale_);
     unscaledTime_ += dt;
@@ -796,10 +796,47 @@ void Engine::Step(double realDt) {
     EachSystem([](EngineSystem& s) { s.AfterLateUpdate(); });
     FinishDestroy();
     ProcessSceneLoad();
-    EachSystem([this](EngineSystem& s) { s.Present(unscaledDeltaTime_); });
+}
 
+void Engine::Draw(double realDt) {
+    EachSystem([realDt](EngineSystem& s) { s.Present(static_cast<float>(realDt)); });
+}
+
+void Engine::Step(double dt) {
+    auto t0 = std::chrono::steady_clock::now();
+    Tick(dt);
+    Transform::SetDrawBlend(1.0f);
+    Draw(std::clamp(dt, 0.0, 1.0 / 3.0));
     float cost = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
     if (frameCosts_.size() < 1000000) frameCosts_.push_back(cost);
+}
+
+int Engine::Advance(double realDt) {
+    auto t0 = std::chrono::steady_clock::now();
+    const double step = config_.frameStep;
+    // A stall (a dragged window, a debugger) is not caught up on: at most a third of a
+    // second of play follows it, as Step caps one frame's time.
+    realDt = std::clamp(realDt, 0.0, 1.0 / 3.0);
+    lead_ -= realDt;
+    // Play runs until it has reached real time. A frame time a hair off the logical one
+    // (1/60 given as 0.0166667) only moves, rarely, which real frame a logical one runs in.
+    constexpr double kSame = 1e-7;
+    int ran = 0;
+    while (lead_ < -kSame) {
+        if (frameInput_) frameInput_(input_, static_cast<float>(step));
+        Tick(step);
+        input_.BeginFrame();
+        lead_ += step;
+        ++ran;
+    }
+    lead_ = std::max(lead_, 0.0);
+    // Real time now lies between the last two logical frames: drawn at its place there.
+    Transform::SetDrawBlend(static_cast<float>(std::clamp(1.0 - lead_ / step, 0.0, 1.0)));
+    Draw(realDt);
+    Transform::SetDrawBlend(1.0f);
+    float cost = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
+    if (frameCosts_.size() < 1000000) frameCosts_.push_back(cost);
+    return ran;
 }
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {

@@ -66,6 +66,9 @@ struct EngineConfig {
     std::string assetFolder;  // empty: the build's assets folder
     // Frames a scene load takes to reach 0.9 (so headless runs are the same every time).
     int loadFrames = 3;
+    // The length of a logical frame in Advance (the window and scripted runs): play steps
+    // in these whatever the real frame rate, and drawing blends between the last two.
+    double frameStep = 1.0 / 60.0;
 };
 
 class Engine {
@@ -125,7 +128,20 @@ class Engine {
     size_t objectCount() const;
 
     // ---- frame ----
-    void Step(double realDt);
+    // One logical frame of `dt` seconds, then the drawing (tests step the engine this way;
+    // the caller rolls the input over).
+    void Step(double dt);
+    // One real frame of `realDt` seconds, as the window and scripted runs take them: the
+    // logical frames of config().frameStep that real time has now reached, each seeing the
+    // presses made since the one before, then the drawing, which shows what moved at its
+    // place between the last two logical frames. What is played is the same at any frame
+    // rate: only when a logical frame runs, never what it does, depends on `realDt`.
+    // Returns how many logical frames ran (0 when this one came before the next was due).
+    int Advance(double realDt);
+    // Called before each logical frame of Advance with its length: the window's input layer
+    // eases what it emulates (the device tilt) by logical frames, so it too is the same at
+    // any frame rate. After each logical frame Advance rolls the presses over.
+    void SetFrameInput(std::function<void(InputState&, float)> feed) { frameInput_ = std::move(feed); }
     long long frameCount() const { return frame_; }
 
     // ---- time ----
@@ -297,6 +313,8 @@ class Engine {
     // under way, so a system added from inside one never moves what it is walking.
     template <class F>
     void EachSystem(F&& f);
+    void Tick(double dt);      // one logical frame, steps 1 to 9
+    void Draw(double realDt);  // step 10
     void RunFixedSteps();
     void RunStarts();
     void RunUpdates();
@@ -344,6 +362,9 @@ class Engine {
     bool destroying_ = false;
     bool listsDirty_ = false;  // something died since the lists were last compacted
     std::vector<float> frameCosts_;
+    // How far play is ahead of real time in Advance (0 up to one logical frame).
+    double lead_ = 0;
+    std::function<void(InputState&, float)> frameInput_;
     Engine* previous_ = nullptr;
 };
 

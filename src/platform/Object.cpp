@@ -107,6 +107,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::setPosition(Vector3 p) {
+    BeforeWrite();
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     Moved();
 }
@@ -121,6 +122,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::setRotation(Quaternion q) {
+    BeforeWrite();
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
     Moved();
 }
@@ -160,6 +162,33 @@ Matrix4x4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
+Matrix4x4 Transform::DrawnLocal() const {
+    if (!DrawnBetween() || fromFrame_ != frameClock_)
+        return Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    const float t = drawBlend_;
+    return Matrix4x4::TRS(Vector3::Lerp(fromPosition_, localPosition_, t),
+                          Quaternion::Slerp(fromRotation_, localRotation_, t),
+                          Vector3::Lerp(fromScale_, localScale_, t));
+}
+
+Matrix4x4 Transform::drawnMatrix() const {
+    if (!DrawnBetween()) return localToWorldMatrix();
+    return parent_ ? parent_->drawnMatrix() * DrawnLocal() : DrawnLocal();
+}
+
+Vector3 Transform::drawnPosition() const {
+    if (!DrawnBetween()) return position();
+    return drawnMatrix().MultiplyPoint(Vector3::zero());
+}
+
+Quaternion Transform::drawnRotation() const {
+    if (!DrawnBetween()) return rotation();
+    Quaternion local = fromFrame_ == frameClock_
+                           ? Quaternion::Slerp(fromRotation_, localRotation_, drawBlend_)
+                           : localRotation_;
+    return parent_ ? (parent_->drawnRotation() * local).normalized() : local;
+}
+
 void Transform::Translate(Vector3 delta, Space space) {
     if (space == Space::Self) delta = TransformDirection(delta);
     setPosition(position() + delta);
@@ -168,6 +197,7 @@ void Transform::Translate(Vector3 delta, Space space) {
 void Transform::Rotate(Vector3 eulers, Space space) {
     Quaternion r = Quaternion::Euler(eulers);
     if (space == Space::Self) {
+        BeforeWrite();
         localRotation_ = (localRotation_ * r).normalized();
         Moved();
     } else
@@ -214,11 +244,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
         Moved();  // the scale too is a write
     }
+    // Its local pose now means something else: drawn where it is, not slid from the old one.
+    fromFrame_ = frameClock_;
+    fromPosition_ = localPosition_;
+    fromRotation_ = localRotation_;
+    fromScale_ = localScale_;
 }
 
 void Transform::RestampChildren() {
     for (Transform* c : children_) {
         c->worldStamp_ = ++stampClock_;
+        c->movedFrame_ = frameClock_;
         if (!c->children_.empty()) c->RestampChildren();
     }
 }

@@ -71,14 +71,17 @@ class Transform final : public Component {
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
     void setLocalPosition(Vector3 p) {
+        BeforeWrite();
         localPosition_ = p;
         Moved();
     }
     void setLocalRotation(Quaternion q) {
+        BeforeWrite();
         localRotation_ = q.normalized();
         Moved();
     }
     void setLocalScale(Vector3 s) {
+        BeforeWrite();
         localScale_ = s;
         Moved();
     }
@@ -86,6 +89,7 @@ class Transform final : public Component {
     void setLocalEulerAngles(Vector3 e) { setLocalEulerTurn(Quaternion::Euler(e)); }
     // As setLocalEulerAngles(e), with Quaternion::Euler(e) already worked out (kept as it is).
     void setLocalEulerTurn(Quaternion euler) {
+        BeforeWrite();
         localRotation_ = euler;
         Moved();
     }
@@ -117,6 +121,17 @@ class Transform final : public Component {
     Vector3 InverseTransformVector(Vector3 v) const;
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+    // Where drawing shows it: between its pose at the end of the logical frame before the
+    // last and its pose now, at the drawing's blend (see Engine::Advance). A transform that
+    // neither moved nor had a parent move in the last logical frame is drawn where it is;
+    // so is one made in it, or given a new parent (never drawn sliding in from elsewhere).
+    Matrix4x4 drawnMatrix() const;
+    Vector3 drawnPosition() const;
+    Quaternion drawnRotation() const;
+    // The engine's side of drawing between logical frames.
+    static void BeginLogicalFrame() { ++frameClock_; }
+    static void SetDrawBlend(float blend) { drawBlend_ = blend; }
 
     void Translate(Vector3 delta, Space space = Space::Self);
     void Rotate(Vector3 eulers, Space space = Space::Self);
@@ -151,13 +166,37 @@ class Transform final : public Component {
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
+    // Keeps the local pose as it was when this logical frame began, for drawing between
+    // logical frames; called before every write of the local pose.
+    void BeforeWrite() {
+        if (fromFrame_ == frameClock_) return;
+        fromFrame_ = frameClock_;
+        fromPosition_ = localPosition_;
+        fromRotation_ = localRotation_;
+        fromScale_ = localScale_;
+    }
     void Moved() {
         ++poseVersion_;
         worldStamp_ = ++stampClock_;
+        movedFrame_ = frameClock_;
         if (!children_.empty()) RestampChildren();
     }
     void RestampChildren();
+    // The local pose drawing uses: between the kept one and now, when this one moved in the
+    // last logical frame.
+    Matrix4x4 DrawnLocal() const;
+    bool DrawnBetween() const {
+        return drawBlend_ < 1.0f && movedFrame_ == frameClock_ && bornFrame_ != frameClock_;
+    }
     static inline unsigned long long stampClock_ = 0;
+    static inline unsigned long long frameClock_ = 1;  // the logical frame being run or drawn
+    static inline float drawBlend_ = 1.0f;
+    // The last logical frame in which this one's local pose was written (its pose before
+    // that frame kept in from*_), in which it or a parent moved, and in which it was made.
+    unsigned long long fromFrame_ = 0, movedFrame_ = 0, bornFrame_ = frameClock_;
+    Vector3 fromPosition_;
+    Quaternion fromRotation_;
+    Vector3 fromScale_{1, 1, 1};
     unsigned long long poseVersion_ = 0;
     unsigned long long worldStamp_ = ++stampClock_;
     // The world position and rotation of a child transform as last worked out, and the

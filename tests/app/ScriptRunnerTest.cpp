@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "TestComponent.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
@@ -68,11 +70,71 @@ TEST_F(ScriptRunnerTest, WalletOnAFreshStoreAndAfterOutsideChanges) {
     EXPECT_TRUE(reset);
 }
 
-TEST_F(ScriptRunnerTest, WaitsCountFramesOfTheScriptsFrameTime) {
+// A wait runs real frames of the script's frame time; the game plays the logical frames of
+// 1/60 s they reach: 20 + 3 frames of 0.05 s are 1.15 s, 69 logical frames.
+TEST_F(ScriptRunnerTest, WaitsRunRealFramesOfTheScriptsFrameTime) {
     Json r = Run({{"frame", 0.05}, {"steps", {{{"wait", 1.0}}, {{"frames", 3}}, {{"report", "t"}}}}});
-    EXPECT_EQ(r["snapshots"][0]["frame"], 23);
+    EXPECT_EQ(r["snapshots"][0]["frame"], 69);
     EXPECT_NEAR(r["snapshots"][0]["time"].get<double>(), 1.15, 1e-9);
-    EXPECT_EQ(r["frames"]["count"], 23);
+    EXPECT_EQ(r["frames"]["count"], 69);
+}
+
+// Jittered frames: each frame's time is drawn from the range with the run's seed, the same
+// draw every run; a wait still lasts its time, and play is in logical frames all the same.
+TEST_F(ScriptRunnerTest, AFrameRangeJittersTheFramesAndKeepsTheWaitsAndThePlay) {
+    Json steps = {{{"wait", 2.0}}, {{"report", "t"}}};
+    Json a = Run({{"frame", {0.004, 0.05}}, {"steps", steps}});
+    Json b = Run({{"frame", {0.004, 0.05}}, {"steps", steps}});
+    ASSERT_FALSE(a.contains("error")) << a["error"];
+    double t = a["snapshots"][0]["time"].get<double>();
+    EXPECT_GE(t, 2.0 - 1.0 / 60.0);
+    EXPECT_LE(t, 2.0 + 0.05 + 1.0 / 60.0);
+    EXPECT_EQ(a["snapshots"][0]["frame"], b["snapshots"][0]["frame"]) << "the same seed, the same frames";
+    EXPECT_NEAR(a["snapshots"][0]["frame"].get<double>(), t * 60.0, 1.01);
+}
+
+// "frame" is a frame time from 0.1 ms to 1 s, or a range of two in order: anything else is
+// refused before the run, naming the field.
+TEST_F(ScriptRunnerTest, FrameTimesOutOfRangeAreRefusedNamingTheField) {
+    const Json bad[] = {Json::array({0, 0.05}),
+                        Json::array({0.05, 0.01}),
+                        Json(std::numeric_limits<double>::quiet_NaN()),
+                        Json::array({0.01, std::numeric_limits<double>::quiet_NaN()}),
+                        Json(1e-300),
+                        Json(0.00009),
+                        Json(1.5),
+                        Json(-0.016),
+                        Json::array({0.01}),
+                        Json::array({0.01, 0.02, 0.03}),
+                        Json("fast")};
+    Engine engine;
+    auto validates = [&engine](const Json& frame, Json& report, int& advanced) {
+        advanced = 0;
+        ScriptRunner runner(engine, {{"frame", frame}, {"steps", Json::array({{{"frames", 1}}})}}, "f.json",
+                            [&advanced](double) { ++advanced; });
+        bool ok = runner.Validate();
+        if (!ok) {
+            EXPECT_FALSE(runner.Run()) << "a script that fails validation never runs";
+        }
+        report = runner.Report();
+        return ok;
+    };
+    for (const Json& frame : bad) {
+        Json r;
+        int advanced = 0;
+        EXPECT_FALSE(validates(frame, r, advanced)) << frame.dump();
+        ASSERT_TRUE(r.contains("error")) << frame.dump();
+        std::string message = r["error"]["message"].get<std::string>();
+        EXPECT_NE(message.find("\"frame\""), std::string::npos) << frame.dump() << " -> " << message;
+        EXPECT_EQ(r["error"]["field"], "frame") << frame.dump();
+        EXPECT_EQ(advanced, 0) << frame.dump();
+    }
+    for (const Json& frame :
+         {Json(0.0001), Json(1.0), Json::array({0.01, 0.01}), Json::array({0.008, 0.033})}) {
+        Json r;
+        int advanced = 0;
+        EXPECT_TRUE(validates(frame, r, advanced)) << frame.dump() << " -> " << r["error"];
+    }
 }
 
 TEST_F(ScriptRunnerTest, BadStepsStopTheRunNamingIndexAndText) {
@@ -139,9 +201,10 @@ TEST_F(ScriptRunnerTest, WaitForStopsAtTheFirstLiveFrameAndDrawLeavesHeadlessRun
                     {{"report", "after"}}}}});
     EXPECT_EQ(r["snapshots"][1]["frame"].get<int>(), r["snapshots"][0]["frame"].get<int>() + 2);
 
+    // 120 real frames of 0.5 s; as any frame, each plays at most a third of a second.
     Json never = Run({{"frame", 0.5}, {"steps", {{{"wait_for", "PressWatcher"}}}}}, false);
     EXPECT_EQ(never["error"]["message"], "no live PressWatcher after 60 s");
-    EXPECT_EQ(never["frames"]["count"], 120);
+    EXPECT_EQ(never["frames"]["count"], 120 * 20);
 }
 
 TEST_F(ScriptRunnerTest, StepsWithoutOneVerbAreRefusedBeforeTheRunNamingTheStep) {

@@ -2,8 +2,8 @@
 // Turns the window's SDL events into the game's InputState: keys, the mouse (origin at
 // the bottom-left of the window), the wheel, touches, gamepads and the emulated tilt.
 //
-// Each frame:   input.BeginFrame(state);  for each event: input.Handle(event, state);
-//               input.EndFrame(state, realDt);  then the engine steps.
+// Each real frame: for each event: input.Handle(event, state); then, before each logical
+// frame the engine runs: input.EndFrame(state, frameDt) (the engine rolls the presses over).
 //
 // Keys follow their position on the keyboard (scancodes), so I/J/K/L tilt the same
 // way on any layout. A gamepad works where a pointer does: its d-pad and left stick act

@@ -243,4 +243,7 @@ struct WorldImpl {
     bool ownersDirty = true;  // a rigid body joined or left
 };
 
+// A vehicle's wheel rays, which leave out its own body and what moves with it.
+std::unique_ptr<btVehicleRaycaster> MakeWheelRaycaster(WorldImpl& impl, RbEntry& body);
+
 }  // namespace tv::physics_detail

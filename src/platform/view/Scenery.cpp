@@ -138,7 +138,7 @@ void DrawBlobShadows(gfx::Renderer& r, const std::vector<ModelRenderer*>& models
         Vector3 scale = t.lossyScale();
         float radius = model->footprint * std::max(std::abs(scale.x), std::abs(scale.z));
         if (radius < 1.5f) continue;  // control surfaces and bushes: too small to need one
-        Vector3 at = t.position();
+        Vector3 at = t.drawnPosition();
         if ((at - eye).magnitude() > reach + radius) continue;
         // Props stand still: their ground is found once and kept until they move.
         if (!model->groundKnown || (at - model->groundFrom).magnitude() > 0.01f) {

@@ -510,7 +510,8 @@ void RenderSystem::Present(float) {
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : order) {
         gfx::View view;
-        view.view = G(c->worldToCameraMatrix());
+        // Where the camera is drawn from, between logical frames as all that moves.
+        view.view = gfx::ViewMatrix(G(c->transform().drawnPosition()), G(c->transform().drawnRotation()));
         float aspect = r.Aspect({c->rect.x, c->rect.y, c->rect.width, c->rect.height});
         float farPlane = std::max(c->nearClipPlane * 2.0f, c->farClipPlane * quality.drawDistance);
         view.projection =
@@ -548,9 +549,10 @@ void RenderSystem::Present(float) {
             m.castShadows = false;
             m.surface = gfx::Surface::Ground;
             m.texture = r.NamedTexture("ground");
-            const glm::mat4 at = G(t->transform().localToWorldMatrix());
+            const glm::mat4 at = G(t->transform().drawnMatrix());
             // Detail by distance from the eye; a map seen from above needs no fine facets.
-            const glm::vec3 eye = glm::vec3(glm::inverse(at) * glm::vec4(G(c->transform().position()), 1.0f));
+            const glm::vec3 eye =
+                glm::vec3(glm::inverse(at) * glm::vec4(G(c->transform().drawnPosition()), 1.0f));
             const int finest = c->orthographic ? 1 : 0;
             for (size_t i = 0; i < chunks.chunks.size(); ++i)
                 r.DrawMesh(
@@ -582,18 +584,18 @@ void RenderSystem::Present(float) {
             m.doubleSided = mr->doubleSided;
             m.castShadows = mr->castShadows;
             m.surface = static_cast<gfx::Surface>(static_cast<int>(mr->surface));
-            r.DrawMesh(mr->meshId, G(mr->transform().localToWorldMatrix()), m);
+            r.DrawMesh(mr->meshId, G(mr->transform().drawnMatrix()), m);
         }
         for (ParticleSystem* p : particles) {
             if (!p->isActiveAndEnabled() || p->particleCount() == 0) continue;
             gfx::ParticleLook look;
             look.blend = ToBlend(p->blend);
-            if (!p->worldSpace) look.transform = G(p->transform().localToWorldMatrix());
+            if (!p->worldSpace) look.transform = G(p->transform().drawnMatrix());
             r.DrawParticles(p->emitter().Particles(), look);
         }
         scenery::DrawClouds(r, clouds);
         if (quality.shadowMapSize == 0 && !c->orthographic)
-            scenery::DrawBlobShadows(r, models, c->transform().position(), env.shadowDistance);
+            scenery::DrawBlobShadows(r, models, c->transform().drawnPosition(), env.shadowDistance);
         r.EndView();
     }
     r.BeginOverlay();
