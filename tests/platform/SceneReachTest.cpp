@@ -105,5 +105,19 @@ TEST(SceneReach, PlacesCountInTheWorldAndAreNamedWhereTheyGoWrong) {
     EXPECT_EQ(faults[0].field, "position");
 }
 
+// Every component a world may hold starts within reach: none makes a world unplayable by the
+// numbers it has when a file leaves them out.
+TEST(SceneReach, EveryComponentStartsWithinReach) {
+    Log::Clear();
+    Engine engine;
+    SceneObject* holder = engine.CreateObject("Holder");
+    holder->SetActive(false);  // nothing wakes: only the fields are looked at
+    for (const TypeInfo* type : TypeRegistry::All()) {
+        SceneObject* o = engine.CreateObject(type->name, &holder->transform());
+        ASSERT_NE(o->AddComponent(type->name), nullptr) << type->name;
+    }
+    for (const ReachFault& f : OutOfReach(*holder)) ADD_FAILURE() << ReachLine(f);
+}
+
 }  // namespace
 }  // namespace tv
