@@ -3,7 +3,7 @@ PRESET ?= debug
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test content asan bench bench-small format format-check package clean
+.PHONY: deps configure build play test content asan bench bench-small format format-check package clean soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,6 +26,14 @@ content: build
 
 asan:
 	@$(MAKE) test PRESET=asan
+
+# Menu -> career level -> menu in a window, CYCLES times over levels 1-8, every frame drawn:
+# the peak memory of each cycle, and a failure when a later cycle peaks more than SOAK_LIMIT MB
+# above the first two.
+CYCLES ?= 40
+SOAK_LIMIT ?= 40
+soak: build
+	@bash scripts/soak.sh $(BUILD)/tolvara $(CYCLES) $(SOAK_LIMIT) 8
 
 bench:
 	@$(MAKE) build PRESET=release

@@ -48,6 +48,8 @@ set(TOLVARA_BACKEND_HEADERS
   "platform/physics2d/Physics2DInternal.h|the 2D physics backend (Box2D)"
   "platform/render/DrawQueue.h|the drawing backend (GLES), internal to the renderer"
   "platform/render/GlyphCache.h|the drawing backend (GLES), internal to the renderer"
+  "platform/render/Holdings.h|the drawing backend (GLES), internal to the renderer"
+  "platform/render/ResourceStore.h|the drawing backend (GLES), internal to the renderer"
   "platform/render/ShadingPrograms.h|the drawing backend (GLES), internal to the renderer"
   "platform/render/ShadowPass.h|the drawing backend (GLES), internal to the renderer"
   "platform/render/SkyPass.h|the drawing backend (GLES), internal to the renderer"

@@ -12,6 +12,20 @@
 
 namespace tv::gfx {
 
+// A handle is a slot number (from 1) and the slot's generation, which changes each time the
+// slot is freed: a handle kept past its resource names nothing, even once the slot is reused.
+constexpr uint32_t kSlotBits = 20;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+inline uint32_t SlotOf(uint32_t handle) {
+    return (handle & kSlotMask) - 1;
+}
+inline uint32_t GenerationOf(uint32_t handle) {
+    return handle >> kSlotBits;
+}
+inline uint32_t MakeHandle(uint32_t slot, uint32_t generation) {
+    return (generation << kSlotBits) | (slot + 1);
+}
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
@@ -19,11 +33,14 @@ struct GpuMesh {
     glm::vec3 sphereCentre{0};
     float sphereRadius = 0;
     bool alive = false;
+    bool primitive = false;  // found by its description
+    uint32_t generation = 0;
 };
 
 struct GpuTexture {
     GLuint id = 0;
     bool alive = false;
+    uint32_t generation = 0;
 };
 
 struct InstanceData {

@@ -30,9 +30,14 @@ struct Rect {
     Rect Intersect(const Rect& o) const;
 };
 
-// Mesh and texture handles; 0 is "none".
+// Mesh and texture handles; 0 is "none". A handle to a resource that has gone reads as none.
 using MeshId = uint32_t;
 using TextureId = uint32_t;
+
+// Who holds drawing resources (see Renderer::NewOwner). kShared holds them for the
+// renderer's whole life.
+using OwnerId = uint32_t;
+inline constexpr OwnerId kShared = 0;
 
 enum class Blend : uint8_t { Opaque, Alpha, Additive };
 

@@ -10,7 +10,6 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <map>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -18,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/render/DrawQueue.h"
 #include "platform/render/GlyphCache.h"
+#include "platform/render/ResourceStore.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/ShadingPrograms.h"
 #include "platform/render/ShadowPass.h"
@@ -97,12 +97,6 @@ struct SpriteItem {
     uint32_t sequence;
 };
 
-using MeshKeyTuple = std::tuple<int, float, float, float, float, float, float, int, int, bool>;
-MeshKeyTuple MeshKey(const MeshDesc& d) {
-    return {int(d.primitive), d.size.x, d.size.y,   d.size.z, d.radius,
-            d.height,         d.tube,   d.segments, d.rings,  d.flat};
-}
-
 // Frustum planes (inward, normalised) of a view-projection matrix.
 std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& vp) {
     auto row = [&](int i) { return glm::vec4(vp[0][i], vp[1][i], vp[2][i], vp[3][i]); };
@@ -145,17 +139,12 @@ struct Renderer::Impl {
     std::set<int> fogModesBuilt;
     uint32_t viewSerial = 0;  // counts views, so each program gets the view's uniforms once
 
-    std::vector<GpuMesh> meshes;
-    std::vector<GpuTexture> textures;
-    std::map<MeshKeyTuple, MeshId> primitives;
-    std::unordered_map<std::string, TextureId> named;
+    std::unique_ptr<ResourceStore> store;
     std::set<std::string> warned;
     std::unique_ptr<Font> fonts[2];
-    std::unique_ptr<GlyphCache> glyphs;
 
     GLuint instanceVbo = 0, quadVao = 0, quadVbo = 0, quadIbo = 0;
     uint32_t quadIboCapacity = 0;
-    TextureId white = 0, dot = 0;
 
     GLuint targetFbo = 0;
     bool inView = false, inOverlay = false;
@@ -183,14 +172,8 @@ struct Renderer::Impl {
     std::vector<Rect> clips;
     std::vector<std::pair<float, uint32_t>> particleOrder;
 
-    GLuint TextureName(TextureId id) const {
-        if (id == 0 || id > textures.size() || !textures[id - 1].alive) return 0;
-        return textures[id - 1].id;
-    }
-    const GpuMesh* Mesh(MeshId id) const {
-        if (id == 0 || id > meshes.size() || !meshes[id - 1].alive) return nullptr;
-        return &meshes[id - 1];
-    }
+    GLuint TextureName(TextureId id) const { return store->TextureName(id); }
+    const GpuMesh* Mesh(MeshId id) const { return store->Mesh(id); }
     void EnsureQuadIndices(uint32_t quads);
     void UploadQuads(const std::vector<QuadVertex>& vertices);
     void DrawQuadBatches(const QuadList& list, uint32_t baseQuad, FrameStats& stats, int frameH);
@@ -200,19 +183,28 @@ struct Renderer::Impl {
     void BuildSprites();
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+namespace {
+// The renderers that exist, by serial (drawing happens on one thread).
+std::unordered_map<uint64_t, Renderer*>& LiveRenderers() {
+    static std::unordered_map<uint64_t, Renderer*> live;
+    return live;
+}
+uint64_t nextSerial = 1;
+}  // namespace
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()), serial_(nextSerial++) {
+    LiveRenderers()[serial_] = this;
+}
+
+Renderer* Renderer::Live(uint64_t serial) {
+    auto it = LiveRenderers().find(serial);
+    return it == LiveRenderers().end() ? nullptr : it->second;
+}
 
 Renderer::~Renderer() {
+    LiveRenderers().erase(serial_);
     Impl& m = *impl_;
-    for (GpuMesh& g : m.meshes) {
-        if (!g.alive) continue;
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-    }
-    for (GpuTexture& t : m.textures)
-        if (t.alive) glDeleteTextures(1, &t.id);
-    m.glyphs.reset();
+    m.store.reset();
     glDeleteBuffers(1, &m.instanceVbo);
     glDeleteBuffers(1, &m.quadVbo);
     glDeleteBuffers(1, &m.quadIbo);
@@ -261,11 +253,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     glBindVertexArray(0);
     m.EnsureQuadIndices(4096);
 
-    m.glyphs = std::make_unique<GlyphCache>();
-    m.white = r->CreateTexture(Image(1, 1, Rgba(1)), {false, true, false});
-    m.dot = r->CreateTexture(MakeSoftDotImage(64), {true, false, true});
-    m.named["white"] = m.white;
-    m.named["dot"] = m.dot;
+    m.store = std::make_unique<ResourceStore>();
     const GLubyte* name = glGetString(GL_RENDERER);
     std::string device = name ? reinterpret_cast<const char*>(name) : "";
     std::transform(device.begin(), device.end(), device.begin(),
@@ -281,137 +269,58 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
 
 // ---- resources --------------------------------------------------------------------
 
-namespace {
-void UploadMesh(GpuMesh& g, const MeshData& data) {
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, normal));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, color));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, uv));
-    for (GLuint a = 4; a <= 11; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
-    glBindVertexArray(0);
-    g.indexCount = GLsizei(data.indices.size());
-    g.bounds = data.ComputeBounds();
-    g.sphereCentre = g.bounds.Center();
-    g.sphereRadius = glm::length(g.bounds.Size()) * 0.5f;
+MeshId Renderer::CreateMesh(const MeshData& data, OwnerId owner) {
+    return impl_->store->CreateMesh(data, owner);
 }
-}  // namespace
-
-MeshId Renderer::CreateMesh(const MeshData& data) {
-    GpuMesh g;
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    g.alive = true;
-    UploadMesh(g, data);
-    impl_->meshes.push_back(g);
-    return MeshId(impl_->meshes.size());
-}
-
 void Renderer::UpdateMesh(MeshId id, const MeshData& data) {
-    if (!impl_->Mesh(id)) return;
-    UploadMesh(impl_->meshes[id - 1], data);
+    impl_->store->UpdateMesh(id, data);
 }
-
 void Renderer::DestroyMesh(MeshId id) {
-    if (!impl_->Mesh(id)) return;
-    GpuMesh& g = impl_->meshes[id - 1];
-    glDeleteVertexArrays(1, &g.vao);
-    glDeleteBuffers(1, &g.vbo);
-    glDeleteBuffers(1, &g.ibo);
-    g = GpuMesh{};
-    for (auto it = impl_->primitives.begin(); it != impl_->primitives.end();)
-        it = it->second == id ? impl_->primitives.erase(it) : std::next(it);
+    impl_->store->DestroyMesh(id);
 }
-
-MeshId Renderer::PrimitiveMesh(const MeshDesc& desc) {
-    auto key = MeshKey(desc);
-    auto it = impl_->primitives.find(key);
-    if (it != impl_->primitives.end()) return it->second;
-    MeshId id = CreateMesh(BuildMesh(desc));
-    impl_->primitives.emplace(key, id);
-    return id;
+MeshId Renderer::PrimitiveMesh(const MeshDesc& desc, OwnerId owner) {
+    return impl_->store->PrimitiveMesh(desc, owner);
 }
-
 Bounds Renderer::MeshBounds(MeshId id) const {
     const GpuMesh* g = impl_->Mesh(id);
     return g ? g->bounds : Bounds{};
 }
-
-TextureId Renderer::CreateTexture(const Image& image, const TextureOptions& o) {
-    GpuTexture t;
-    t.alive = true;
-    glGenTextures(1, &t.id);
-    glBindTexture(GL_TEXTURE_2D, t.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    Image fallback;
-    const Image* img = &image;
-    if (image.Empty()) {
-        fallback = Image(1, 1, Rgba(1, 0, 1, 1));  // loud magenta: a missing picture shows
-        img = &fallback;
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 img->pixels.data());
-    GLint mag = o.smooth ? GL_LINEAR : GL_NEAREST;
-    GLint min = o.mipmaps ? (o.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
-    if (o.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-    GLint wrap = o.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    impl_->textures.push_back(t);
-    return TextureId(impl_->textures.size());
+bool Renderer::HasMesh(MeshId id) const {
+    return impl_->Mesh(id) != nullptr;
 }
 
+TextureId Renderer::CreateTexture(const Image& image, const TextureOptions& o, OwnerId owner) {
+    return impl_->store->CreateTexture(image, o, owner);
+}
 void Renderer::DestroyTexture(TextureId id) {
-    if (!impl_->TextureName(id)) return;
-    GpuTexture& t = impl_->textures[id - 1];
-    glDeleteTextures(1, &t.id);
-    t = GpuTexture{};
-    for (auto it = impl_->named.begin(); it != impl_->named.end();)
-        it = it->second == id ? impl_->named.erase(it) : std::next(it);
+    impl_->store->DestroyTexture(id);
 }
-
 TextureId Renderer::NamedTexture(const std::string& name) {
-    Impl& m = *impl_;
-    if (auto it = m.named.find(name); it != m.named.end()) return it->second;
-    TextureId id = 0;
-    if (name == "checker")
-        id = CreateTexture(MakeCheckerImage(128, 8, Hex(0xf2f2f2), Hex(0xb8bcc4)));
-    else if (name == "runway")
-        id = CreateTexture(MakeRunwayImage(128, 512, Hex(0x3b3e44), Hex(0xf4f4ee)));
-    else if (name == "stripes")
-        id = CreateTexture(MakeStripesImage(64, 8, Hex(0xf26b1d), Hex(0xf7f7f7)));
-    else if (name == "ground")
-        id = CreateTexture(MakeGroundDetailImage(256));
-    if (id) {
-        m.named[name] = id;
-    } else if (m.warned.insert(name).second) {
-        Log::Warningf(
-            "Unknown texture \"{}\" (known: checker, runway, stripes, ground, dot, white and registered "
-            "ones)",
-            name);
-    }
-    return id;
+    return impl_->store->NamedTexture(name, drawOwner_);
+}
+void Renderer::RegisterTexture(const std::string& name, TextureId texture) {
+    impl_->store->RegisterTexture(name, texture);
+}
+bool Renderer::HasTexture(TextureId id) const {
+    return impl_->TextureName(id) != 0;
 }
 
-void Renderer::RegisterTexture(const std::string& name, TextureId texture) {
-    impl_->named[name] = texture;
+OwnerId Renderer::NewOwner() {
+    return impl_->store->NewOwner();
+}
+void Renderer::Release(OwnerId owner) {
+    if (owner == kShared) return;
+    impl_->store->Release(owner);
+    if (drawOwner_ == owner) drawOwner_ = kShared;
+}
+void Renderer::HoldMesh(OwnerId owner, MeshId mesh) {
+    impl_->store->HoldMesh(owner, mesh);
+}
+void Renderer::HoldTexture(OwnerId owner, TextureId texture) {
+    impl_->store->HoldTexture(owner, texture);
+}
+ResourceCounts Renderer::Resources() const {
+    return impl_->store->Counts();
 }
 
 const Font& Renderer::GetFont(FontFace face) const {
@@ -598,8 +507,8 @@ void Renderer::DrawSprite(const Sprite& s) {
 void Renderer::DrawParticles(std::span<const Particle> particles, const ParticleLook& look) {
     Impl& m = *impl_;
     if (!m.inView || particles.empty()) return;
-    GLuint tex = m.TextureName(look.texture ? look.texture : m.dot);
-    if (!tex) tex = m.TextureName(m.dot);
+    GLuint tex = m.TextureName(look.texture ? look.texture : m.store->Dot());
+    if (!tex) tex = m.TextureName(m.store->Dot());
     // Alpha-blended particles need back-to-front order; additive ones do not care.
     m.particleOrder.clear();
     for (uint32_t i = 0; i < particles.size(); ++i) {
@@ -733,7 +642,7 @@ void Renderer::Impl::DrawQuadBatches(const QuadList& list, uint32_t baseQuad, Fr
     glActiveTexture(GL_TEXTURE0);
     for (const QuadBatch& b : list.batches) {
         SetBlend(b.blend);
-        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : TextureName(white));
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : TextureName(store->White()));
         if (b.clip.width >= 0) {
             glEnable(GL_SCISSOR_TEST);
             int x0 = int(std::floor(b.clip.x)), y0 = int(std::floor(b.clip.y));
@@ -757,11 +666,16 @@ void Renderer::Impl::DrawMeshRange(size_t first, size_t count, FrameStats& stats
         const BatchKey& key = draws[i].key;
         size_t j = i + 1;
         while (j < end && draws[j].key == key) ++j;
-        const GpuMesh& g = meshes[key.mesh - 1];
+        const GpuMesh* mesh = Mesh(key.mesh);
+        if (!mesh) {  // let go of since it was queued
+            i = j;
+            continue;
+        }
+        const GpuMesh& g = *mesh;
         GLuint tex = TextureName(key.texture);
         const MeshProgram& program = UseMeshProgram(key, tex != 0);
         glUniform2fv(program.u.uvScale, 1, glm::value_ptr(key.uvScale));
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : TextureName(white));
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : TextureName(store->White()));
         if (key.flags & kDoubleSided)
             glDisable(GL_CULL_FACE);
         else
@@ -842,8 +756,8 @@ void Renderer::EndView() {
                         m.instances.data());
         const bool shadowed = m.shadows && !m.casters.empty();
         if (shadowed) {
-            if (!m.shadowPass.Draw(m.env.shadowMapSize, m.shadowFrame, m.casters, m.meshes, m.instanceVbo,
-                                   m.draws.size(), stats_))
+            if (!m.shadowPass.Draw(m.env.shadowMapSize, m.shadowFrame, m.casters, m.store->Meshes(),
+                                   m.instanceVbo, m.draws.size(), stats_))
                 m.shadows = false;
             glBindFramebuffer(GL_FRAMEBUFFER, m.targetFbo);
             glViewport(vx, frameH_ - vy - vh, vw, vh);
@@ -978,12 +892,19 @@ void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle&
     o.wrap = style.wrap;
     o.lineSpacing = style.lineSpacing;
     const TextLayout layout = LayoutText(font, utf8, box, o);
-    const GLuint atlas = m.glyphs->Texture();
+    GlyphCache& glyphs = m.store->Glyphs();
+    uint32_t heldPage = 0;  // the page last held for the draw owner in this call, and its texture
+    GLuint pageTexture = 0;
 
     auto emit = [&](glm::vec2 offset, Rgba color) {
         for (const PlacedGlyph& g : layout.glyphs) {
-            const GlyphSlot& slot = m.glyphs->Get(font, style.face, px, g.glyph);
+            const GlyphSlot& slot = glyphs.Get(font, style.face, px, g.glyph);
             if (slot.width == 0) continue;
+            if (slot.page != heldPage) {
+                m.store->HoldGlyphPage(drawOwner_, slot.page);
+                heldPage = slot.page;
+                pageTexture = glyphs.Texture(slot.page);
+            }
             float x = std::round(g.pen.x) + float(slot.xoff) + offset.x;
             float y = g.pen.y + float(slot.yoff) + offset.y;
             float w = float(slot.width), hgt = float(slot.height);
@@ -994,7 +915,7 @@ void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle&
                 {slot.uv0, glm::vec2(slot.uv1.x, slot.uv0.y), slot.uv1, glm::vec2(slot.uv0.x, slot.uv1.y)},
                 {glm::vec2(0), glm::vec2(0), glm::vec2(0), glm::vec2(0)}, color, glm::vec4(0),
                 glm::vec4(2, 1, 0, 1));
-            m.overlay.Account(atlas, Blend::Alpha, clip);
+            m.overlay.Account(pageTexture, Blend::Alpha, clip);
         }
     };
     Rgba effect = style.effectColor;
@@ -1002,7 +923,7 @@ void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle&
     if (style.effect == TextEffect::Shadow) {
         emit(style.shadowOffset, effect);
     } else if (style.effect == TextEffect::Outline) {
-        // Eight offset copies: cheap with one atlas, and even at small sizes.
+        // Eight offset copies: cheap with glyph pages, and even at small sizes.
         float r = std::max(style.outlineWidth, 0.5f), d = r * 0.7071f;
         for (glm::vec2 off : {glm::vec2(r, 0), glm::vec2(-r, 0), glm::vec2(0, r), glm::vec2(0, -r),
                               glm::vec2(d, d), glm::vec2(-d, d), glm::vec2(d, -d), glm::vec2(-d, -d)})

@@ -14,6 +14,17 @@
 //   renderer.EndFrame();
 //   window.Swap();
 //
+// Resources belong to owners: what is made for an owner lives until every owner holding it
+// has let go, so what a level made goes with it and what two scenes share stays:
+//
+//   OwnerId terrain = renderer.NewOwner();
+//   MeshId chunk = renderer.CreateMesh(data, terrain);
+//   renderer.SetDrawOwner(scene);      // named textures and glyph pages drawn from now on
+//   renderer.Release(terrain);         // the chunk goes, unless another owner holds it
+//
+// Made for kShared (the default), a resource lives as long as the renderer or until it is
+// destroyed by name. ResourceClaim keeps an owner for an object that may outlive the renderer.
+//
 // Needs a current OpenGL ES 3.0 context (Window::Open gives one).
 
 #include <cstdint>
@@ -105,6 +116,14 @@ struct ParticleLook {
     glm::mat4 transform{1.0f};  // emitter matrix, for emitters simulated in local space
 };
 
+// What the renderer holds, for tests and the soak run.
+struct ResourceCounts {
+    int meshes = 0;
+    int textures = 0;
+    int glyphPages = 0;
+    int owners = 0;  // owners holding something
+};
+
 struct FrameStats {
     int drawCalls = 0;
     int meshesDrawn = 0;
@@ -122,20 +141,40 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     // --- resources -----------------------------------------------------------------
-    MeshId CreateMesh(const MeshData& data);
+    MeshId CreateMesh(const MeshData& data, OwnerId owner = kShared);
     void UpdateMesh(MeshId mesh, const MeshData& data);
+    // At once, whoever holds it.
     void DestroyMesh(MeshId mesh);
-    // Shared mesh of a primitive: equal descriptions give the same id, so many copies of
-    // one model part batch into a single draw.
-    MeshId PrimitiveMesh(const MeshDesc& desc);
+    // Shared mesh of a primitive, held for `owner`: equal descriptions give the same id, so
+    // many copies of one model part batch into a single draw.
+    MeshId PrimitiveMesh(const MeshDesc& desc, OwnerId owner = kShared);
     Bounds MeshBounds(MeshId mesh) const;
+    bool HasMesh(MeshId mesh) const;
 
-    TextureId CreateTexture(const Image& image, const TextureOptions& options = {});
+    TextureId CreateTexture(const Image& image, const TextureOptions& options = {}, OwnerId owner = kShared);
+    // At once, whoever holds it; its name goes with it.
     void DestroyTexture(TextureId texture);
     // Textures by name for model files: "checker", "runway", "stripes", "ground", "dot", plus any
-    // registered. Unknown names log a warning once and give 0 (untextured).
+    // registered. Unknown names log a warning once and give 0 (untextured). A registered one is
+    // held for the draw owner; the built-in ones are shared.
     TextureId NamedTexture(const std::string& name);
     void RegisterTexture(const std::string& name, TextureId texture);
+    bool HasTexture(TextureId texture) const;
+
+    // --- owners ------------------------------------------------------------------------
+    OwnerId NewOwner();
+    // The owner lets go of all it holds; what no other owner holds is freed now.
+    void Release(OwnerId owner);
+    void HoldMesh(OwnerId owner, MeshId mesh);
+    void HoldTexture(OwnerId owner, TextureId texture);
+    // Who holds what is drawn by name from now on: registered textures and the glyph pages of
+    // text (kShared: they stay).
+    void SetDrawOwner(OwnerId owner) { drawOwner_ = owner; }
+    OwnerId DrawOwner() const { return drawOwner_; }
+    ResourceCounts Resources() const;
+    // Each renderer's own number, never reused; Live finds the renderer by it while it exists.
+    uint64_t Serial() const { return serial_; }
+    static Renderer* Live(uint64_t serial);
 
     const Font& GetFont(FontFace face) const;
 
@@ -180,6 +219,8 @@ class Renderer {
     void FinishScaledViews();
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    uint64_t serial_ = 0;
+    OwnerId drawOwner_ = kShared;
     int frameW_ = 0, frameH_ = 0;
     FrameStats stats_;
     bool software_ = false;

@@ -79,7 +79,7 @@ bool ShadowPass::Draw(int texels, const ShadowFrame& frame, const std::vector<Me
         while (j < casters.size() && casters[j].key.mesh == mesh &&
                bool(casters[j].key.flags & kDoubleSided) == twoSided)
             ++j;
-        const GpuMesh& g = meshes[mesh - 1];
+        const GpuMesh& g = meshes[SlotOf(mesh)];
         if (twoSided) {
             glDisable(GL_CULL_FACE);
         } else {

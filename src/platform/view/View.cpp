@@ -457,14 +457,14 @@ void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&,
                                           ? std::optional<int>(QualitySettings::kSoftwareRasterizerLevel)
                                           : std::nullopt);
     frameSize_ = std::move(frameSize);
-    for (MeshRenderer* m : meshes) m->meshId = 0;
-    for (Terrain* t : terrains) {
-        t->chunkMeshes.clear();
-        t->skirtId = 0;
-    }
 }
 
 void RenderSystem::Animate(float) {}
+
+void RenderSystem::OnSceneActivated() {
+    // Two scenes in a row with no frame drawn between: the older one has no more claim.
+    previousScene_ = std::move(scene_);
+}
 
 void RenderSystem::Present(float) {
     if (!renderer_) return;
@@ -475,6 +475,7 @@ void RenderSystem::Present(float) {
     const QualityLevel& quality = QualitySettings::Current();
     particleDetail = quality.particleDetail;
     r.BeginFrame(w, h, target_, quality.renderScale);
+    r.SetDrawOwner(scene_.In(r));
 
     gfx::Environment env;
     for (RenderSettings* s : settings) {
@@ -536,15 +537,20 @@ void RenderSystem::Present(float) {
             if (!t->isActiveAndEnabled()) continue;
             const gfx::TerrainChunks& chunks = t->chunks();
             constexpr int kLevels = gfx::TerrainChunks::kLevels;
+            if (!t->drawn.IsIn(r)) {
+                t->chunkMeshes.clear();
+                t->skirtId = 0;
+            }
             if (t->chunkMeshes.empty()) {
                 // Every chunk at every level now, while the level loads, not as they come into sight.
                 const std::vector<gfx::ColorStop> ramp = RampOf(*t);
                 for (const gfx::TerrainChunk& chunk : chunks.chunks)
                     for (int level = 0; level < kLevels; ++level)
-                        t->chunkMeshes.push_back(
-                            r.CreateMesh(gfx::MakeTerrainChunkMesh(t->field(), ramp, chunk, level)));
+                        t->chunkMeshes.push_back(r.CreateMesh(
+                            gfx::MakeTerrainChunkMesh(t->field(), ramp, chunk, level), t->drawn.In(r)));
             }
-            if (t->skirtId == 0) t->skirtId = r.CreateMesh(gfx::MakeHorizonSkirt(t->field(), RampOf(*t)));
+            if (t->skirtId == 0)
+                t->skirtId = r.CreateMesh(gfx::MakeHorizonSkirt(t->field(), RampOf(*t)), t->drawn.In(r));
             gfx::Material m;
             m.castShadows = false;
             m.surface = gfx::Surface::Ground;
@@ -562,6 +568,7 @@ void RenderSystem::Present(float) {
         }
         for (MeshRenderer* mr : meshes) {
             if (!mr->isActiveAndEnabled()) continue;
+            if (!mr->drawn.IsIn(r) || !r.HasMesh(mr->meshId)) mr->meshId = 0;
             if (mr->meshId == 0) {
                 gfx::MeshDesc d;
                 if (!gfx::ParsePrimitive(mr->mesh, d.primitive)) continue;
@@ -572,7 +579,7 @@ void RenderSystem::Present(float) {
                 d.segments = mr->segments;
                 d.rings = mr->rings;
                 d.flat = mr->flat;
-                mr->meshId = r.PrimitiveMesh(d);
+                mr->meshId = r.PrimitiveMesh(d, mr->drawn.In(r));
             }
             gfx::Material m;
             m.color = G(mr->color);
@@ -602,6 +609,9 @@ void RenderSystem::Present(float) {
     if (overlay_) overlay_(r);
     r.EndOverlay();
     r.EndFrame();
+    r.SetDrawOwner(gfx::kShared);
+    // The new scene has drawn once: what it shares with the old one is its own now.
+    previousScene_.Release();
 }
 
 TV_COMPONENT(Camera);

@@ -2,6 +2,11 @@
 // What the cameras see: cameras, the sun and sky, mesh and model renderers, particle
 // effects and terrain, as scene components. They are plain data when headless; with a
 // window, the render system draws them each frame.
+//
+// What the render system makes in the renderer for a component (a terrain's chunks, a mesh
+// renderer's shape) is held by the component's claim and goes with the component. What the
+// scene draws by name (registered textures, the glyph pages of its text) is held by the
+// scene, and goes once the next scene has drawn its first frame: what the two share stays.
 
 #include <functional>
 #include <memory>
@@ -10,6 +15,7 @@
 
 #include "platform/Describe.h"
 #include "platform/Engine.h"
+#include "platform/render/ResourceClaim.h"
 
 namespace tv {
 
@@ -109,7 +115,9 @@ class MeshRenderer : public Behaviour {
     void OnDisable() override;
     // Checks the mesh name (a scene file error otherwise).
     void Awake() override;
-    unsigned meshId = 0;  // the renderer's cached mesh
+    // Its shape in the renderer, held while it lives.
+    gfx::ResourceClaim drawn;
+    unsigned meshId = 0;
 };
 
 // A model file (assets/models/NAME.json) built into child objects, one per part, so code
@@ -214,8 +222,9 @@ class Terrain : public Behaviour {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    // The renderer's meshes: each chunk at each level of detail (chunk * levels + level),
-    // and the ground from the edge to the horizon.
+    // The renderer's meshes, held while it lives: each chunk at each level of detail
+    // (chunk * levels + level), and the ground from the edge to the horizon.
+    gfx::ResourceClaim drawn;
     std::vector<unsigned> chunkMeshes;
     unsigned skirtId = 0;
     const gfx::TerrainChunks& chunks();
@@ -238,6 +247,8 @@ class RenderSystem : public EngineSystem {
     void SetOverlay(std::function<void(gfx::Renderer&)> overlay) { overlay_ = std::move(overlay); }
     void Present(float realDt) override;
     void Animate(float dt) override;
+    // A new scene holds what it draws by name; the old one lets go after the next frame.
+    void OnSceneActivated() override;
     int Order() const override { return 50; }
     // Particle detail from the quality level, 0..1 (fewer particles on small devices).
     float particleDetail = 1.0f;
@@ -254,6 +265,9 @@ class RenderSystem : public EngineSystem {
   private:
     gfx::Renderer* renderer_ = nullptr;
     const gfx::RenderTarget* target_ = nullptr;
+    // What the scene on screen draws by name, and what the scene before it drew (let go of
+    // once the new scene's first frame has claimed what they share).
+    gfx::ResourceClaim scene_, previousScene_;
     std::function<void(int&, int&)> frameSize_;
     std::function<void(gfx::Renderer&)> overlay_;
 };
