@@ -45,9 +45,9 @@ struct Options {
     int level = 0, view = 0;  // --level: show one world file alone
 };
 
-// The longest run --seconds and --after take: a week. Far more than any run needs, and a
-// number of frames a 64-bit count holds with room to spare.
-constexpr double kLongestRun = 7 * 24 * 3600.0;
+// The longest run --seconds and --after take: a year. Far more than any run needs (a headless
+// run plays days in minutes), and a number of frames a 64-bit count holds with room to spare.
+constexpr double kLongestRun = 365 * 24 * 3600.0;
 
 // The first scene: a level's world alone (--level), else the named scene, else "Start".
 bool LoadFirstScene(Engine& engine, const Options& o) {
@@ -279,7 +279,7 @@ int RunApp(int argc, char** argv) {
         app.add_option("--view", o.view, "With --level: 0 looks from the start, k from behind ring k")
             ->check(CLI::NonNegativeNumber)
             ->needs(level);
-    const std::string longest = fmt::format("{:.0f} (a week)", kLongestRun);
+    const std::string longest = fmt::format("{:.0f} (a year)", kLongestRun);
     auto* seconds = app.add_option("--seconds", o.seconds,
                                    "How long to run before quitting (default: until closed; headless 10)")
                         ->check(NumberFrom(0.0, false, "a number of seconds above 0 and at most " + longest,

@@ -38,10 +38,10 @@ set(TV_CLI_CASES
   "assets_not_a_folder|2|--assets \"${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake\": not a folder|--assets,${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake"
   "assets_without_scenes|2|--assets \"${CMAKE_CURRENT_SOURCE_DIR}/scripts\": not an asset folder|--assets,${CMAKE_CURRENT_SOURCE_DIR}/scripts"
   # Runs too long to count (or to end) are refused, not cut to nothing or left running for ever.
-  "seconds_past_a_week|2|^tolvara: --seconds: \"1e16\" is not a number of seconds above 0 and at most 604800 \\(a week\\)|--headless,--seconds,1e16"
+  "seconds_past_a_year|2|^tolvara: --seconds: \"1e16\" is not a number of seconds above 0 and at most 31536000 \\(a year\\)|--headless,--seconds,1e16"
   "seconds_out_of_range|2|^tolvara: --seconds: \"1e308\" is not a number of seconds|--headless,--seconds,1e308"
   "seconds_infinite|2|^tolvara: --seconds: \"inf\" is not a number of seconds|--headless,--seconds,inf"
-  "after_infinite|2|^tolvara: --after: \"inf\" is not a number of seconds from 0 to 604800|--screenshot,x.png,--after,inf"
+  "after_infinite|2|^tolvara: --after: \"inf\" is not a number of seconds from 0 to 31536000|--screenshot,x.png,--after,inf"
   # An option without the one it goes with would be ignored.
   "after_without_screenshot|2|^tolvara: --after requires --screenshot|--headless,--after,1"
   "view_without_level|2|^tolvara: --view requires --level|--headless,--view,2"
