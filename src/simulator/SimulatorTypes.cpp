@@ -10,6 +10,7 @@
 #include "simulator/MiniMapMarkers.h"
 #include "simulator/PlayGame.h"
 #include "simulator/PlayerManager.h"
+#include "simulator/RouteMarker.h"
 #include "simulator/TutorialManager.h"
 #include "simulator/buttonscontroller.h"
 #include "simulator/flight/AeroplaneAudio.h"
@@ -40,6 +41,7 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(MiniMapMarkers);
     TV_REGISTER_TYPE(PlayGame);
     TV_REGISTER_TYPE(PlayerManager);
+    TV_REGISTER_TYPE(RouteMarker);
     TV_REGISTER_TYPE(TutorialManager);
     TV_REGISTER_TYPE(buttonscontroller);
     TV_REGISTER_TYPE(helping_function_myScript);

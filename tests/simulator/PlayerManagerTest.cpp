@@ -180,7 +180,7 @@ TEST_F(PlayerManagerTest, TheParkingTriggerHandsOverToTheVehicle) {
     EXPECT_TRUE(Shown("Canvas/CarControl"));
     EXPECT_FALSE(Shown("Canvas/MiniMap"));
     EXPECT_TRUE(Shown("Canvas/PlayPanel"));
-    EXPECT_TRUE(Shown("LandingCutScene"));
+    EXPECT_FALSE(Shown("LandingCutScene")) << "the drive is seen from behind the vehicle at once";
     EXPECT_TRUE(Shown("Car"));
     EXPECT_FALSE(Shown("Plane0"));
     EXPECT_EQ(Obj("Car").transform().position(), Obj("ParkingSpot").transform().position());

@@ -30,7 +30,7 @@ const GameClip kGameClips[] = {
     {"explosion", 0.5f, 3.0f, false},  {"propeller", 0.3f, 3.0f, true},   {"tyre", 0.2f, 1.5f, false},
     {"bird", 0.1f, 1.0f, false},       {"bomb_drop", 0.3f, 2.0f, false},  {"gun", 0.05f, 0.5f, false},
     {"pickup", 0.1f, 1.0f, false},     {"music_menu", 8.0f, 20.0f, true}, {"music_flight", 8.0f, 20.0f, true},
-    {"music_mini", 8.0f, 20.0f, true},
+    {"music_mini", 8.0f, 20.0f, true}, {"jingle", 1.0f, 4.0f, false},
 };
 
 class SynthTest : public ::testing::Test {
