@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for SECONDS (default 60) over its corpus, seeded from the real assets.
-#   scripts/fuzz.sh BUILD_DIR [SECONDS] [TARGET...]     targets: date scene sound_recipe sprite_art script settings_store
+#   scripts/fuzz.sh BUILD_DIR [SECONDS] [TARGET...]     targets: date scene sound_recipe sprite_art script settings_store world
 # The corpus grows in BUILD_DIR/corpus/TARGET and is kept between runs; findings (crash-*,
 # leak-*, timeout-*, oom-*) land in BUILD_DIR/findings/TARGET and fail the run; a slow-unit-* there
 # (an input that took more than 10 s, which a loaded machine makes common) is counted and named
@@ -16,7 +16,7 @@ build="$(cd "$1" && pwd)"
 seconds="${2:-60}"
 shift $(( $# >= 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(date scene sound_recipe sprite_art script settings_store)
+[ ${#targets[@]} -gt 0 ] || targets=(date scene sound_recipe sprite_art script settings_store world)
 
 seeds_for() {
   case "$1" in
@@ -26,6 +26,7 @@ seeds_for() {
     sprite_art) echo "$root/assets/sprites/mini" ;;
     script) echo "$root/tests/scripts $root/tests/menu/scripts $root/tests/smoke $root/fuzz/seeds/script" ;;
     settings_store) echo "$build/seeds/settings_store" ;;
+    world) echo "$root/assets/levels $root/fuzz/seeds/world" ;;
   esac
 }
 
@@ -35,6 +36,7 @@ max_len_for() {
   case "$1" in
     scene) echo 32768 ;;
     settings_store) echo 16384 ;;
+    world) echo 12288 ;;
     *) echo 4096 ;;
   esac
 }
@@ -87,7 +89,7 @@ for t in "${targets[@]}"; do
   # Only .json files from the asset folders: the READMEs beside them are no seeds.
   seeddirs=()
   for d in $(seeds_for "$t"); do
-    if [ "$t" = scene ] || [ "$t" = sound_recipe ] || [ "$t" = script ]; then
+    if [ "$t" = scene ] || [ "$t" = sound_recipe ] || [ "$t" = script ] || [ "$t" = world ]; then
       tmp="$build/seeds/$t/$(basename "$d")"
       rm -rf "$tmp"
       mkdir -p "$tmp"

@@ -6,6 +6,7 @@
 #include "foundation/SceneFlow.h"
 #include "foundation/SoundManager.h"
 #include "foundation/StoredKeys.h"
+#include "foundation/StoredRepair.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsCatalogue.h"
 #include "platform/CatchAll.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/view/View.h"
+#include "simulator/LevelWorld.h"
 #include "simulator/PlayerManager.h"
 #include "simulator/buttonscontroller.h"
 #include "simulator/flight/AeroplaneAudio.h"
@@ -53,16 +55,10 @@ Game_Manager* Game_Manager::instance() {
 // ---- stored choices ----
 
 namespace {
-// A hand-edited or old store may hold anything: bring it into range and say so once (the
-// corrected value is stored, so later reads agree).
+// A hand-edited or old store may hold anything: the nearest level in range is played.
 int ClampStored(const char* key, int lo, int hi, int fallback) {
     int v = Prefs::GetInt(key, fallback);
-    int clamped = std::clamp(v, lo, hi);
-    if (clamped != v) {
-        Log::Warningf("Stored \"{}\" = {} is outside {}..{}; using {}.", key, v, lo, hi, clamped);
-        Prefs::SetInt(key, clamped);
-    }
-    return clamped;
+    return KeepInRange(key, v, lo, hi, std::clamp(v, lo, hi), "the nearest level is played");
 }
 }  // namespace
 
@@ -71,7 +67,9 @@ int Game_Manager::StoredLevel() {
 }
 
 int Game_Manager::StoredPlane() {
-    return ClampStored(Keys::Plane, 0, kPlaneCount - 1, 0);
+    // Not the nearest plane, which the player may not own: the first, which every player does.
+    return KeepInRange(Keys::Plane, Prefs::GetInt(Keys::Plane), 0, kPlaneCount - 1, 0,
+                       "plane 0, which every player owns, is flown");
 }
 
 namespace {
@@ -115,6 +113,15 @@ bool Game_Manager::ShowWorld() {
     if (!world) {
         LeaveForMenu("The world of level " + std::to_string(levelIndex + 1) +
                      " could not be loaded: " + error);
+        return false;
+    }
+    // Refused before it is placed: a world out of reach would abort the physics, and one with
+    // no route or no goal could never be finished.
+    if (auto faults = UnplayableFaults(*world, levelIndex + 1); !faults.empty()) {
+        const std::string file = Assets::Folder() + "/" + worldFolder + "/" + name + ".json";
+        for (const WorldFault& f : faults) Log::Errorf("{}: {}: {}", file, f.object, f.what);
+        LeaveForMenu(fmt::format("The world of level {} cannot be played: {} fault{} above.", levelIndex + 1,
+                                 faults.size(), faults.size() == 1 ? "" : "s"));
         return false;
     }
     world_ = Instantiate(*world);
@@ -310,32 +317,35 @@ Coroutine Game_Manager::cameraMovementSlow() {
     }
 }
 
+// One wait a turn: 0.2 s while the flight display is up, else 2 s with nothing measured. The
+// measuring is a plain function, and the loop has a single suspension point: Clang 14 crashes
+// splitting an endless loop with two of them when it optimises with debug information.
 Coroutine Game_Manager::check_Height_Speed() {
     Ref<AeroplaneController> controller = FlownController();
     for (;;) {
-        if (!playPanel->activeInHierarchy()) {
-            co_await twoSec;
-            continue;
-        }
-        co_await zeroPointTwo;
+        bool flying = playPanel->activeInHierarchy();
+        co_await (flying ? zeroPointTwo : twoSec);
         // Hidden during the wait (the intro or a pause began): nothing to refresh.
-        if (!playPanel->activeInHierarchy()) continue;
-        if (controller && controller->object().activeInHierarchy())
-            planeSpeed = Deref(controller->GetComponent<Rigidbody>()).velocity().magnitude();
-        else
-            controller = FlownController();
-        setSpeed_gamePlay(planeSpeed);
-        speedControlDrag();
-        if (waterButton) waterButton->SetActive(WaterOffered());
-        if (!isTitleAnimated && planeSpeed > 50.0f) {
-            isTitleAnimated = true;
-            if (!isControlEnable) enable_up_down_mobile_control();
-        }
-        if (BoosterParticles) {
-            float target = planeSpeed > 100.0f ? planeSpeed * 0.25f : 0.0f;
-            float& m = BoosterParticles->rateMultiplier;
-            m += (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f);
-        }
+        if (flying && playPanel->activeInHierarchy()) MeasureFlight(controller);
+    }
+}
+
+void Game_Manager::MeasureFlight(Ref<AeroplaneController>& controller) {
+    if (controller && controller->object().activeInHierarchy())
+        planeSpeed = Deref(controller->GetComponent<Rigidbody>()).velocity().magnitude();
+    else
+        controller = FlownController();
+    setSpeed_gamePlay(planeSpeed);
+    speedControlDrag();
+    if (waterButton) waterButton->SetActive(WaterOffered());
+    if (!isTitleAnimated && planeSpeed > 50.0f) {
+        isTitleAnimated = true;
+        if (!isControlEnable) enable_up_down_mobile_control();
+    }
+    if (BoosterParticles) {
+        float target = planeSpeed > 100.0f ? planeSpeed * 0.25f : 0.0f;
+        float& m = BoosterParticles->rateMultiplier;
+        m += (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f);
     }
 }
 

@@ -175,6 +175,8 @@ class Game_Manager : public Behaviour {
   private:
     void CutScenePlay(int val);
     Coroutine check_Height_Speed();
+    // One 0.2 s turn of check_Height_Speed: the speed display, the controls, the booster.
+    void MeasureFlight(Ref<AeroplaneController>& controller);
     Coroutine cameraMovementSlow();
     Coroutine PanelCoroutine(int i);
     Coroutine GameUp();
