@@ -9,6 +9,7 @@
 #include "app/GameFiles.h"
 #include "app/LevelCheck.h"
 #include "app/LevelView.h"
+#include "app/ReplayRun.h"
 #include "app/RunStop.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
@@ -27,6 +28,8 @@
 #include "platform/device/Notice.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/store/SqliteSettingsStore.h"
+#include "simulator/replay/ReplayStore.h"
+#include "simulator/replay/ReplaySystem.h"
 
 namespace tv {
 
@@ -34,7 +37,7 @@ namespace {
 
 struct Options {
     bool headless = false, verbose = false, checkLevels = false;
-    std::string script, report, dataDir, scene, screenshot, assets;
+    std::string script, report, dataDir, scene, screenshot, assets, replay;
     unsigned seed = 1;
     double seconds = 0, after = 3.0;
     int plane = -1;
@@ -43,6 +46,7 @@ struct Options {
 
 // The first scene: a level's world alone (--level), else the named scene, else "Start".
 bool LoadFirstScene(Engine& engine, const Options& o) {
+    ReplaySystem::Of(engine);  // every career flight is recorded
     AdsManager::MakeForRun(engine);
     if (o.level == 0) return engine.LoadScene(o.scene.empty() ? "Start" : o.scene);
     std::string error;
@@ -70,8 +74,10 @@ std::filesystem::path OpenStore(const Options& o) {
     } else {
         Prefs::Use(std::make_unique<MemorySettingsStore>());
     }
-    // Ads and analytics keep their files (consent answer, events) in the same folder.
+    // Ads and analytics keep their files (consent answer, events) in the same folder, and the
+    // recorded flights theirs under replays/ (kept in memory when the folder cannot be written).
     InitServices(dir.ok() ? dir.path : std::filesystem::path());
+    ReplayStore::Get().SetFolder(dir.ok() && !dir.readOnly ? dir.path / "replays" : std::filesystem::path());
     // A player whose progress cannot be kept is told so on screen, not left to find out later.
     if (Prefs::Store().ReadOnly())
         Notice::Show("Settings are read-only: progress will not be saved", 10.0f);
@@ -150,6 +156,7 @@ int RunScript(const Options& o, const std::filesystem::path& dataFolder) {
         WriteReport(o.report, runner.Report());
         return 2;
     }
+    ReplaySystem::Of(engine);
     AdsManager::MakeForRun(engine);
     bool ok = runner.Run();
     if (!ok) std::cerr << "tolvara: " << runner.error() << "\n";
@@ -251,6 +258,11 @@ int RunApp(int argc, char** argv) {
     app.add_option("--after", o.after, "Seconds before the --screenshot is taken")
         ->check(NumberFrom(0.0, true, "a number of seconds (0 or more)"));
     app.add_option("--plane", o.plane, "Plane to fly this run, 0 to 4 (not stored)")->check(CLI::Range(0, 4));
+    app.add_option("--replay", o.replay,
+                   "Play a recorded flight (a .tvr file) in a window; with --headless, check it "
+                   "and write --report")
+        ->check(CLI::ExistingFile)
+        ->excludes(scene);
     app.footer([&o] { return SceneList(o.assets); });
     try {
         app.parse(argc, argv);
@@ -258,6 +270,10 @@ int RunApp(int argc, char** argv) {
         // --help and --version end here too, with their text on stdout and exit code 0.
         if (e.get_exit_code() == 0) return app.exit(e);
         std::cerr << "tolvara: " << e.what() << " (see tolvara --help)\n";
+        return 2;
+    }
+    if (!o.replay.empty() && (!o.script.empty() || o.level != 0 || !o.screenshot.empty())) {
+        std::cerr << "tolvara: --replay plays a flight on its own; drop --script, --level and --screenshot\n";
         return 2;
     }
     if (!o.screenshot.empty() && o.headless) {
@@ -277,6 +293,10 @@ int RunApp(int argc, char** argv) {
     auto dataFolder = OpenStore(o);
     Log::Infof("Assets from {}, fonts from {}", files.assets.string(), files.fonts.string());
     if (o.plane >= 0) Prefs::SetIntForRun("Plane", o.plane);
+    if (!o.replay.empty()) {
+        ReplayRunOptions ro{o.replay, o.report, o.seed, dataFolder};
+        return EndRun(o.headless ? RunReplayCheck(ro) : RunReplayWindowed(ro));
+    }
     if (!o.script.empty()) return EndRun(RunScript(o, dataFolder));
     if (o.headless) return EndRun(RunHeadless(o));
     return EndRun(RunWindowed(o, dataFolder));

@@ -27,6 +27,7 @@
 #include "simulator/flight/AutoCam.h"
 #include "simulator/flight/InputAxisScrollbar.h"
 #include "simulator/flight/TiltInput.h"
+#include "simulator/replay/ReplaySystem.h"
 
 namespace tv {
 
@@ -127,6 +128,13 @@ void Game_Manager::LeaveForMenu(const std::string& why) {
 
 void Game_Manager::Awake() {
     Instance = this;
+    if (ReplaySystem* replays = ReplaySystem::Find()) {
+        ReplaySystem::PanelReturn back = replays->TakePanelReturn();
+        returnPanel_ = back.panel == ReplaySystem::Return::CompletePanel ? 1
+                       : back.panel == ReplaySystem::Return::FailedPanel ? 2
+                                                                         : 0;
+        rewardPaid_ = back.rewardPaid;
+    }
     levelIndex = StoredLevel() - 1;
     if (!ShowWorld()) {
         setEnabled(false);  // no start step for a level that is not there
@@ -139,7 +147,7 @@ void Game_Manager::Awake() {
     Transform& start = own ? *own : *startingPositions.at(static_cast<size_t>(levelIndex));
     gamePlay_active_plane->transform().setPosition(start.position());
     gamePlay_active_plane->transform().setRotation(start.rotation());
-    gamePlay_active_plane->SetActive(true);
+    gamePlay_active_plane->SetActive(returnPanel_ == 0);
     // In the air the plane is already flying: it does not drop from a standstill under the intro.
     if (IsAirborneStart(levelIndex))
         if (auto* body = gamePlay_active_plane->GetComponent<Rigidbody>())
@@ -147,6 +155,11 @@ void Game_Manager::Awake() {
 }
 
 void Game_Manager::Start() {
+    ShowReplayOffer(false);
+    if (returnPanel_ != 0) {
+        ReturnToPanel();
+        return;
+    }
     Deref(FlownController()).Reset();
     StartCoroutine(check_Height_Speed());
     speedSlider->setValue(speedSlider->minValue);
@@ -417,6 +430,8 @@ void Game_Manager::Describe(Describer& d) {
     d.Field("firstFlightTutorial", firstFlightTutorial);
     d.Field("waterButton", waterButton);
     d.Field("waterRange", waterRange);
+    d.Field("flightTimeText", flightTimeText);
+    d.Field("replayButtons", replayButtons);
     d.Field("gameplayAeroplane", gameplayAeroplane);
     d.Field("aeroplaneIndex", aeroplaneIndex);
     d.Field("runwayCollider", runwayCollider);
@@ -448,6 +463,7 @@ void Game_Manager::Describe(Describer& d) {
     d.Method("On_FinalMenu", &Game_Manager::On_FinalMenu);
     d.Method("RewardedVideo", &Game_Manager::RewardedVideo);
     d.Method("CoinsRewardGiven", &Game_Manager::CoinsRewardGiven);
+    d.Method("On_Replay", &Game_Manager::On_Replay);
     d.Method("setSpeed_gamePlay", &Game_Manager::setSpeed_gamePlay);
     d.Method("set_speedNeedle", &Game_Manager::set_speedNeedle);
     d.Method("speedControlDrag", &Game_Manager::speedControlDrag);

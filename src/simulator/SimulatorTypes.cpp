@@ -27,6 +27,7 @@
 #include "simulator/helping_function_myScript.h"
 #include "simulator/landingCutSceneFalse.h"
 #include "simulator/planeWheelCollider.h"
+#include "simulator/replay/GhostPlane.h"
 
 namespace tv {
 
@@ -36,6 +37,7 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(CarDriver);
     TV_REGISTER_TYPE(Carplayermanager);
     TV_REGISTER_TYPE(Game_Manager);
+    TV_REGISTER_TYPE(GhostPlane);
     TV_REGISTER_TYPE(LevelKeys);
     TV_REGISTER_TYPE(MiniMapMarkers);
     TV_REGISTER_TYPE(PlayGame);
