@@ -62,7 +62,10 @@ void RegisterSimulatorTypes() {
 }
 
 // {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or stops.
+void RegisterReplayScripting();  // replay/ReplayScripting.cpp
+
 void RegisterSimulatorScripting() {
+    RegisterReplayScripting();
     Scripting::AddVerb("autopilot", [](const Json& v, std::string& error) {
         if (!v.is_boolean()) {
             error = "autopilot: expected true or false";

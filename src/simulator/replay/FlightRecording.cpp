@@ -28,7 +28,7 @@ constexpr std::size_t kMaxText = 4096;
 constexpr std::size_t kMaxAxes = 128;
 
 std::int16_t Unit(float v) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * PoseSample::kUnit));
 }
 std::int32_t Centimetres(float v) {
     double cm = std::round(static_cast<double>(v) * 100.0);
@@ -146,19 +146,24 @@ FlightStart ReadStart(ByteReader& r) {
     return s;
 }
 
+// Each sample as its difference from the one its two before predict (the track goes on as
+// it was going): a steady flight costs a byte or so a number.
+struct PoseTerms {
+    std::int64_t v[7];
+};
+PoseTerms TermsOf(const PoseSample& p) {
+    return {{p.x, p.y, p.z, p.qx, p.qy, p.qz, p.qw}};
+}
+
 void WritePoses(ByteWriter& w, const std::vector<PoseSample>& poses) {
     w.Varint(poses.size());
-    PoseSample before{0, 0, 0, 0, 0, 0, 0, false};
+    PoseTerms a{}, b{};  // the samples one and two before
     for (const PoseSample& p : poses) {
+        PoseTerms now = TermsOf(p);
         w.U8(p.shown ? 1 : 0);
-        w.Signed(static_cast<std::int64_t>(p.x) - before.x);
-        w.Signed(static_cast<std::int64_t>(p.y) - before.y);
-        w.Signed(static_cast<std::int64_t>(p.z) - before.z);
-        w.Signed(p.qx - before.qx);
-        w.Signed(p.qy - before.qy);
-        w.Signed(p.qz - before.qz);
-        w.Signed(p.qw - before.qw);
-        before = p;
+        for (int k = 0; k < 7; ++k) w.Signed(now.v[k] - (2 * a.v[k] - b.v[k]));
+        b = a;
+        a = now;
     }
 }
 
@@ -166,29 +171,33 @@ std::vector<PoseSample> ReadPoses(ByteReader& r, std::size_t max) {
     std::size_t n = r.Count(max, "the ghost's sample count");
     std::vector<PoseSample> poses;
     poses.reserve(n);
-    PoseSample before{0, 0, 0, 0, 0, 0, 0, false};
-    auto add = [&r](std::int64_t a, std::int64_t d, std::int64_t lo, std::int64_t hi) {
-        std::int64_t v = a + d;
-        if (d < -(1ll << 40) || d > (1ll << 40) || v < lo || v > hi) {
-            r.Fail("a ghost sample is out of range");
-            return lo;
-        }
-        return v;
-    };
+    PoseTerms a{}, b{};
+    constexpr std::int64_t kLimit[7] = {INT32_MAX,         INT32_MAX,         INT32_MAX,
+                                        PoseSample::kUnit, PoseSample::kUnit, PoseSample::kUnit,
+                                        PoseSample::kUnit};
     for (std::size_t i = 0; i < n && r.ok(); ++i) {
-        PoseSample p;
         std::uint8_t shown = r.U8();
         if (shown > 1) r.Fail("a ghost sample is malformed");
+        PoseTerms now{};
+        for (int k = 0; k < 7 && r.ok(); ++k) {
+            std::int64_t d = r.Signed();
+            if (d < -(1ll << 40) || d > (1ll << 40)) r.Fail("a ghost sample is out of range");
+            now.v[k] = 2 * a.v[k] - b.v[k] + d;
+            if (now.v[k] < -kLimit[k] || now.v[k] > kLimit[k]) r.Fail("a ghost sample is out of range");
+        }
+        if (!r.ok()) break;
+        PoseSample p;
         p.shown = shown == 1;
-        p.x = static_cast<std::int32_t>(add(before.x, r.Signed(), INT32_MIN, INT32_MAX));
-        p.y = static_cast<std::int32_t>(add(before.y, r.Signed(), INT32_MIN, INT32_MAX));
-        p.z = static_cast<std::int32_t>(add(before.z, r.Signed(), INT32_MIN, INT32_MAX));
-        p.qx = static_cast<std::int16_t>(add(before.qx, r.Signed(), -32767, 32767));
-        p.qy = static_cast<std::int16_t>(add(before.qy, r.Signed(), -32767, 32767));
-        p.qz = static_cast<std::int16_t>(add(before.qz, r.Signed(), -32767, 32767));
-        p.qw = static_cast<std::int16_t>(add(before.qw, r.Signed(), -32767, 32767));
+        p.x = static_cast<std::int32_t>(now.v[0]);
+        p.y = static_cast<std::int32_t>(now.v[1]);
+        p.z = static_cast<std::int32_t>(now.v[2]);
+        p.qx = static_cast<std::int16_t>(now.v[3]);
+        p.qy = static_cast<std::int16_t>(now.v[4]);
+        p.qz = static_cast<std::int16_t>(now.v[5]);
+        p.qw = static_cast<std::int16_t>(now.v[6]);
         poses.push_back(p);
-        before = p;
+        b = a;
+        a = now;
     }
     return poses;
 }
@@ -276,7 +285,8 @@ Vector3 PoseSample::position() const {
 }
 
 Quaternion PoseSample::rotation() const {
-    Quaternion q{qx / 32767.0f, qy / 32767.0f, qz / 32767.0f, qw / 32767.0f};
+    constexpr float u = PoseSample::kUnit;
+    Quaternion q{qx / u, qy / u, qz / u, qw / u};
     if (Quaternion::Dot(q, q) < 1e-6f) return Quaternion::identity();
     return q.normalized();
 }

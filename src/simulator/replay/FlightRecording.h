@@ -32,10 +32,12 @@ struct FlightStart {
     friend bool operator==(const FlightStart&, const FlightStart&) = default;
 };
 
-// The plane every few frames: position in centimetres, rotation as a quaternion × 32767.
+// The plane every few frames: position in centimetres, rotation as a quaternion × 8191
+// (a ghost needs no finer turn than a hundredth of a degree).
 struct PoseSample {
+    static constexpr int kUnit = 8191;
     std::int32_t x = 0, y = 0, z = 0;
-    std::int16_t qx = 0, qy = 0, qz = 0, qw = 32767;
+    std::int16_t qx = 0, qy = 0, qz = 0, qw = kUnit;
     bool shown = true;
 
     static PoseSample Of(Vector3 position, Quaternion rotation, bool shown);

@@ -28,7 +28,13 @@ struct FrameFacts {
     int pauseCount = 0;
     std::array<bool, kMaxPauses> pauses{};
 
-    friend bool operator==(const FrameFacts&, const FrameFacts&) = default;
+    friend bool operator==(const FrameFacts& a, const FrameFacts& b) {
+        if (a.covered != b.covered || a.autopilot != b.autopilot || a.pauseCount != b.pauseCount)
+            return false;
+        for (int i = 0; i < a.pauseCount && i < kMaxPauses; ++i)
+            if (a.pauses[static_cast<std::size_t>(i)] != b.pauses[static_cast<std::size_t>(i)]) return false;
+        return true;
+    }
 };
 
 class InputTapeWriter {

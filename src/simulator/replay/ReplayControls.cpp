@@ -97,6 +97,14 @@ void ReplayControls::Build(Engine& engine, const FlightRecording& flight) {
     orbitPlaced_ = false;
 }
 
+void ReplayControls::PlaceOrbit(float yaw, float pitch, float distance) {
+    orbit_ = true;
+    orbitPlaced_ = true;  // kept, not turned behind the plane
+    yaw_ = yaw;
+    pitch_ = std::clamp(pitch, -15.0f, 85.0f);
+    distance_ = std::clamp(distance, kNearest, kFarthest);
+}
+
 void ReplayControls::Clear() {
     root_ = nullptr;
     orbit_ = false;

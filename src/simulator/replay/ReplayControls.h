@@ -32,7 +32,10 @@ class ReplayControls {
     void Update(ReplaySystem& replays, Engine& engine, float realDt, const FlightPose& pose);
     void Clear();
     bool orbiting() const { return orbit_; }
-    // The orbit's angles (degrees) and distance (metres), for tests.
+    // The free camera round the plane: heading and height in degrees, distance in metres
+    // (scripted runs place it; the player drags it).
+    void SetOrbit(bool on) { orbit_ = on; }
+    void PlaceOrbit(float yaw, float pitch, float distance);
     float yaw() const { return yaw_; }
     float pitch() const { return pitch_; }
     float distance() const { return distance_; }

@@ -183,7 +183,7 @@ void ReplaySystem::RecordFrame(const InputState& in) {
             t.lastRotation = q;
             rec.poses.push_back(PoseSample::Of(plane->transform().position(), q, plane->activeInHierarchy()));
         } else {
-            rec.poses.push_back(PoseSample{0, 0, 0, 0, 0, 0, 32767, false});
+            rec.poses.push_back(PoseSample{0, 0, 0, 0, 0, 0, PoseSample::kUnit, false});
         }
     }
 }
@@ -365,6 +365,11 @@ void ReplaySystem::BeforeSceneActivated(const std::string& name) {
             break;
         case State::Playing:
         case State::Ended:
+            // The replayed level asked for a scene itself (a recorded flight never does): the
+            // replay is over, and what comes in is not a flight of the player's.
+            Log::Warningf("The replay of level {} was left for the scene \"{}\".", flight_->level, name);
+            EndSession();
+            return;
         case State::Leaving:
             EndSession();
             break;

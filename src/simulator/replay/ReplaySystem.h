@@ -84,6 +84,7 @@ class ReplaySystem final : public EngineSystem {
     std::uint64_t stepsPlayed() const { return steps_; }
     std::uint32_t checksCompared() const { return compared_; }
     std::uint32_t mismatches() const { return mismatches_; }
+    ReplayControls& controls() { return *controls_; }
     // The recorded pointer or finger, when it is pressed (screen pixels of the recording).
     bool recordedPress(Vector2& at, Vector2& screen) const;
     // The panel a replay handed back to, for the level to show instead of flying (once).
