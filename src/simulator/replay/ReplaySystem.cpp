@@ -139,7 +139,7 @@ void ReplaySystem::AttachTake() {
     take_->pose.Find();
     take_->plane = gm->gamePlay_active_plane;
     take_->playPanel = gm->playPanel;
-    if (Prefs::GetInt(Keys::ReplayGhost, 1) != 0)
+    if (Prefs::GetInt(Keys::ReplayGhost, 1) != 0)  // the settings' GHOST row
         if (auto best = ReplayStore::Get().Best(rec.level)) GhostPlane::Make(engine_, best);
 }
 

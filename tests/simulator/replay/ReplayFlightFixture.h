@@ -144,7 +144,7 @@ class ReplayFlight : public ::testing::Test {
         at = p.screen.center();
         return true;
     }
-    void Tap(const std::string& path) {
+    virtual void Tap(const std::string& path) {
         Vector2 at;
         ASSERT_TRUE(Where(path, at)) << path << " is not shown";
         InputState& in = engine_->input();
@@ -156,7 +156,9 @@ class ReplayFlight : public ::testing::Test {
     }
 
     // Flies the level until it pays out or fails; the recording of that flight.
-    std::shared_ptr<const FlightRecording> Fly(int level, int plane, bool hand, double limitSeconds = 480) {
+    // `perFrame` runs before each frame of the flight (a window test's own hand).
+    std::shared_ptr<const FlightRecording> Fly(int level, int plane, bool hand, double limitSeconds = 480,
+                                               const std::function<void(long)>& perFrame = {}) {
         Prefs::SetInt(Keys::Level, level);
         Prefs::SetInt(Keys::Plane, plane);
         auto before = Replays().lastFlight();
@@ -165,6 +167,7 @@ class ReplayFlight : public ::testing::Test {
         auto where = [this](const std::string& p, Vector2& at) { return Where(p, at); };
         for (long f = 0; f < static_cast<long>(limitSeconds * 60); ++f) {
             if (hand) h.Apply(engine_->input(), f, where);
+            if (perFrame) perFrame(f);
             Frame();
             if (Replays().lastFlight() != before) break;
         }
