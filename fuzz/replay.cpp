@@ -2,8 +2,8 @@
 // that starts with the file's magic is a whole file (header, CRC, deflate); any other input is
 // taken as a file's inner payload, wrapped in a sound header, so the fuzzer's changes reach
 // the reader of every field and of the input tape instead of stopping at the checksum. What
-// is read must be a sound flight: written again it reads back the same, and its tape holds
-// exactly its frames.
+// is read must be a sound flight: written again it reads back to the same bytes, and its tape
+// holds exactly its frames.
 
 #include <cstring>
 
@@ -45,11 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     TV_FUZZ_REQUIRE(CheckTape(r.tape, r.frames).empty(), "a file that was read has a whole tape");
     TV_FUZZ_REQUIRE(r.checks.size() <= r.steps / r.checkEvery + 1, "no more checksums than steps");
+    // Compared as bytes: a float read from anywhere (a NaN too) must come back to the bit.
     FlightRecording back;
     std::vector<std::uint8_t> again = EncodeRecording(r);
     TV_FUZZ_REQUIRE(DecodeRecording(again.data(), again.size(), back, why), "what was read can be written and read");
-    TV_FUZZ_REQUIRE(back.tape == r.tape && back.checks == r.checks && back.poses == r.poses &&
-                        back.settings == r.settings && back.start == r.start && back.frames == r.frames,
-                    "written again, it reads back the same");
+    TV_FUZZ_REQUIRE(EncodeRecording(back) == again, "written again, it reads back the same");
     return 0;
 }

@@ -18,7 +18,7 @@ namespace tv {
 
 class Engine;
 class FlightPose;
-class FlightRecording;
+struct FlightRecording;
 class ReplaySystem;
 class SceneObject;
 class Image;
