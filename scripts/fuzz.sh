@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for SECONDS (default 60) over its corpus, seeded from the real assets.
-#   scripts/fuzz.sh BUILD_DIR [SECONDS] [TARGET...]     targets: date scene sound_recipe script settings_store replay
+#   scripts/fuzz.sh BUILD_DIR [SECONDS] [TARGET...]     targets: date scene sound_recipe sprite_art script settings_store replay
 # The corpus grows in BUILD_DIR/corpus/TARGET and is kept between runs; findings (crash-*,
 # leak-*, timeout-*, oom-*) land in BUILD_DIR/findings/TARGET and fail the run; a slow-unit-* there
 # (an input that took more than 10 s, which a loaded machine makes common) is counted and named
@@ -16,13 +16,14 @@ build="$(cd "$1" && pwd)"
 seconds="${2:-60}"
 shift $(( $# >= 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(date scene sound_recipe script settings_store replay)
+[ ${#targets[@]} -gt 0 ] || targets=(date scene sound_recipe sprite_art script settings_store replay)
 
 seeds_for() {
   case "$1" in
     date) echo "$root/fuzz/seeds/date" ;;
     scene) echo "$root/assets/scenes $root/assets/templates $root/assets/models $root/fuzz/seeds/scene" ;;
     sound_recipe) echo "$root/assets/sounds $root/fuzz/seeds/sound_recipe" ;;
+    sprite_art) echo "$root/assets/sprites/mini" ;;
     script) echo "$root/tests/scripts $root/tests/menu/scripts $root/tests/smoke $root/fuzz/seeds/script" ;;
     settings_store) echo "$build/seeds/settings_store" ;;
     replay) echo "$build/seeds/replay" ;;

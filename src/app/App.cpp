@@ -9,6 +9,7 @@
 #include "app/GameFiles.h"
 #include "app/LevelCheck.h"
 #include "app/LevelView.h"
+#include "app/MiniLevelCheck.h"
 #include "app/ReplayRun.h"
 #include "app/RunStop.h"
 #include "app/ScriptRunner.h"
@@ -215,14 +216,16 @@ int EndRun(int code) {
 // --check-levels: each fault as "file: object: what" and exit 1, or a one-line summary and 0.
 int CheckLevelsCommand() {
     auto faults = CheckLevels();
+    auto mini = CheckMiniLevels();  // the mini mode's levels, under levels/mini
+    faults.insert(faults.end(), mini.begin(), mini.end());
     for (const LevelFault& f : faults) std::cout << FaultLine(f) << "\n";
     if (!faults.empty()) {
         std::cout << fmt::format("{} fault{} in the worlds under {}/levels\n", faults.size(),
                                  faults.size() == 1 ? "" : "s", Assets::Folder());
         return 1;
     }
-    std::cout << fmt::format("{} worlds under {}/levels checked: no faults\n", WorldLevels().size(),
-                             Assets::Folder());
+    std::cout << fmt::format("{} worlds and {} mini levels under {}/levels checked: no faults\n",
+                             WorldLevels().size(), MiniLevels().size(), Assets::Folder());
     return 0;
 }
 

@@ -944,6 +944,10 @@ bool Engine::ActivateScene(const std::string& name, const std::shared_ptr<const 
     CompactLists();
     EachSystem([&name](EngineSystem& s) { s.BeforeSceneActivated(name); });
     activeScene_ = name;
+    // A scene starts at the normal pace: a pause or a slow motion belongs to the scene that
+    // set it, and one left in force froze the next scene's waits (a level left while an ad
+    // had slowed it).
+    timeScale_ = 1.0f;
     Adopt(staging);
     EachSystem([](EngineSystem& s) { s.OnSceneActivated(); });
     return true;

@@ -79,6 +79,11 @@ namespace {
 constexpr float kAirborneStartSpeed = 55.0f;  // metres per second along the nose
 }  // namespace
 
+std::string Game_Manager::LevelTitle(int index) {
+    // Read as the flight display's title, in the case of the display's other captions.
+    return "LEVEL " + std::to_string(index + 1);
+}
+
 bool Game_Manager::IsAirborneStart(int index) {
     static constexpr std::array kAirborne{1, 3, 4, 6, 8, 12, 15, 16, 19, 21, 22, 24, 25, 26};
     return std::find(kAirborne.begin(), kAirborne.end(), index) != kAirborne.end();
@@ -135,12 +140,16 @@ void Game_Manager::Awake() {
                                                                          : 0;
         rewardPaid_ = back.rewardPaid;
     }
+    // A level starts running, however the scene was reached (an ad break or a pause may have
+    // left time slowed), and has not been completed yet.
+    Time::setTimeScale(1.0f);
+    if (returnPanel_ == 0) isLevelCompleted = false;  // a panel a replay hands back to was won
     levelIndex = StoredLevel() - 1;
     if (!ShowWorld()) {
         setEnabled(false);  // no start step for a level that is not there
         return;
     }
-    if (levelShowText) levelShowText->text = "Level : " + std::to_string(levelIndex + 1);
+    if (levelShowText) levelShowText->text = LevelTitle(levelIndex);
     gamePlay_active_plane = gamePlayAeroplaneParent.at(static_cast<size_t>(StoredPlane()));
     // A world brings its own start point; the scene's list serves worlds without one.
     Transform* own = world_->transform().Find("StartPoint");
@@ -161,6 +170,11 @@ void Game_Manager::Start() {
         return;
     }
     Deref(FlownController()).Reset();
+    // The throttle label follows the knob at once, however the slider moved (a drag, a key,
+    // the start step), instead of at the next speed check.
+    speedSlider->onValueChanged.AddListener([this](float v) {
+        if (sliderText) sliderText->text = SliderText(v);
+    });
     StartCoroutine(check_Height_Speed());
     speedSlider->setValue(speedSlider->minValue);
     Deref(speedSlider->GetComponent<InputAxisScrollbar>()).HandleInput(0);
@@ -172,10 +186,13 @@ void Game_Manager::Start() {
         // The first flight's hints bring these in one by one (PlayerManager).
         for (auto* o : {&b.bg, &b.rightBtn, &b.leftBtn, &b.upBtn, &b.downBtn, &b.changeControlBtn})
             b.HoldBack(*o);
-        b.sliderAnim->SetActive(true);
-        b.sliderAnim2->SetActive(true);
+        // The slider's pulses belong to the speed hint: not for a player who has put it away.
+        bool pulses = !HintDismissed(*sliderSpeedTutorial);
+        b.sliderAnim->SetActive(pulses);
+        b.sliderAnim2->SetActive(pulses);
         if (firstFlightTutorial && Prefs::GetInt(Keys::FirstTime) != 1) firstFlightTutorial->SetActive(true);
         Prefs::SetInt(Keys::FirstTime, 1);
+        RefreshReadOuts();
     } else {
         if (levelIndex == 1) {
             // The turn arrows come in when the flight display does (CutSceneDeActive).
@@ -215,7 +232,8 @@ void Game_Manager::show_airPort_hide_menu() {
     startStepDone_ = true;
     if (IsAirborneStart(levelIndex)) {
         speedSlider->setValue(speedSlider->maxValue);
-    } else {
+    } else if (!HintDismissed(*sliderSpeedTutorial)) {
+        // Until the player has once raised the speed for a take-off.
         sliderSpeedTutorial->SetActive(true);
         tutorial = true;
     }
@@ -239,6 +257,16 @@ void Game_Manager::CutSceneDeActive() {
         btnController->BringIn(btnController->rightBtn);
     }
     PlaceCamera(0);
+    RefreshReadOuts();
+}
+
+void Game_Manager::RefreshReadOuts() {
+    // The flight display comes up showing the plane as it is, not as it was when last shown.
+    if (AeroplaneController* controller = FlownController();
+        controller && controller->object().activeInHierarchy())
+        if (auto* body = controller->GetComponent<Rigidbody>()) planeSpeed = body->velocity().magnitude();
+    setSpeed_gamePlay(planeSpeed);
+    if (sliderText) sliderText->text = SliderText(speedSlider->value());
 }
 
 void Game_Manager::PlaceCamera(int point) {
@@ -255,6 +283,23 @@ void Game_Manager::PlaceCamera(int point) {
     }
     camera.transform().setPosition(at.position());
     camera.transform().setRotation(at.rotation());
+}
+
+void Game_Manager::FollowVehicle(SceneObject& vehicle) {
+    auto* rig = gamePlayAeroplaneCamera->GetComponentInChildren<AutoCam>(true);
+    Camera* camera = gamePlayAeroplaneCamera->GetComponentInChildren<Camera>(true);
+    if (!rig || !camera) return;
+    Transform& v = vehicle.transform();
+    rig->SetTarget(&v);
+    rig->transform().setPosition(v.position());
+    rig->transform().setRotation(Quaternion::Euler(0, v.eulerAngles().y, 0));
+    if (const Transform* point = v.Find("CamPoint")) {
+        camera->transform().setPosition(point->position());
+        camera->transform().setRotation(point->rotation());
+    } else {
+        camera->transform().setPosition(v.position() - v.forward() * 12.0f + Vector3{0, 5, 0});
+        camera->transform().LookAt(v);
+    }
 }
 
 void Game_Manager::enableGamePlayCamera() {
@@ -301,9 +346,8 @@ Coroutine Game_Manager::check_Height_Speed() {
         }
         if (BoosterParticles) {
             float target = planeSpeed > 100.0f ? planeSpeed * 0.25f : 0.0f;
-            auto& emitter = BoosterParticles->emitter();
-            float m = emitter.RateMultiplier();
-            emitter.SetRateMultiplier(m + (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f));
+            float& m = BoosterParticles->rateMultiplier;
+            m += (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f);
         }
     }
 }
@@ -335,6 +379,7 @@ void Game_Manager::On_Resume() {
     pausePanel->SetActive(false);
     playPanel->SetActive(true);
     miniMap->SetActive(true);
+    RefreshReadOuts();
     if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();
 }
 
@@ -356,9 +401,21 @@ void Game_Manager::On_Menu() {
     if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();
 }
 
+bool Game_Manager::LevelEnded() const {
+    if (isLevelCompleted) return true;
+    if (const PlayerManager* plane = activePlayer(); plane && plane->isDead()) return true;
+    for (const Ref<SceneObject>* panel : {&preCompletePanel, &completePanel, &failedPanel, &finalPanel})
+        if (*panel && (*panel)->activeInHierarchy()) return true;
+    return false;
+}
+
 void Game_Manager::OnApplicationPause(bool paused) {
-    // Leaving the game mid-flight pauses it, as a phone's home button would.
-    if (paused && playPanel && playPanel->activeInHierarchy()) On_Pause();
+    appPaused_ = paused;
+    // Leaving the game mid-flight pauses it, as a phone's home button would. A full-screen ad
+    // over an ended level (the complete panel's interstitial, the double-coins video) also
+    // counts as leaving, but there is nothing left to pause: pausing then would slow the
+    // result panels and carry the slow time into the next level.
+    if (paused && playPanel && playPanel->activeInHierarchy() && !LevelEnded()) On_Pause();
 }
 
 Coroutine Game_Manager::PanelCoroutine(int i) {
@@ -366,6 +423,8 @@ Coroutine Game_Manager::PanelCoroutine(int i) {
 }
 
 Coroutine Game_Manager::LoadingScene(std::string SceneName) {
+    // Every way out of a level (next, restart, menu) leaves at full speed.
+    Time::setTimeScale(1.0f);
     Ref<Image> bar = fillBar;
     return SceneFlow::LevelLoading(std::move(SceneName), [bar](float p) {
         if (bar) bar->setFillAmount(p);
@@ -374,6 +433,11 @@ Coroutine Game_Manager::LoadingScene(std::string SceneName) {
 
 void Game_Manager::Update() {
     CoinCounter();
+    // The complete panel's jingle, once the player sees the panel (not under the ad shown with it).
+    if (!jinglePlayed_ && !appPaused_ && completePanel && completePanel->activeInHierarchy()) {
+        jinglePlayed_ = true;
+        if (SoundManager::instance) SoundManager::instance->PlaySound(kCompleteJingle, true);
+    }
 }
 
 // ---- description ----
@@ -447,6 +511,7 @@ void Game_Manager::Describe(Describer& d) {
     d.Property("cameraPoint", &Game_Manager::cameraPoint);
     d.Property("counted", &Game_Manager::counted);
     d.Property("startStepDone", &Game_Manager::startStepDone);
+    d.Property("levelEnded", &Game_Manager::LevelEnded);
 
     d.Method("show_airPort_hide_menu", &Game_Manager::show_airPort_hide_menu);
     d.Method("CutSceneDeActive", &Game_Manager::CutSceneDeActive);

@@ -36,6 +36,8 @@ struct AeroPlane {
 class Game_Manager : public Behaviour {
   public:
     static constexpr int kLevelCount = 30;
+    // The sound manager's name of the jingle played as the complete panel comes into view.
+    static constexpr const char* kCompleteJingle = "LevelComplete";
     static constexpr int kPlaneCount = 5;
 
     std::vector<Ref<SceneObject>> gamePlayAeroplaneParent;
@@ -112,6 +114,10 @@ class Game_Manager : public Behaviour {
     void show_airPort_hide_menu();
     void CutSceneDeActive();
     void enableGamePlayCamera();
+    // The chase camera takes up the parking drive's vehicle at once, from behind it (its
+    // child "CamPoint" when it has one), so the drive starts with the vehicle and the way on
+    // in view.
+    void FollowVehicle(SceneObject& vehicle);
     void On_Pause();
     void On_Resume();
     void On_Restart();
@@ -150,6 +156,10 @@ class Game_Manager : public Behaviour {
     // The pause panel's ARROWS and TILT toggles as the stored mode has them.
     void ShowSteeringToggles();
 
+    // The level has ended (goal reached, water drop taken, crashed, or a result panel is up):
+    // nothing pauses it any more, a full-screen ad over it included.
+    bool LevelEnded() const;
+
     // For tests and scripted runs.
     int cameraPoint() const { return camvalues; }
     int counted() const { return i; }
@@ -158,14 +168,22 @@ class Game_Manager : public Behaviour {
     // The world of the level being flown (null when it could not be loaded).
     SceneObject* world() const { return world_.get(); }
 
+    // The flight display's title of a level (by levelIndex): "LEVEL 7".
+    static std::string LevelTitle(int levelIndex);
     // Airborne levels start with the slider at its top; the others take off (by levelIndex).
     static bool IsAirborneStart(int levelIndex);
     // The levels whose goal is a water drop over a fire (by levelIndex).
     static bool IsWaterLevel(int levelIndex);
     // The slider read-out: the throttle as a whole percentage, "70 %" for 0.7.
     static std::string SliderText(float value);
-    // The read-out text of a speed: nearest whole number, halves to even, then " KM/S".
+    // The read-out text of a speed in metres per second: kilometres an hour to the nearest
+    // whole number, then " KM/H".
+    static constexpr float kKmhPerMetreSecond = 3.6f;
     static std::string SpeedText(float speed);
+    // A hint on the flight display that the player has done what it asks is put away for
+    // good, stored under its object's name (Keys::HintDismissed).
+    static bool HintDismissed(const SceneObject& hint);
+    static void DismissHint(SceneObject& hint);
     // The stored "Level" and "Plane" brought into range (one warning for a bad value).
     static int StoredLevel();
     static int StoredPlane();
@@ -179,6 +197,7 @@ class Game_Manager : public Behaviour {
     void ButtonSFX();
     void CoinCounter();
     void PlaceCamera(int point);
+    void RefreshReadOuts();
     bool ShowWorld();
     bool WaterOffered() const;
     void LeaveForMenu(const std::string& why);
@@ -199,6 +218,8 @@ class Game_Manager : public Behaviour {
     bool startStepDone_ = false;
     bool rewardPaid_ = false;
     bool waterDropped_ = false;
+    bool jinglePlayed_ = false;
+    bool appPaused_ = false;  // a full-screen ad (or another app) covers the game
     Ref<SceneObject> world_;
     int returnPanel_ = 0;  // 1 the complete panel, 2 the crashed one: a replay hands back to it
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/device/Notice.h"
+#include "platform/physics/Collision.h"
 #include "platform/view/View.h"
+#include "simulator/Carplayermanager.h"
 #include "simulator/GamePlayFixture.h"
 #include "simulator/flight/TiltInput.h"
 
@@ -26,7 +30,7 @@ TEST_F(GameManagerTest, LevelOneFliesAtOnceWithOnlyTheSliderHints) {
     for (const char* cut : {"CutScene", "CutScene2", "AmbulanceCutScene"}) EXPECT_FALSE(Shown(cut)) << cut;
     EXPECT_FALSE(Shown("Canvas/MiniMap"));
     EXPECT_EQ(Prefs::GetInt(Keys::FirstTime), 1);
-    EXPECT_EQ(TextOf("Canvas/PlayPanel/LevelText"), "Level : 1");
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/LevelText"), "LEVEL 1");
     EXPECT_TRUE(EventSent("level_start0"));
     EXPECT_FLOAT_EQ(SpeedSlider().value(), 0.0f);
 
@@ -125,9 +129,14 @@ TEST_F(GameManagerTest, AWorldThatFailsToLoadReturnsToTheMenuNamingTheFile) {
 
 // ---- flight read-outs and controls ----
 
-TEST_F(GameManagerTest, SpeedReadOutRoundsHalvesToEven) {
-    for (auto [speed, text] :
-         {std::pair{12.5f, "12 KM/S"}, {13.5f, "14 KM/S"}, {0.0f, "0 KM/S"}, {99.6f, "100 KM/S"}})
+TEST_F(GameManagerTest, SpeedReadOutIsInKilometresAnHour) {
+    // Metres per second in, kilometres an hour shown to the nearest whole one: 12.5 m/s is 45 km/h.
+    for (auto [speed, text] : {std::pair{12.5f, "45 KM/H"},
+                               {0.0f, "0 KM/H"},
+                               {50.0f, "180 KM/H"},
+                               {0.1f, "0 KM/H"},
+                               {0.15f, "1 KM/H"},
+                               {99.6f, "359 KM/H"}})
         EXPECT_EQ(Game_Manager::SpeedText(speed), text) << speed;
 }
 
@@ -153,6 +162,46 @@ TEST_F(GameManagerTest, TheSliderSetsTheDragBandAndItsReadOut) {
     }
 }
 
+TEST_F(GameManagerTest, AHintThePlayerHasFollowedStaysAwayInLaterLevels) {
+    // The speed hint: shown on a take-off until the slider reaches the take-off band once.
+    Game_Manager& gm = Open(3, 0);
+    Wait(0.5);
+    ASSERT_TRUE(On("Canvas/PlayPanel/SpeedHint"));
+    SpeedSlider().setValue(0.8f);
+    gm.speedControlDrag();
+    EXPECT_FALSE(On("Canvas/PlayPanel/SpeedHint"));
+    EXPECT_EQ(Prefs::GetInt("SpeedHintDismissed"), 1) << "stored";
+    for (int level : {6, 1}) {
+        Open(level, 0);
+        Wait(0.5);
+        EXPECT_FALSE(On("Canvas/PlayPanel/SpeedHint")) << "not again, level " << level;
+    }
+    EXPECT_FALSE(On("Canvas/PlayPanel/Buttons/SliderAnim")) << "nor the slider's pulses on level 1";
+
+    // The landing's speed hint: it leaves once the speed is down, and does not come back.
+    Open(4, 0);
+    Wait(0.5);
+    Obj("TinyWorld/Ring1").tag = "SpeedDown";
+    Enter("Ring1");
+    ASSERT_TRUE(On("Canvas/PlayPanel/SpeedDownHint"));
+    SpeedSlider().setValue(0.6f);
+    GM().speedControlDrag();
+    EXPECT_TRUE(On("Canvas/PlayPanel/SpeedDownHint")) << "not slow enough yet";
+    SpeedSlider().setValue(0.4f);
+    GM().speedControlDrag();
+    EXPECT_FALSE(On("Canvas/PlayPanel/SpeedDownHint"));
+    Open(6, 0);
+    Obj("TinyWorld/Ring1").tag = "SpeedDown";
+    Enter("Ring1");
+    EXPECT_FALSE(On("Canvas/PlayPanel/SpeedDownHint")) << "put away for good";
+
+    // A new player (nothing stored) sees both again.
+    Prefs::DeleteAll();
+    Open(3, 0);
+    Wait(0.5);
+    EXPECT_TRUE(On("Canvas/PlayPanel/SpeedHint"));
+}
+
 TEST_F(GameManagerTest, TiltUnlocksOnceAboveFiftyAndStaysUnlocked) {
     Open(2, 0);
     Game_Manager& gm = GM();
@@ -167,12 +216,28 @@ TEST_F(GameManagerTest, TiltUnlocksOnceAboveFiftyAndStaysUnlocked) {
     EXPECT_TRUE(gm.isTitleAnimated);
     EXPECT_EQ(Body().constraints, RigidbodyConstraints::None) << "free to yaw into a turn";
     EXPECT_TRUE(tiltV.isUpDownEnable);
-    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed").substr(0, 2), "60") << TextOf("Canvas/PlayPanel/Speed");
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed"), "216 KM/H") << "60 m/s";
     for (int k = 0; k < 30; ++k) {
         Body().setVelocity({0, 0, 10});
         Frames(1);
     }
     EXPECT_EQ(Body().constraints, RigidbodyConstraints::None) << "slowing down does not lock again";
+}
+
+TEST_F(GameManagerTest, TheReadOutsShowTheKnobAndTheSpeedAsSoonAsTheFlightDisplayComesUp) {
+    // An airborne level (as after a restart): the start step raises the slider under the intro.
+    Game_Manager& gm = Open(2, 1);
+    Wait(0.5);
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/SliderText"), "100 %") << "the label follows the knob at once";
+    Body().setVelocity({0, 0, 50});
+    gm.CutSceneDeActive();
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed"), "180 KM/H") << "not the speed of before the intro";
+    SpeedSlider().setValue(0.4f);
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/SliderText"), "40 %") << "nor at the next speed check";
+    // Level 1 has no intro: its display comes up with the knob's value written.
+    Open(1, 0);
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/SliderText"), "0 %");
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed"), "0 KM/H");
 }
 
 TEST_F(GameManagerTest, TheReadOutIsNotRefreshedWhileTheFlightDisplayIsHidden) {
@@ -327,7 +392,7 @@ TEST_F(GameManagerTest, TheLastLevelShowsTheFinalPanelAndItsMenuButtonKeepsLevel
     EXPECT_FALSE(Shown("Canvas/Complete"));
     EXPECT_TRUE(Shown("Canvas/Final"));
     EXPECT_EQ(TextOf("Canvas/Final/Text"),
-              "YOU HAVE COMPLETED ALL LEVELS OF THIS MODE, Go To Menu and Select Another One");
+              "YOU HAVE COMPLETED ALL LEVELS OF THIS MODE. GO TO THE MENU AND SELECT ANOTHER ONE");
     EXPECT_EQ(Prefs::GetInt(Keys::Level), 30);
     gm.On_FinalMenu();
     EXPECT_EQ(Prefs::GetInt(Keys::Level), 30);
@@ -347,18 +412,84 @@ TEST_F(GameManagerTest, FailingShowsTheFailedPanelAfterTheBreak) {
     EXPECT_TRUE(Shown("Canvas/Loading"));
 }
 
-TEST_F(GameManagerTest, TheWaterDropCompletesSevenSecondsLater) {
+TEST_F(GameManagerTest, TheWaterDropCompletesSevenSecondsLaterWithThePlaneInView) {
     Game_Manager& gm = Open(10, 1);
+    gm.CutSceneDeActive();
     gm.On_Fire();
     EXPECT_TRUE(Shown("Plane1/Water"));
     Wait(2.9);
-    EXPECT_TRUE(Shown("Plane1"));
+    EXPECT_TRUE(Shown("Canvas/PlayPanel"));
+    EXPECT_FALSE(gm.LevelEnded()) << "still flying the drop";
     Wait(0.2);
-    EXPECT_FALSE(Shown("Plane1"));
     EXPECT_TRUE(Shown("Canvas/PreComplete"));
+    EXPECT_TRUE(Shown("Plane1")) << "the plane flies on in view under the pre-complete panel";
+    EXPECT_FALSE(Shown("Canvas/PlayPanel")) << "nothing to steer or pause now";
+    EXPECT_TRUE(gm.LevelEnded());
+    Collision hit(ColliderOf("TinyWorld/Hurdle"), Vector3{0, 0, -40}, {});
+    Player().OnCollisionEnter(hit);
+    EXPECT_FALSE(Player().isDead()) << "a hurdle met after the drop fails nothing";
     Wait(4.0);
     EXPECT_FALSE(Shown("Canvas/PreComplete"));
+    EXPECT_FALSE(Shown("Plane1"));
     EXPECT_TRUE(EventSent("level_complete9"));
+}
+
+// A full-screen ad (the complete panel's interstitial, the double-coins video) counts as the
+// application pausing. Over an ended level it must not pause: the slow time would stay with
+// the result panels and be carried into the next level, whose intro would then never end.
+TEST_F(GameManagerTest, AnAdOverAnEndedLevelDoesNotPauseItAndNextLeavesAtFullSpeed) {
+    struct Ending {
+        const char* what;
+        int level;
+        double wait;  // from the ending to the complete (or failed) panel
+        std::function<void(Game_Manager&)> end;
+    };
+    const Ending endings[] = {
+        {"water drop", 10, 5.6,
+         [this](Game_Manager& gm) {
+             gm.On_Fire();
+             Wait(3.1);  // the drop's flight, which a pause may still stop
+         }},
+        {"parking drive", 4, 6.6,
+         [this](Game_Manager& gm) {
+             Obj("TinyWorld/Goal").tag = "CompletedParking";
+             Enter("Goal");
+             Obj("TinyWorld/Ring1").tag = "win";
+             Deref(Obj("Car").GetComponent<Carplayermanager>()).OnTriggerEnter(ColliderOf("TinyWorld/Ring1"));
+             EXPECT_FALSE(gm.playPanel->activeInHierarchy()) << "parked: the drive's controls go";
+         }},
+        {"goal flight", 3, 7.6, [this](Game_Manager&) { Enter("Goal"); }},
+        {"crash", 3, 1.6,
+         [this](Game_Manager&) {
+             Collision hit(ColliderOf("TinyWorld/Hurdle"), Vector3{0, 0, -40}, {});
+             Player().OnCollisionEnter(hit);
+         }},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        Game_Manager& gm = Open(e.level, 0);
+        gm.CutSceneDeActive();
+        Wait(0.5);
+        e.end(gm);
+        for (double t = 0; t < e.wait; t += 0.5) {
+            // An ad at every moment of the ending: the pause panel never comes.
+            engine_->SetApplicationPaused(true);
+            engine_->SetApplicationPaused(false);
+            EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << t << " s after the ending";
+            Wait(0.5);
+        }
+        EXPECT_TRUE(Shown("Canvas/Complete") || Shown("Canvas/Failed"));
+        EXPECT_FALSE(Shown("Canvas/Pause"));
+        EXPECT_TRUE(gm.LevelEnded());
+    }
+    // However the time was slowed, leaving the level starts the next one at full speed.
+    Game_Manager& gm = Open(4, 0);
+    Time::setTimeScale(0.001f);
+    gm.On_Next();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    Time::setTimeScale(0.001f);
+    Open(5, 0);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "a level scene starts at full speed";
 }
 
 TEST_F(GameManagerTest, TheDoublePayoutPaysOnceAndHidesItsButton) {

@@ -170,6 +170,34 @@ TEST_F(PlayerManagerTest, ACrashAfterTheGoalFailsNothing) {
     EXPECT_EQ(cameras, 1) << "a second goal is not handled";
 }
 
+// The water drop completes the level 3 s after the press; a crash before that fails it, and a
+// failed level neither pays nor records a completion when the drop's time comes.
+TEST_F(PlayerManagerTest, ACrashSoonAfterTheWaterDropFailsTheLevelAndCompletesNothing) {
+    for (double crashAfter : {0.1, 1.5, 2.95}) {
+        SCOPED_TRACE("crash " + std::to_string(crashAfter) + " s after the drop");
+        Prefs::SetInt(Keys::LevelComplete, 10);
+        PlayerData::currency = 0;
+        Analytics::Reset();
+        Game_Manager& gm = Open(10, 1);
+        gm.CutSceneDeActive();
+        gm.On_Fire();
+        Wait(crashAfter);
+        Crash();
+        ASSERT_TRUE(Player().isDead());
+        Wait(12.0);
+        EXPECT_TRUE(Shown("Canvas/Failed"));
+        EXPECT_FALSE(Shown("Canvas/PreComplete"));
+        EXPECT_FALSE(Shown("Canvas/Complete"));
+        EXPECT_EQ(PlayerData::currency, 0) << "nothing is paid";
+        EXPECT_EQ(Prefs::GetInt(Keys::LevelComplete), 10) << "the level is not recorded as complete";
+        EXPECT_TRUE(EventSent("level_fail9"));
+        EXPECT_FALSE(EventSent("level_complete9"));
+        gm.On_Fire();  // the button of a wrecked plane drops nothing
+        Wait(8.0);
+        EXPECT_FALSE(Shown("Canvas/Complete"));
+    }
+}
+
 TEST_F(PlayerManagerTest, TheParkingTriggerHandsOverToTheVehicle) {
     Open(4, 0);
     GM().CutSceneDeActive();
@@ -180,7 +208,7 @@ TEST_F(PlayerManagerTest, TheParkingTriggerHandsOverToTheVehicle) {
     EXPECT_TRUE(Shown("Canvas/CarControl"));
     EXPECT_FALSE(Shown("Canvas/MiniMap"));
     EXPECT_TRUE(Shown("Canvas/PlayPanel"));
-    EXPECT_TRUE(Shown("LandingCutScene"));
+    EXPECT_FALSE(Shown("LandingCutScene")) << "the drive is seen from behind the vehicle at once";
     EXPECT_TRUE(Shown("Car"));
     EXPECT_FALSE(Shown("Plane0"));
     EXPECT_EQ(Obj("Car").transform().position(), Obj("ParkingSpot").transform().position());

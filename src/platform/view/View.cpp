@@ -1,6 +1,7 @@
 #include "platform/view/View.h"
 
 #include <algorithm>
+#include <atomic>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -14,6 +15,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TerrainChunks.h"
 #include "platform/view/Scenery.h"
+#include "platform/view/Sprites.h"
 
 namespace tv {
 
@@ -263,7 +265,17 @@ void ParticleSystem::Burst::Describe(Describer& d) {
     d.Field("count", count);
 }
 
-ParticleSystem::ParticleSystem() : emitter_(std::make_unique<gfx::ParticleEmitter>()) {}
+namespace {
+// Each effect scatters its own way (a seed of its own), the same in every run of the game.
+gfx::EmitterSettings NextSeed() {
+    static std::atomic<uint32_t> made{0};  // scenes are read on a worker thread
+    gfx::EmitterSettings s;
+    s.seed = 0x9E3779B9u * ++made;
+    return s;
+}
+}  // namespace
+
+ParticleSystem::ParticleSystem() : emitter_(std::make_unique<gfx::ParticleEmitter>(NextSeed())) {}
 ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::Describe(Describer& d) {
@@ -271,6 +283,7 @@ void ParticleSystem::Describe(Describer& d) {
     d.Field("looping", looping);
     d.Field("duration", duration);
     d.Field("emissionRate", emissionRate);
+    d.Field("rateMultiplier", rateMultiplier);
     d.Field("startLifetime", startLifetime);
     d.Field("startLifetimeMax", startLifetimeMax);
     d.Field("startSpeed", startSpeed);
@@ -285,8 +298,12 @@ void ParticleSystem::Describe(Describer& d) {
     d.Field("drag", drag);
     d.Field("coneAngle", coneAngle);
     d.Field("radius", radius);
+    d.Field("shape", shape);
+    d.Field("startRotation", startRotation);
+    d.Field("spin", spin);
     d.Field("worldSpace", worldSpace);
     d.Field("blend", blend);
+    d.Field("texture", texture);
     d.Field("maxParticles", maxParticles);
     d.Field("bursts", bursts);
     d.Method("Play", &ParticleSystem::Play);
@@ -310,6 +327,9 @@ void ParticleSystem::ApplySettings() {
     s.drag = drag;
     s.coneAngle = coneAngle;
     s.radius = radius;
+    s.shape = static_cast<gfx::EmitterShape>(static_cast<int>(shape));
+    s.startRotationMax = startRotation;
+    s.spinMax = spin;
     s.worldSpace = worldSpace;
 }
 
@@ -363,7 +383,8 @@ void ParticleSystem::LateUpdate() {
     ApplyLiveSettings();
     float detail = 1.0f;
     if (auto* sys = engine().FindSystem<RenderSystem>()) detail = sys->particleDetail;
-    emitter_->SetRateMultiplier(detail);
+    // The quality setting thins every effect on top of what the game asks of this one.
+    emitter_->SetRateMultiplier(std::max(rateMultiplier, 0.0f) * detail);
     emitter_->Step(Time::deltaTime(), G(transform().localToWorldMatrix()));
 }
 
@@ -457,6 +478,7 @@ void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&,
                                           ? std::optional<int>(QualitySettings::kSoftwareRasterizerLevel)
                                           : std::nullopt);
     frameSize_ = std::move(frameSize);
+    if (renderer) sprites::UseSpriteTextures(*renderer);
 }
 
 void RenderSystem::Animate(float) {}
@@ -606,9 +628,11 @@ void RenderSystem::Present(float) {
             if (!p->isActiveAndEnabled() || p->particleCount() == 0) continue;
             gfx::ParticleLook look;
             look.blend = ToBlend(p->blend);
+            if (!p->texture.empty()) look.texture = r.NamedTexture(p->texture);
             if (!p->worldSpace) look.transform = G(p->transform().drawnMatrix());
             r.DrawParticles(p->emitter().Particles(), look);
         }
+        sprites::DrawSprites(r, sprites);
         scenery::DrawClouds(r, clouds);
         if (quality.shadowMapSize == 0 && !c->orthographic)
             scenery::DrawBlobShadows(r, models, eye, env.shadowDistance);

@@ -29,6 +29,7 @@ struct TerrainChunks;
 }  // namespace gfx
 
 class Clouds;
+class SpriteRenderer;
 
 enum class CameraClear { Skybox, SolidColor, Depth, Nothing };
 TV_ENUM_NAMES(CameraClear, "Skybox", "SolidColor", "Depth", "Nothing");
@@ -141,6 +142,9 @@ class ModelRenderer : public Behaviour {
     Vector3 groundFrom, groundPoint, groundNormal;
 };
 
+enum class ParticleShape { Point, Sphere, Cone, Circle };
+TV_ENUM_NAMES(ParticleShape, "Point", "Sphere", "Cone", "Circle");
+
 // A particle effect: emission rate, start lifetime, size and colour, bursts, play/stop.
 class ParticleSystem : public Behaviour {
   public:
@@ -153,6 +157,7 @@ class ParticleSystem : public Behaviour {
     bool looping = true;
     float duration = 5.0f;
     float emissionRate = 10.0f;
+    float rateMultiplier = 1.0f;  // the game's scale of the emission rate (a booster following the speed)
     float startLifetime = 1.0f, startLifetimeMax = -1;
     float startSpeed = 2.0f, startSpeedMax = -1;
     float startSize = 0.5f, startSizeMax = -1;
@@ -163,8 +168,14 @@ class ParticleSystem : public Behaviour {
     Vector3 gravity;
     float drag = 0;
     float coneAngle = 20.0f, radius = 0;
+    // Cone: along the object's +z; Circle: outwards in its x-y plane (a 2D world); Sphere, Point.
+    ParticleShape shape = ParticleShape::Cone;
+    float startRotation = 0;  // each particle turned at random up to this, degrees
+    float spin = 0;           // and turning at up to this, either way, degrees a second
     bool worldSpace = true;
     BlendKind blend = BlendKind::Alpha;
+    // A named texture or sprite art ("mini/Feather"); empty is the soft dot.
+    std::string texture;
     int maxParticles = 1000;
     std::vector<Burst> bursts;
 
@@ -271,6 +282,7 @@ class RenderSystem : public EngineSystem {
     std::vector<Terrain*> terrains;
     std::vector<ModelRenderer*> models;
     std::vector<Clouds*> clouds;
+    std::vector<SpriteRenderer*> sprites;
 
   private:
     gfx::Renderer* renderer_ = nullptr;
