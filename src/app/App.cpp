@@ -12,6 +12,7 @@
 #include "app/LevelCheck.h"
 #include "app/LevelView.h"
 #include "app/MiniLevelCheck.h"
+#include "app/ReplayRun.h"
 #include "app/RunStop.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
@@ -30,6 +31,8 @@
 #include "platform/device/Notice.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/store/SqliteSettingsStore.h"
+#include "simulator/replay/ReplayStore.h"
+#include "simulator/replay/ReplaySystem.h"
 
 namespace tv {
 
@@ -37,7 +40,7 @@ namespace {
 
 struct Options {
     bool headless = false, verbose = false, checkLevels = false;
-    std::string script, report, dataDir, scene, screenshot, assets;
+    std::string script, report, dataDir, scene, screenshot, assets, replay;
     bool dataDirGiven = false;  // --data-dir was on the command line (even as "")
     unsigned seed = 1;
     double seconds = 0, after = 3.0;
@@ -51,6 +54,7 @@ constexpr double kLongestRun = 365 * 24 * 3600.0;
 
 // The first scene: a level's world alone (--level), else the named scene, else "Start".
 bool LoadFirstScene(Engine& engine, const Options& o) {
+    ReplaySystem::Of(engine);  // every career flight is recorded
     AdsManager::MakeForRun(engine);
     if (o.level == 0) return engine.LoadScene(o.scene.empty() ? "Start" : o.scene);
     std::string error;
@@ -88,8 +92,10 @@ bool OpenStore(const Options& o, std::filesystem::path& folder, std::string& err
     } else {
         Prefs::Use(std::make_unique<MemorySettingsStore>());
     }
-    // Ads and analytics keep their files (consent answer, events) in the same folder.
+    // Ads and analytics keep their files (consent answer, events) in the same folder, and the
+    // recorded flights theirs under replays/ (kept in memory when the folder cannot be written).
     InitServices(dir.ok() ? dir.path : std::filesystem::path());
+    ReplayStore::Get().SetFolder(dir.ok() && !dir.readOnly ? dir.path / "replays" : std::filesystem::path());
     // A player whose progress cannot be kept is told so on screen, not left to find out later.
     if (Prefs::Store().ReadOnly())
         Notice::Show("Settings are read-only: progress will not be saved", 10.0f);
@@ -171,6 +177,7 @@ int RunScript(const Options& o, const std::filesystem::path& dataFolder) {
         WriteReport(o.report, runner.Report());
         return 2;
     }
+    ReplaySystem::Of(engine);
     AdsManager::MakeForRun(engine);
     bool ok = runner.Run();
     if (!ok) std::cerr << "tolvara: " << runner.error() << "\n";
@@ -261,8 +268,8 @@ int RunApp(int argc, char** argv) {
                  "Show the info lines on the terminal too (the log file has them all)");
     auto* script = app.add_option("--script", o.script, "Run a scripted run from this JSON file")
                        ->check(CLI::ExistingFile);
-    app.add_option("--report", o.report, "With --script: write the scripted run's report to this JSON file")
-        ->needs(script);
+    auto* report = app.add_option("--report", o.report,
+                                  "With --script or --replay: write the run's report to this JSON file");
     auto* dataDir = app.add_option("--data-dir", o.dataDir,
                                    "Folder of the stored settings (default $XDG_DATA_HOME/tolvara)");
     app.add_option("--assets", o.assets,
@@ -296,6 +303,12 @@ int RunApp(int argc, char** argv) {
     for (CLI::Option* run : {script, scene, level, view, seconds, screenshot, plane})
         checkLevels->excludes(run);
     for (CLI::Option* run : {scene, level, seconds, screenshot}) script->excludes(run);
+    auto* replay = app.add_option("--replay", o.replay,
+                                  "Play a recorded flight (a .tvr file) in a window; with --headless, check it "
+                                  "and write --report")
+                       ->check(CLI::ExistingFile);
+    for (CLI::Option* run : {script, scene, level, view, screenshot}) replay->excludes(run);
+    checkLevels->excludes(replay);
     app.footer([&o] { return SceneList(o.assets); });
     try {
         app.parse(argc, argv);
@@ -303,6 +316,10 @@ int RunApp(int argc, char** argv) {
         // --help and --version end here too, with their text on stdout and exit code 0.
         if (e.get_exit_code() == 0) return app.exit(e);
         std::cerr << "tolvara: " << e.what() << " (see tolvara --help)\n";
+        return 2;
+    }
+    if (report->count() > 0 && o.script.empty() && o.replay.empty()) {
+        std::cerr << "tolvara: --report goes with --script or --replay (see tolvara --help)\n";
         return 2;
     }
     o.dataDirGiven = dataDir->count() > 0;
@@ -331,6 +348,10 @@ int RunApp(int argc, char** argv) {
     }
     Log::Infof("Assets from {}, fonts from {}", files.assets.string(), files.fonts.string());
     if (o.plane >= 0) Prefs::SetIntForRun("Plane", o.plane);
+    if (!o.replay.empty()) {
+        ReplayRunOptions ro{o.replay, o.report, o.seed, dataFolder};
+        return EndRun(o.headless ? RunReplayCheck(ro) : RunReplayWindowed(ro));
+    }
     if (!o.script.empty()) return EndRun(RunScript(o, dataFolder));
     if (o.headless) return EndRun(RunHeadless(o));
     return EndRun(RunWindowed(o, dataFolder));

@@ -29,6 +29,7 @@
 #include "simulator/flight/AutoCam.h"
 #include "simulator/flight/InputAxisScrollbar.h"
 #include "simulator/flight/TiltInput.h"
+#include "simulator/replay/ReplaySystem.h"
 
 namespace tv {
 
@@ -139,10 +140,17 @@ void Game_Manager::LeaveForMenu(const std::string& why) {
 
 void Game_Manager::Awake() {
     Instance = this;
+    if (ReplaySystem* replays = ReplaySystem::Find()) {
+        ReplaySystem::PanelReturn back = replays->TakePanelReturn();
+        returnPanel_ = back.panel == ReplaySystem::Return::CompletePanel ? 1
+                       : back.panel == ReplaySystem::Return::FailedPanel ? 2
+                                                                         : 0;
+        rewardPaid_ = back.rewardPaid;
+    }
     // A level starts running, however the scene was reached (an ad break or a pause may have
     // left time slowed), and has not been completed yet.
     Time::setTimeScale(1.0f);
-    isLevelCompleted = false;
+    if (returnPanel_ == 0) isLevelCompleted = false;  // a panel a replay hands back to was won
     levelIndex = StoredLevel() - 1;
     if (!ShowWorld()) {
         setEnabled(false);  // no start step for a level that is not there
@@ -155,7 +163,7 @@ void Game_Manager::Awake() {
     Transform& start = own ? *own : *startingPositions.at(static_cast<size_t>(levelIndex));
     gamePlay_active_plane->transform().setPosition(start.position());
     gamePlay_active_plane->transform().setRotation(start.rotation());
-    gamePlay_active_plane->SetActive(true);
+    gamePlay_active_plane->SetActive(returnPanel_ == 0);
     // In the air the plane is already flying: it does not drop from a standstill under the intro.
     if (IsAirborneStart(levelIndex))
         if (auto* body = gamePlay_active_plane->GetComponent<Rigidbody>())
@@ -163,6 +171,11 @@ void Game_Manager::Awake() {
 }
 
 void Game_Manager::Start() {
+    ShowReplayOffer(false);
+    if (returnPanel_ != 0) {
+        ReturnToPanel();
+        return;
+    }
     Deref(FlownController()).Reset();
     // The throttle label follows the knob at once, however the slider moved (a drag, a key,
     // the start step), instead of at the next speed check.
@@ -491,6 +504,8 @@ void Game_Manager::Describe(Describer& d) {
     d.Field("firstFlightTutorial", firstFlightTutorial);
     d.Field("waterButton", waterButton);
     d.Field("waterRange", waterRange);
+    d.Field("flightTimeText", flightTimeText);
+    d.Field("replayButtons", replayButtons);
     d.Field("gameplayAeroplane", gameplayAeroplane);
     d.Field("aeroplaneIndex", aeroplaneIndex);
     d.Field("runwayCollider", runwayCollider);
@@ -523,6 +538,7 @@ void Game_Manager::Describe(Describer& d) {
     d.Method("On_FinalMenu", &Game_Manager::On_FinalMenu);
     d.Method("RewardedVideo", &Game_Manager::RewardedVideo);
     d.Method("CoinsRewardGiven", &Game_Manager::CoinsRewardGiven);
+    d.Method("On_Replay", &Game_Manager::On_Replay);
     d.Method("setSpeed_gamePlay", &Game_Manager::setSpeed_gamePlay);
     d.Method("set_speedNeedle", &Game_Manager::set_speedNeedle);
     d.Method("speedControlDrag", &Game_Manager::speedControlDrag);

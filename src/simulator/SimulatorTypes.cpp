@@ -28,6 +28,7 @@
 #include "simulator/helping_function_myScript.h"
 #include "simulator/landingCutSceneFalse.h"
 #include "simulator/planeWheelCollider.h"
+#include "simulator/replay/GhostPlane.h"
 
 namespace tv {
 
@@ -37,6 +38,7 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(CarDriver);
     TV_REGISTER_TYPE(Carplayermanager);
     TV_REGISTER_TYPE(Game_Manager);
+    TV_REGISTER_TYPE(GhostPlane);
     TV_REGISTER_TYPE(LevelKeys);
     TV_REGISTER_TYPE(MiniMapMarkers);
     TV_REGISTER_TYPE(PlayGame);
@@ -61,10 +63,13 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(TiltInput);
 }
 
+void RegisterReplayScripting();  // replay/ReplayScripting.cpp
+
 // {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or
 // stops. {"autopilot": "keys"}: it flies with key presses alone, sent as a keyboard sends them;
 // {"autopilot": "pad"}: with a gamepad's presses alone (a window's scripted pad).
 void RegisterSimulatorScripting() {
+    RegisterReplayScripting();
     Scripting::AddVerb("autopilot", [](const Json& v, std::string& error) {
         std::string way = v.is_string() ? v.get<std::string>() : "";
         if (way == "pad" && !Scripting::padHook()) {

@@ -2,6 +2,7 @@
 
 #include "MenuFixture.h"
 #include "foundation/StoredKeys.h"
+#include "menu/GhostSetting.h"
 #include "menu/SmoothOrbitCam.h"
 #include "menu/StateValue.h"
 #include "platform/audio/AudioSource.h"
@@ -479,6 +480,32 @@ TEST_F(Settings, SoundMusicAndSteeringAreStoredAndShown) {
     Prefs::SetFloat(Keys::Music, 0.3f);  // not written by the game: counts as off
     MenuManager& third = OpenMenu();
     EXPECT_TRUE(third.MusicOff->activeSelf());
+}
+
+// The GHOST row: shown until the player hides it, stored, and lit as stored when the panel
+// opens again.
+TEST_F(Settings, TheGhostRowStoresWhetherTheBestsGhostFlies) {
+    MenuManager& m = OpenMenu();
+    m.settingPanel->SetActive(true);
+    auto toggle = [&](const char* name) -> Toggle& {
+        return Deref(
+            Obj(std::string("Canvas/Panels/SettingPanel/Box/GhostChoice/") + name).GetComponent<Toggle>());
+    };
+    EXPECT_TRUE(GhostSetting::GhostShown()) << "a first start shows the ghost";
+    EXPECT_TRUE(toggle("GhostOn").isOn());
+    EXPECT_FALSE(toggle("GhostOff").isOn());
+    toggle("GhostOff").setIsOn(true);  // as a tap does, through its change event
+    EXPECT_EQ(Prefs::GetInt(Keys::ReplayGhost), 0);
+    EXPECT_FALSE(GhostSetting::GhostShown());
+    EXPECT_FALSE(toggle("GhostOn").isOn());
+
+    MenuManager& again = OpenMenu();
+    again.settingPanel->SetActive(true);
+    EXPECT_TRUE(toggle("GhostOff").isOn());
+    EXPECT_FALSE(toggle("GhostOn").isOn());
+    toggle("GhostOn").setIsOn(true);
+    EXPECT_EQ(Prefs::GetInt(Keys::ReplayGhost), 1);
+    EXPECT_TRUE(toggle("GhostOn").isOn());
 }
 
 TEST_F(Settings, ShareLinkAndQuit) {

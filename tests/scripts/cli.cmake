@@ -45,7 +45,7 @@ set(TV_CLI_CASES
   # An option without the one it goes with would be ignored.
   "after_without_screenshot|2|^tolvara: --after requires --screenshot|--headless,--after,1"
   "view_without_level|2|^tolvara: --view requires --level|--headless,--view,2"
-  "report_without_script|2|^tolvara: --report requires --script|--headless,--report,x.json"
+  "report_without_script|2|^tolvara: --report goes with --script or --replay|--headless,--report,x.json"
   "check_levels_with_level|2|^tolvara: --check-levels excludes --level|--check-levels,--level,3"
   "check_levels_with_scene|2|^tolvara: --check-levels excludes --scene|--check-levels,--scene,Menu"
   "script_with_scene|2|^tolvara: --script excludes --scene|--headless,--script,${CMAKE_CURRENT_SOURCE_DIR}/scripts/wallet.json,--scene,Menu"

@@ -239,7 +239,7 @@ bool ModelRenderer::Build(std::string& error) {
                     part.color.a * tint.a};
         r->texture = part.texture;
         r->textureScale = {part.textureScale.x, part.textureScale.y};
-        if (part.transparent || part.color.a < 1.0f) r->blend = BlendKind::Alpha;
+        if (part.transparent || r->color.a < 1.0f) r->blend = BlendKind::Alpha;
         made.push_back(o);
     }
     // The outline from above, for the blob shadow: each part's reach from the model's axis.
@@ -531,10 +531,20 @@ void RenderSystem::Present(float) {
     for (Camera* c : cameras)
         if (c->isActiveAndEnabled()) order.push_back(c);
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    bool screenFilled = false;
     for (Camera* c : order) {
         gfx::View view;
         // Where the camera is drawn from, between logical frames as all that moves.
-        view.view = gfx::ViewMatrix(G(c->transform().drawnPosition()), G(c->transform().drawnRotation()));
+        Vector3 eye = c->transform().drawnPosition();
+        Quaternion look = c->transform().drawnRotation();
+        const bool fills = c->rect.x <= 0 && c->rect.y <= 0 && c->rect.width >= 1 && c->rect.height >= 1;
+        if (viewFrom && fills) {
+            if (screenFilled) continue;
+            screenFilled = true;
+            eye = viewFrom->position;
+            look = viewFrom->rotation;
+        }
+        view.view = gfx::ViewMatrix(G(eye), G(look));
         float aspect = r.Aspect({c->rect.x, c->rect.y, c->rect.width, c->rect.height});
         float farPlane = std::max(c->nearClipPlane * 2.0f, c->farClipPlane * quality.drawDistance);
         view.projection =
@@ -579,13 +589,12 @@ void RenderSystem::Present(float) {
             m.texture = r.NamedTexture("ground");
             const glm::mat4 at = G(t->transform().drawnMatrix());
             // Detail by distance from the eye; a map seen from above needs no fine facets.
-            const glm::vec3 eye =
-                glm::vec3(glm::inverse(at) * glm::vec4(G(c->transform().drawnPosition()), 1.0f));
+            const glm::vec3 localEye = glm::vec3(glm::inverse(at) * glm::vec4(G(eye), 1.0f));
             const int finest = c->orthographic ? 1 : 0;
             for (size_t i = 0; i < chunks.chunks.size(); ++i)
-                r.DrawMesh(
-                    t->chunkMeshes[i * kLevels + size_t(chunks.DetailFor(chunks.chunks[i], eye, finest))], at,
-                    m);
+                r.DrawMesh(t->chunkMeshes[i * kLevels +
+                                          size_t(chunks.DetailFor(chunks.chunks[i], localEye, finest))],
+                           at, m);
             r.DrawMesh(t->skirtId, at, m);
         }
         for (MeshRenderer* mr : meshes) {
@@ -626,7 +635,7 @@ void RenderSystem::Present(float) {
         sprites::DrawSprites(r, sprites);
         scenery::DrawClouds(r, clouds);
         if (quality.shadowMapSize == 0 && !c->orthographic)
-            scenery::DrawBlobShadows(r, models, c->transform().drawnPosition(), env.shadowDistance);
+            scenery::DrawBlobShadows(r, models, eye, env.shadowDistance);
         r.EndView();
     }
     r.BeginOverlay();

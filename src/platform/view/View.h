@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,15 @@ class RenderSystem : public EngineSystem {
     int Order() const override { return 50; }
     // Particle detail from the quality level, 0..1 (fewer particles on small devices).
     float particleDetail = 1.0f;
+    // A free camera (a replay's orbit view): while set, the first enabled camera that fills
+    // the screen is drawn from here instead of from its own transform, and the other
+    // screen-filling cameras are not drawn. Smaller views (a map) stay as they are, and
+    // nothing the game computes with its cameras changes.
+    struct ViewPose {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    std::optional<ViewPose> viewFrom;
 
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
