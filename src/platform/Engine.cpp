@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 
 #include "platform/Log.h"
@@ -10,6 +11,11 @@ namespace tv {
 
 namespace {
 Engine* g_current = nullptr;
+}
+
+size_t engine_detail::NewSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 namespace CoroutineClock {
@@ -49,6 +55,7 @@ Engine::~Engine() {
     behaviours_.clear();
     templates_.clear();
     systemPasses_.clear();
+    systemFound_.clear();
     systems_.clear();
     Log::SetClock(previous_ ? std::function<double()>([p = previous_] { return p->time(); }) : nullptr);
     g_current = previous_;

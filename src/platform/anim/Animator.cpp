@@ -49,6 +49,7 @@ void Animator::Describe(Describer& d) {
     d.Field("defaultState", defaultState);
     d.Field("speed", speed);
     d.Field("useUnscaledTime", useUnscaledTime);
+    d.Field("cullingMode", cullingMode);
     d.Method("Play", &Animator::Play);
     d.Method("SetTrigger", &Animator::SetTrigger);
     d.Method("SetBool", &Animator::SetBool);
@@ -168,12 +169,13 @@ Channel ChannelOf(const std::string& property) {
 }
 }  // namespace
 
-void Animator::Sample(const AnimationClipSpec& clip, float t) {
+void Animator::Sample(const AnimationClipSpec& clip, float t, bool poses) {
     for (auto& curve : clip.curves) {
+        Channel channel = ChannelOf(curve.property);
+        if (!poses && channel != Channel::Active) continue;
         Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
         if (!target) continue;
         KeyValue v = Interpolate(curve.keys, t);
-        Channel channel = ChannelOf(curve.property);
         if (channel == Channel::Active) {
             if (v.n > 0) target->object().SetActive(v.v[0] >= 0.5f);
             continue;
@@ -250,6 +252,8 @@ void Animator::Advance(float dt) {
         if (s.name == state_) stateSpeed = s.speed;
     float before = time_;
     time_ += dt * speed * stateSpeed;
+    const bool poses =
+        cullingMode == AnimatorCullingMode::AlwaysAnimate || engine().System<AnimationSystem>().posesSeen();
     if (clip->loop && clip->length > 0) {
         if (time_ >= clip->length) {
             FireEvents(*clip, before, clip->length);
@@ -257,11 +261,11 @@ void Animator::Advance(float dt) {
             before = 0.0f;
         }
         FireEvents(*clip, before, time_);
-        Sample(*clip, time_);
+        Sample(*clip, time_, poses);
     } else {
         float end = std::min(time_, clip->length);
         if (before < clip->length || before == 0.0f) FireEvents(*clip, before, end);
-        Sample(*clip, end);
+        Sample(*clip, end, poses);
     }
 }
 
@@ -271,7 +275,10 @@ void AnimationSystem::Remove(Animator* a) {
 }
 
 void AnimationSystem::Animate(float dt) {
-    auto list = animators_;
+    // Over a copy: an animator's event may add or take off others. A pass inside a pass
+    // (an event that steps the engine) walks a copy of its own.
+    std::vector<Animator*> list = std::move(pass_);
+    list.assign(animators_.begin(), animators_.end());
     unsigned long long removalsBefore = removals_;
     for (Animator* a : list) {
         // One taken off by an animator before it in this pass (it may be gone) is skipped.
@@ -282,6 +289,7 @@ void AnimationSystem::Animate(float dt) {
         float step = a->useUnscaledTime ? Engine::Current().unscaledDeltaTime() : dt;
         Engine::Guard(*a, "animation", [&] { a->Advance(step); });
     }
+    pass_ = std::move(list);
 }
 
 TV_COMPONENT(Animator);

@@ -71,6 +71,14 @@ struct AnimatorState {
     void Describe(Describer& d);
 };
 
+// What an animator does while nothing is drawn (a run with no window, drawing switched off).
+// AlwaysAnimate writes its poses whatever happens; CullUpdateTransforms, for a clip that only
+// moves what is seen (a coin's spinning disc), lets its time run and its events and "active"
+// keys fire but writes no position, turn or scale until something draws again, when the
+// pose of that moment is written.
+enum class AnimatorCullingMode { AlwaysAnimate, CullUpdateTransforms };
+TV_ENUM_NAMES(AnimatorCullingMode, "AlwaysAnimate", "CullUpdateTransforms");
+
 class Animator : public Behaviour {
   public:
     std::vector<AnimationClipSpec> clips;
@@ -79,6 +87,7 @@ class Animator : public Behaviour {
     std::string defaultState;
     float speed = 1.0f;
     bool useUnscaledTime = false;
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
 
     void SetBool(const std::string& name, bool v) { params_[name] = v ? 1.0f : 0.0f; }
     bool GetBool(const std::string& name) const { return Param(name) != 0.0f; }
@@ -106,7 +115,7 @@ class Animator : public Behaviour {
     }
     const AnimationClipSpec* Clip(const std::string& state) const;
     bool Passes(const AnimatorTransition& t) const;
-    void Sample(const AnimationClipSpec& clip, float t);
+    void Sample(const AnimationClipSpec& clip, float t, bool poses);
     void FireEvents(const AnimationClipSpec& clip, float from, float to);
     std::map<std::string, float> params_;
     std::map<std::string, bool> triggers_;
@@ -120,9 +129,15 @@ class AnimationSystem : public EngineSystem {
     void Add(Animator* a) { animators_.push_back(a); }
     void Remove(Animator* a);
     void Animate(float dt) override;
+    // Whether what the animators move is drawn (the render system says so as it gets or
+    // loses its renderer); animators that cull write no poses while it is not.
+    void SetPosesSeen(bool seen) { posesSeen_ = seen; }
+    bool posesSeen() const { return posesSeen_; }
 
   private:
     std::vector<Animator*> animators_;
+    std::vector<Animator*> pass_;  // the animators of the pass under way (kept to reuse its room)
+    bool posesSeen_ = false;
     unsigned long long removals_ = 0;  // counts Remove calls, so a pass knows when to look again
 };
 

@@ -77,6 +77,7 @@ struct HeightTops {
     int squaresX = 0, squaresZ = 0;
     int blocksX = 0, blocksZ = 0;
     std::vector<float> top;  // blocksX * blocksZ, row after row along z
+    float lowest = 0;        // the lowest of them: a ray going below it passes above no block
 
     // Made from the shape's own vertices.
     void Build(const btHeightfieldTerrainShape& field, int samplesX, int samplesZ);

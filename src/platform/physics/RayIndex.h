@@ -28,8 +28,20 @@ class RayIndex {
   private:
     void Build(const WorldImpl& impl);
     struct Ray;
-    void Try(const btCollisionObject& o, const Ray& ray, btCollisionWorld::RayResultCallback& cb) const;
-    static bool PassesAboveTerrain(const btCollisionObject& o, const Ray& ray);
+    // A standalone height field that stays where it is until the index is built again: its
+    // frame is taken once, not for every ray.
+    struct StillField {
+        const HeightTops* tops = nullptr;
+        btTransform toLocal;
+    };
+    struct Tried {
+        const btCollisionObject* object;
+        StillField field;  // tops null: not a still height field
+    };
+    void Try(const btCollisionObject& o, const Ray& ray, btCollisionWorld::RayResultCallback& cb,
+             const StillField* field = nullptr) const;
+    static const HeightTops* FieldOf(const btCollisionObject& o);
+    static bool PassesAbove(const HeightTops& tops, const btTransform& toLocal, const Ray& ray);
 
     bool dirty_ = true;
     // The grid over the still objects: cell (i, k) covers x from x0 + i * cell, z likewise.
@@ -37,7 +49,7 @@ class RayIndex {
     int nx_ = 0, nz_ = 0;
     std::vector<int> cellStart_;  // nx * nz + 1 offsets into cellItems_
     std::vector<ColEntry*> cellItems_;
-    std::vector<const btCollisionObject*> always_;  // tried by every ray: movers, the very large
+    std::vector<Tried> always_;  // tried by every ray: movers, the very large
     unsigned mark_ = 0;
 };
 

@@ -87,11 +87,14 @@ void HeightTops::Build(const btHeightfieldTerrainShape& field, int samplesX, int
                     t = std::fmax(t, v.y());
                 }
         }
+    lowest = top.empty() ? 0.0f : *std::min_element(top.begin(), top.end());
 }
 
 bool HeightTops::Above(const btVector3& a, const btVector3& b, float room) const {
     if (!(stepX > 0.0f) || !(stepZ > 0.0f) || top.empty()) return false;
     float low = std::fmin(a.y(), b.y());
+    // Down to the ground (the common ray): below every block's top, so above none.
+    if (!(low > lowest + room)) return false;
     // The squares under the segment's flat box, and one more on every side.
     auto squares = [](float lo, float hi, float origin, float step, int count, int& first, int& last) {
         float from = std::floor((lo - origin) / step) - 1.0f, to = std::floor((hi - origin) / step) + 1.0f;

@@ -6,6 +6,7 @@
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/anim/Animator.h"
 #include "platform/device/QualitySettings.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/HeightField.h"
@@ -452,6 +453,11 @@ void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&,
                                const gfx::RenderTarget* target) {
     renderer_ = renderer;
     target_ = target;
+    // Poses only for the eye are written while something draws them.
+    if (renderer)
+        engine_.System<AnimationSystem>().SetPosesSeen(true);
+    else if (auto* animation = engine_.FindSystem<AnimationSystem>())
+        animation->SetPosesSeen(false);
     // What the driver can hold caps the automatic quality choice while it draws.
     QualitySettings::SetDeviceCeiling(renderer && renderer->SoftwareRasterizer()
                                           ? std::optional<int>(QualitySettings::kSoftwareRasterizerLevel)

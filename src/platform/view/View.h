@@ -237,7 +237,7 @@ class Terrain : public Behaviour {
 // Draws every camera's view and the interface overlay into the window each frame.
 class RenderSystem : public EngineSystem {
   public:
-    explicit RenderSystem(Engine&) {}
+    explicit RenderSystem(Engine& engine) : engine_(engine) {}
     ~RenderSystem() override;
     // Draws into the window, or into `target` (benchmarks, offscreen pictures) when given.
     void SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize,
@@ -263,6 +263,7 @@ class RenderSystem : public EngineSystem {
     std::vector<Clouds*> clouds;
 
   private:
+    Engine& engine_;
     gfx::Renderer* renderer_ = nullptr;
     const gfx::RenderTarget* target_ = nullptr;
     // What the scene on screen draws by name, and what the scene before it drew (let go of
