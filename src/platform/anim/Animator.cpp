@@ -58,10 +58,14 @@ void Animator::Describe(Describer& d) {
 
 void Animator::OnEnable() {
     engine().System<AnimationSystem>().Add(this);
-    if (state_.empty()) {
-        state_ = !defaultState.empty() ? defaultState : (states.empty() ? "" : states.front().name);
-        time_ = 0;
-    }
+    if (state_.empty())
+        Enter(!defaultState.empty() ? defaultState : (states.empty() ? "" : states.front().name));
+}
+
+void Animator::Enter(const std::string& state) {
+    state_ = state;
+    ++stateChanges_;
+    time_ = 0;
 }
 
 void Animator::OnDisable() {
@@ -69,8 +73,7 @@ void Animator::OnDisable() {
 }
 
 void Animator::Play(const std::string& state) {
-    state_ = state;
-    time_ = 0;
+    Enter(state);
 }
 
 const AnimationClipSpec* Animator::Clip(const std::string& state) const {
@@ -81,8 +84,25 @@ const AnimationClipSpec* Animator::Clip(const std::string& state) const {
     return nullptr;
 }
 
+const Animator::Playing& Animator::Current() const {
+    Playing& p = playing_;
+    if (p.state == stateChanges_ && p.clips == clips.data() && p.clipCount == clips.size() &&
+        p.states == states.data() && p.stateCount == states.size())
+        return p;
+    p.clip = Clip(state_);
+    p.speed = 1.0f;
+    for (auto& s : states)
+        if (s.name == state_) p.speed = s.speed;
+    p.state = stateChanges_;
+    p.clips = clips.data();
+    p.clipCount = clips.size();
+    p.states = states.data();
+    p.stateCount = states.size();
+    return p;
+}
+
 float Animator::normalizedTime() const {
-    const AnimationClipSpec* c = Clip(state_);
+    const AnimationClipSpec* c = Current().clip;
     return c && c->length > 0 ? time_ / c->length : 0.0f;
 }
 
@@ -90,7 +110,7 @@ bool Animator::Passes(const AnimatorTransition& t) const {
     if (!t.from.empty() && t.from != "Any" && t.from != state_) return false;
     if (t.to == state_) return false;
     if (t.hasExitTime) {
-        const AnimationClipSpec* c = Clip(state_);
+        const AnimationClipSpec* c = Current().clip;
         if (c && time_ < c->length) return false;
     }
     if (t.conditions.empty()) return t.hasExitTime;
@@ -238,18 +258,16 @@ void Animator::Advance(float dt) {
         for (auto& t : transitions)
             if (Passes(t)) {
                 for (auto& c : t.conditions) triggers_.erase(c.parameter);
-                state_ = t.to;
-                time_ = 0;
+                Enter(t.to);
                 moved = true;
                 break;
             }
         if (!moved) break;
     }
-    const AnimationClipSpec* clip = Clip(state_);
+    const Playing& playing = Current();
+    const AnimationClipSpec* clip = playing.clip;
     if (!clip) return;
-    float stateSpeed = 1.0f;
-    for (auto& s : states)
-        if (s.name == state_) stateSpeed = s.speed;
+    const float stateSpeed = playing.speed;
     float before = time_;
     time_ += dt * speed * stateSpeed;
     const bool poses =

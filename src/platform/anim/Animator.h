@@ -114,12 +114,26 @@ class Animator : public Behaviour {
         return it == params_.end() ? 0.0f : it->second;
     }
     const AnimationClipSpec* Clip(const std::string& state) const;
+    // The clip of the state playing and the state's speed, found again only when the state
+    // changes or the lists of states and clips are replaced (an animator plays every frame).
+    struct Playing {
+        const AnimationClipSpec* clip = nullptr;
+        float speed = 1.0f;
+        unsigned long long state = ~0ull;
+        const void* clips = nullptr;
+        const void* states = nullptr;
+        size_t clipCount = 0, stateCount = 0;
+    };
+    const Playing& Current() const;
+    void Enter(const std::string& state);
     bool Passes(const AnimatorTransition& t) const;
     void Sample(const AnimationClipSpec& clip, float t, bool poses);
     void FireEvents(const AnimationClipSpec& clip, float from, float to);
     std::map<std::string, float> params_;
     std::map<std::string, bool> triggers_;
     std::string state_;
+    unsigned long long stateChanges_ = 0;  // counts the states entered
+    mutable Playing playing_;
     float time_ = 0;
 };
 

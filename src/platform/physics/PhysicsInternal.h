@@ -86,6 +86,30 @@ struct HeightTops {
     bool Above(const btVector3& a, const btVector3& b, float room) const;
 };
 
+// The terrain's height field: each grid square split along the diagonal from its (x, z)
+// corner to (x+1, z+1), as the drawn terrain mesh is, so the collider lies exactly on the
+// triangles the player sees.
+//
+// The game asks most often for the ground straight below a point, and Bullet answers such a
+// ray after a long way round (a wrapper per object, a callback per vertex and per triangle)
+// for what is the test of the two triangles of one square. StraightRay does that test here,
+// with Bullet's own arithmetic in Bullet's own order, so the hit is Bullet's to the last bit
+// (HeightFieldRayTest holds it to that, ray by ray, against Bullet's answer).
+class MatchingHeightfield : public btHeightfieldTerrainShape {
+  public:
+    MatchingHeightfield(int samplesX, int samplesZ, const float* data, float low, float high);
+    // A ray from -> to (in the field's frame) with the same x and z at both ends: the hit of
+    // Bullet's ray test, reported to `cb` as Bullet reports it (normal in the frame of
+    // `toWorld`, the object's basis). False when the ray is not one this answers.
+    bool StraightRay(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+                     btCollisionWorld::RayResultCallback& cb) const;
+
+  private:
+    void Corner(int x, int z, btVector3& vertex) const;
+    float Triangle(const btVector3* v, const btVector3& from, const btVector3& to, float hitFraction, int x,
+                   int z, const btCollisionObject& object, btCollisionWorld::RayResultCallback& cb) const;
+};
+
 // A collider's Bullet shape and the data it reads.
 struct ShapeHolder {
     std::unique_ptr<btCollisionShape> shape;

@@ -40,6 +40,7 @@ struct RayIndex::Ray {
     btVector3 from, inverse;
     unsigned signs[3];
     float length;
+    bool straight;  // straight up or down: the same x and z at both ends
 };
 
 void RayIndex::Build(const WorldImpl& impl) {
@@ -91,7 +92,11 @@ void RayIndex::Build(const WorldImpl& impl) {
             // Still, so a height field's frame holds until the next build.
             const btCollisionObject& object = *o.c->object;
             StillField field;
-            if ((field.tops = FieldOf(object))) field.toLocal = object.getWorldTransform().inverse();
+            if ((field.tops = FieldOf(object))) {
+                field.toLocal = object.getWorldTransform().inverse();
+                if (object.getWorldTransform().getBasis() == btMatrix3x3::getIdentity())
+                    field.upright = static_cast<const MatchingHeightfield*>(object.getCollisionShape());
+            }
             always_.push_back({&object, field});
             continue;
         }
@@ -134,6 +139,10 @@ void RayIndex::Try(const btCollisionObject& o, const Ray& ray, btCollisionWorld:
     if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(o.getBroadphaseHandle()))) return;
     if (field && field->tops) {
         if (PassesAbove(*field->tops, field->toLocal, ray)) return;
+        if (field->upright && ray.straight &&
+            field->upright->StraightRay(field->toLocal * ray.from, field->toLocal * ray.toT.getOrigin(), o,
+                                        cb))
+            return;
     } else if (const HeightTops* tops = FieldOf(o)) {
         if (PassesAbove(*tops, o.getWorldTransform().inverse(), ray)) return;
     }
@@ -158,6 +167,7 @@ void RayIndex::RayTest(const WorldImpl& impl, const btVector3& from, const btVec
         ray.signs[k] = ray.inverse[k] < 0.0f;
     }
     ray.length = dir.dot(to - from);
+    ray.straight = from.x() == to.x() && from.z() == to.z();
 
     for (auto& b : impl.bodies)
         if (b->body) Try(*b->body, ray, cb);

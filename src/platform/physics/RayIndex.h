@@ -33,6 +33,9 @@ class RayIndex {
     struct StillField {
         const HeightTops* tops = nullptr;
         btTransform toLocal;
+        // Its shape, when it stands upright (its frame only moves it): a ray straight up or
+        // down is then tested here rather than through Bullet, with the same result.
+        const MatchingHeightfield* upright = nullptr;
     };
     struct Tried {
         const btCollisionObject* object;
