@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/ShapeRays.h"
+
 namespace tv::physics_detail {
 
 namespace {
@@ -146,6 +148,7 @@ void RayIndex::Try(const btCollisionObject& o, const Ray& ray, btCollisionWorld:
     } else if (const HeightTops* tops = FieldOf(o)) {
         if (PassesAbove(*tops, o.getWorldTransform().inverse(), ray)) return;
     }
+    if (RayAgainstPlainShape(o, ray.from, ray.toT.getOrigin(), cb)) return;
     btCollisionWorld::rayTestSingle(ray.fromT, ray.toT, const_cast<btCollisionObject*>(&o),
                                     o.getCollisionShape(), o.getWorldTransform(), cb);
 }

@@ -6,8 +6,9 @@
 // only at the cells it crosses, plus the objects that move or cover most of the level.
 //
 // It decides exactly as the broad phase does which objects a ray is tested against (the
-// same box, the broad phase's own, against the same test), so rays report the same hits;
-// only the order in which objects are tried differs.
+// same box, the broad phase's own, against the same test); only the order in which objects
+// are tried differs. A box, sphere or capsule is then met exactly (ShapeRays.h), a terrain
+// straight below or above as Bullet meets it (MatchingHeightfield), anything else by Bullet.
 
 #include <vector>
 
