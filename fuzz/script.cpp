@@ -2,6 +2,7 @@
 // short (at most a few hundred frames are stepped), so a script that asks for hours of
 // frames or a monkey run is validated but not run.
 
+#include "platform/device/Application.h"
 #include "FuzzSupport.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
@@ -37,6 +38,7 @@ class Services {
     ~Services() {
         tv::Analytics::Reset();
         tv::HouseAdNetwork::Reset();
+        tv::Application::ResetForTests();  // an input that quit the game leaves the next one playing
     }
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;

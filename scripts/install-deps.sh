@@ -10,7 +10,7 @@ PACKAGES=(
   libspdlog-dev libfmt-dev libhowardhinnant-date-dev libcli11-dev
   libopenal-dev libsqlite3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth libx11-dev libxtst-dev
   clang-format dpkg-dev file
   clang libclang-rt-dev sqlite3 jq
 )

@@ -1,11 +1,13 @@
-# The start every report check shares: a fresh data folder, one scripted run (headless unless
-# SHOTS is set) whose exit code must be EXPECT_EXIT (0 when it is not given), and its report
-# read into `report`.
-#   include(.../ScriptedRun.cmake) with BIN, SCRIPT, DATA and REPORT set, and SHOTS optional
+# The start every report check shares: a fresh data folder (kept as it is with KEEP_DATA),
+# one scripted run (headless unless SHOTS is set) whose exit code must be EXPECT_EXIT (0 when
+# it is not given), and its report read into `report`.
+#   include(.../ScriptedRun.cmake) with BIN, SCRIPT, DATA and REPORT set, SHOTS and KEEP_DATA optional
 if(NOT DEFINED EXPECT_EXIT)
   set(EXPECT_EXIT 0)
 endif()
-file(REMOVE_RECURSE ${DATA})
+if(NOT KEEP_DATA)
+  file(REMOVE_RECURSE ${DATA})
+endif()
 # With SHOTS set the run is windowed, on a private X server (tests/with-xvfb.sh) when there is
 # no display, and the script's @OUT@ names that folder for its screenshots.
 if(DEFINED SHOTS)

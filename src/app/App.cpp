@@ -9,11 +9,14 @@
 #include "app/GameFiles.h"
 #include "app/LevelCheck.h"
 #include "app/LevelView.h"
+#include "app/MiniLevelCheck.h"
+#include "app/RunStop.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
 #include "app/TypeLists.h"
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
+#include "monetisation/AdsManager.h"
 #include "platform/DataFolder.h"
 #include "platform/Describe.h"
 #include "platform/Engine.h"
@@ -41,6 +44,7 @@ struct Options {
 
 // The first scene: a level's world alone (--level), else the named scene, else "Start".
 bool LoadFirstScene(Engine& engine, const Options& o) {
+    AdsManager::MakeForRun(engine);
     if (o.level == 0) return engine.LoadScene(o.scene.empty() ? "Start" : o.scene);
     std::string error;
     if (LoadLevelView(engine, o.level, o.view, error)) return true;
@@ -147,6 +151,7 @@ int RunScript(const Options& o, const std::filesystem::path& dataFolder) {
         WriteReport(o.report, runner.Report());
         return 2;
     }
+    AdsManager::MakeForRun(engine);
     bool ok = runner.Run();
     if (!ok) std::cerr << "tolvara: " << runner.error() << "\n";
     if (!WriteReport(o.report, runner.Report())) return 2;
@@ -182,11 +187,21 @@ int RunHeadless(const Options& o) {
     ConnectInterface(engine);
     if (!LoadFirstScene(engine, o)) return 1;
     double seconds = o.seconds > 0 ? o.seconds : 10.0;
-    for (long long i = 0; i < static_cast<long long>(seconds * 60.0); ++i) {
+    for (long long i = 0; i < static_cast<long long>(seconds * 60.0) && !RunStop::Requested(); ++i) {
         engine.Step(1.0 / 60.0);
         engine.input().BeginFrame();
     }
     return 0;
+}
+
+// The end of every run that got as far as its settings: why it ended early, if it did, and
+// the store closed (its journal written back into the file) before the process goes.
+int EndRun(int code) {
+    std::string why = RunStop::Reason();
+    if (!why.empty()) Log::Infof("The run ended early: {}.", why);
+    Prefs::Use(nullptr);
+    Log::Info("Settings closed.");
+    return code;
 }
 
 }  // namespace
@@ -194,14 +209,16 @@ int RunHeadless(const Options& o) {
 // --check-levels: each fault as "file: object: what" and exit 1, or a one-line summary and 0.
 int CheckLevelsCommand() {
     auto faults = CheckLevels();
+    auto mini = CheckMiniLevels();  // the mini mode's levels, under levels/mini
+    faults.insert(faults.end(), mini.begin(), mini.end());
     for (const LevelFault& f : faults) std::cout << FaultLine(f) << "\n";
     if (!faults.empty()) {
         std::cout << fmt::format("{} fault{} in the worlds under {}/levels\n", faults.size(),
                                  faults.size() == 1 ? "" : "s", Assets::Folder());
         return 1;
     }
-    std::cout << fmt::format("{} worlds under {}/levels checked: no faults\n", WorldLevels().size(),
-                             Assets::Folder());
+    std::cout << fmt::format("{} worlds and {} mini levels under {}/levels checked: no faults\n",
+                             WorldLevels().size(), MiniLevels().size(), Assets::Folder());
     return 0;
 }
 
@@ -259,12 +276,13 @@ int RunApp(int argc, char** argv) {
     files.Use();
     Log::SetEcho(std::getenv("TOLVARA_QUIET") == nullptr, o.verbose ? LogLevel::Info : LogLevel::Warning);
     if (o.checkLevels) return CheckLevelsCommand();
+    RunStop::InstallSignalHandlers();
     auto dataFolder = OpenStore(o);
     Log::Infof("Assets from {}, fonts from {}", files.assets.string(), files.fonts.string());
     if (o.plane >= 0) Prefs::SetIntForRun("Plane", o.plane);
-    if (!o.script.empty()) return RunScript(o, dataFolder);
-    if (o.headless) return RunHeadless(o);
-    return RunWindowed(o, dataFolder);
+    if (!o.script.empty()) return EndRun(RunScript(o, dataFolder));
+    if (o.headless) return EndRun(RunHeadless(o));
+    return EndRun(RunWindowed(o, dataFolder));
 }
 
 }  // namespace tv

@@ -17,6 +17,7 @@
 #include "platform/Scripting.h"
 #include "platform/ads/AppStateNotifier.h"
 #include "platform/ads/HouseAdNetwork.h"
+#include "platform/device/Application.h"
 #include "platform/input/DesktopInput.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
@@ -357,6 +358,15 @@ MonkeyResult Monkey::Run() {
         &Monkey::Tap,      &Monkey::AimedTap, &Monkey::AimedTap,    &Monkey::Drag,    &Monkey::TouchTap,
         &Monkey::KeyPress, &Monkey::PadPress, &Monkey::FocusChange, &Monkey::AdClose, &Monkey::Idle};
     logSeen_ = Log::Total();
+    // A tap on the exit panel's YES quits the game; the monkey counts it and plays on, as a
+    // player who starts the game again would.
+    Application::SetQuitHandler([this] {
+        ++result_.quits;
+        Application::CancelQuit();
+    });
+    struct Unhook {
+        ~Unhook() { Application::SetQuitHandler({}); }
+    } unhook;
     std::vector<std::string> scenes = config_.scenes.empty() ? SceneNames(Assets::Folder()) : config_.scenes;
     if (scenes.empty()) {
         Fail("there are no scenes to visit");
@@ -443,7 +453,8 @@ Json MonkeyResult::ToJson() const {
               {"scenes", scenes},
               {"menu_returns", menuReturns},
               {"menu_objects", menuObjects},
-              {"menu_layouts", menuLayouts}};
+              {"menu_layouts", menuLayouts},
+              {"quits", quits}};
     if (!failure.empty()) j["failure"] = failure;
     return j;
 }

@@ -30,6 +30,7 @@ struct MonkeyResult {
     int menuReturns = 0;
     size_t menuObjects = 0;  // live objects in the menu after the first return
     int menuLayouts = 0;     // sets of built garage planes seen; each keeps its own object count
+    int quits = 0;           // taps that quit the game (it plays on)
     std::string failure;     // empty when every invariant held
 
     bool ok() const { return failure.empty(); }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/Monkey.h"
+#include "app/RunStop.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/Engine.h"
@@ -15,6 +16,8 @@
 #include "platform/Prefs.h"
 #include "platform/Scripting.h"
 #include "platform/device/ProcessMemory.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tv {
 
@@ -24,6 +27,10 @@ namespace {
 constexpr double kMaxWaitSeconds = 86400.0;
 constexpr double kWaitForSeconds = 60.0;  // a scene load that takes longer has failed
 constexpr long long kMaxFrames = 10'000'000;
+
+// Thrown after the frame in which the game quit or a signal arrived: it unwinds whatever
+// loop of frames the step was in.
+struct RunEnded {};
 
 // The step's verb: its one key that is not "get" or "args"; empty when it has none.
 std::string Verb(const Json& step) {
@@ -65,6 +72,7 @@ const std::map<std::string, ScriptRunner::Handler>& ScriptRunner::Handlers() {
         {"frames", &ScriptRunner::FramesStep},
         {"call", &ScriptRunner::CallStep},
         {"click", &ScriptRunner::ClickStep},
+        {"tap", &ScriptRunner::TapStep},
         {"pointer_down", &ScriptRunner::Pointer},
         {"pointer_up", &ScriptRunner::Pointer},
         {"key_down", &ScriptRunner::Key},
@@ -89,7 +97,10 @@ ScriptRunner::ScriptRunner(Engine& engine, Json script, std::string scriptName,
     : engine_(engine),
       script_(std::move(script)),
       name_(std::move(scriptName)),
-      advance_(std::move(advance)) {}
+      advance_([inner = std::move(advance)](double dt) {
+          inner(dt);
+          if (RunStop::Requested()) throw RunEnded{};
+      }) {}
 
 void ScriptRunner::StepHeadless(Engine& engine, double dt) {
     engine.Advance(dt);
@@ -223,9 +234,32 @@ bool ScriptRunner::Run() {
         errorInfo_ = {{"step", -1}, {"text", first}, {"message", error_}};
         return false;
     }
-    for (size_t i = 0; i < steps.size(); ++i)
-        if (!Perform(i, steps[i])) return false;
+    size_t i = 0;
+    try {
+        for (; i < steps.size(); ++i) {
+            if (!Perform(i, steps[i])) return false;
+            if (RunStop::Requested()) throw RunEnded{};  // a step with no frames of its own
+        }
+    } catch (const RunEnded&) {
+        return Ended(i);
+    }
     return true;
+}
+
+// The game quitting ends the run as its last step would: the steps after it are not run.
+// A signal ends it early: the report is written, and the run counts as not done.
+bool ScriptRunner::Ended(size_t index) {
+    const Json& steps = script_["steps"];
+    ended_ = {{"step", index},
+              {"by", RunStop::Reason()},
+              {"time", engine_.time()},
+              {"steps_left", steps.size() - index - 1}};
+    Log::Infof("{}: the run ended at step {}: {}.", name_, index, RunStop::Reason());
+    if (RunStop::Signal() == 0) return true;
+    error_ = name_ + ": step " + std::to_string(index) + ": stopped by " + RunStop::Reason();
+    errorInfo_ = {
+        {"step", index}, {"text", DumpJson(steps[index])}, {"message", "stopped by " + RunStop::Reason()}};
+    return false;
 }
 
 bool ScriptRunner::Perform(size_t i, const Json& step) {
@@ -334,6 +368,34 @@ bool ScriptRunner::ClickStep(const std::string&, const Json&, const Json& v, std
     return Click(v.get<std::string>(), why);
 }
 
+// A player's tap on what is shown at the middle of the object: the pointer goes down there
+// and up a frame later, through the window's event queue in a window. Refused when the
+// object is not shown or something else is on top there.
+bool ScriptRunner::TapStep(const std::string&, const Json&, const Json& v, std::string& why) {
+    if (!v.is_string()) return Refuse(why, "expected \"Type.field\" or an object path");
+    SceneObject* target = FindTarget(v.get<std::string>(), why);
+    if (!target) return false;
+    UiPlacement at = UiLayout::Resolve(*target);
+    if (!target->activeInHierarchy() || !at.valid())
+        return Refuse(why, "\"" + target->name + "\" is not shown, so it cannot be tapped");
+    Vector2 middle = at.screen.center();
+    SceneObject* top = engine_.System<UiSystem>().Raycast(middle);
+    bool onIt = false;
+    for (Transform* t = top ? &top->transform() : nullptr; t && !onIt; t = t->parent())
+        onIt = &t->object() == target;
+    if (!onIt)
+        return Refuse(why, "\"" + target->name + "\" is covered by \"" +
+                               (top ? top->transform().Path() : "nothing") + "\" at its middle");
+    const InputState& in = engine_.input();
+    float x = middle.x * 1920.0f / static_cast<float>(std::max(1, in.screenWidth));
+    float y = middle.y * 1080.0f / static_cast<float>(std::max(1, in.screenHeight));
+    PressPointer(engine_, x, y, true);
+    Frames(1);
+    PressPointer(engine_, x, y, false);
+    Frames(1);
+    return true;
+}
+
 bool ScriptRunner::Pointer(const std::string& verb, const Json&, const Json& v, std::string& why) {
     float p[2];
     if (!AsPoint(v, 2, p)) return Refuse(why, "expected [x, y]");
@@ -357,7 +419,10 @@ bool ScriptRunner::Key(const std::string& verb, const Json&, const Json& v, std:
     if (!v.is_string()) return Refuse(why, "expected a key name such as \"Escape\"");
     KeyCode key = KeyFromName(v.get<std::string>());
     if (key == KeyCode::None) return Refuse(why, "unknown key \"" + v.get<std::string>() + "\"");
-    engine_.input().SetKey(key, verb == "key_down");
+    if (auto& hook = Scripting::keyHook())
+        hook(key, verb == "key_down");  // a keyboard's event, through the window's queue
+    else
+        engine_.input().SetKey(key, verb == "key_down");
     return true;
 }
 
@@ -515,18 +580,19 @@ bool ScriptRunner::Call(const std::string& what, const Json& args, std::string& 
     return true;
 }
 
-bool ScriptRunner::Click(const std::string& what, std::string& err) {
+// The object a click or tap step names: "Type.field" or a path.
+SceneObject* ScriptRunner::FindTarget(const std::string& what, std::string& err) {
     SceneObject* target = nullptr;
     std::string type, field;
     if (SplitTypeMember(what, type, field)) {
         if (!TypeRegistry::Find(type)) {
             err = "unknown type \"" + type + "\"";
-            return false;
+            return nullptr;
         }
         Component* c = FindLive(type);
         if (!c) {
             err = "no live " + type + " in the scene";
-            return false;
+            return nullptr;
         }
         bool found = false;
         for (auto& f : FieldsOf(*c))
@@ -536,19 +602,25 @@ bool ScriptRunner::Click(const std::string& what, std::string& err) {
             }
         if (!found) {
             err = type + " has no field \"" + field + "\"";
-            return false;
+            return nullptr;
         }
         if (!target) {
             err = what + " does not refer to an object";
-            return false;
+            return nullptr;
         }
     } else {
         target = engine_.FindByPath(what);
         if (!target) {
             err = "names no object: \"" + what + "\"";
-            return false;
+            return nullptr;
         }
     }
+    return target;
+}
+
+bool ScriptRunner::Click(const std::string& what, std::string& err) {
+    SceneObject* target = FindTarget(what, err);
+    if (!target) return false;
     auto& hook = Scripting::clickHook();
     if (!hook) {
         err = "there is no interface to click through";
@@ -640,6 +712,7 @@ Json ScriptRunner::Report() const {
     r["frames"] = frames;
     if (!monkey_.empty()) r["monkey"] = monkey_;
     if (!memory_.empty()) r["memory"] = memory_;
+    if (!ended_.is_null()) r["ended"] = ended_;
     if (!error_.empty()) r["error"] = errorInfo_.is_null() ? Json{{"message", error_}} : errorInfo_;
     return r;
 }

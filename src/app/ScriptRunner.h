@@ -13,6 +13,7 @@ namespace tv {
 
 class Engine;
 class Component;
+class SceneObject;
 
 class ScriptRunner {
   public:
@@ -52,6 +53,7 @@ class ScriptRunner {
     bool FramesStep(const std::string&, const Json&, const Json& v, std::string& why);
     bool CallStep(const std::string&, const Json& step, const Json& v, std::string& why);
     bool ClickStep(const std::string&, const Json&, const Json& v, std::string& why);
+    bool TapStep(const std::string&, const Json&, const Json& v, std::string& why);
     bool Pointer(const std::string& verb, const Json&, const Json& v, std::string& why);
     bool Key(const std::string& verb, const Json&, const Json& v, std::string& why);
     bool Pad(const std::string& verb, const Json&, const Json& v, std::string& why);
@@ -66,6 +68,7 @@ class ScriptRunner {
 
     bool Perform(size_t index, const Json& step);
     bool Fail(size_t index, const Json& step, const std::string& why);
+    bool Ended(size_t index);
     void Frames(long long n);
     void RunFor(double seconds);                // frames until that much real time has passed
     std::string ReadFrameTimes(const Json& v);  // why "frame" cannot be taken, or empty
@@ -73,6 +76,7 @@ class ScriptRunner {
     Json GetValue(const std::string& what, std::string& err);
     bool Call(const std::string& what, const Json& args, std::string& err);
     bool Click(const std::string& what, std::string& err);
+    SceneObject* FindTarget(const std::string& what, std::string& err);
     bool LoadScene(const std::string& name, std::string& err);
     Component* FindLive(const std::string& type) const;
 
@@ -87,6 +91,7 @@ class ScriptRunner {
     Json memory_ = Json::array();
     std::string error_;
     Json errorInfo_;
+    Json ended_;  // how the run ended early (the game quit, a signal), when it did
     bool validated_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/RunStop.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scripting.h"
@@ -26,6 +27,14 @@ std::function<void(const SDL_Event&, Engine&)>& Handler() {
     return h;
 }
 }  // namespace
+
+// The key a keyboard sends for the game's key code (the first scancode the desktop input reads as it).
+static SDL_Scancode ScancodeOf(KeyCode key) {
+    for (int c = 0; c < SDL_NUM_SCANCODES; ++c)
+        if (DesktopInput::KeyFromScancode(static_cast<SDL_Scancode>(c)) == key)
+            return static_cast<SDL_Scancode>(c);
+    return SDL_SCANCODE_UNKNOWN;
+}
 
 void WindowHost::SetEventHandler(std::function<void(const SDL_Event&, Engine&)> handler) {
     Handler() = std::move(handler);
@@ -108,6 +117,7 @@ WindowHost::~WindowHost() {
     Scripting::SetDrawHook({});
     Scripting::SetPointerHook({});
     Scripting::SetPadHook({});
+    Scripting::SetKeyHook({});
     Handheld::SetVibrateHandler({});
     pad_.reset();
     renderer_.reset();
@@ -118,6 +128,9 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     engine_ = &engine;
     input_ = std::make_unique<DesktopInput>();
     Handheld::SetVibrateHandler([in = input_.get()] { in->Rumble(); });
+    // The run's own handlers note SIGTERM and SIGINT (RunStop); SDL's would only queue a
+    // window close that a scripted run never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     WindowOptions opt;
     opt.hidden = hidden;
     window_ = Window::Open(opt, &error);
@@ -157,6 +170,15 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     });
     Scripting::SetPadHook([this](const std::string& control, float value, std::string& err) {
         return SetPad(control, value, err);
+    });
+    Scripting::SetKeyHook([w](KeyCode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(w->Native());
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = ScancodeOf(key);
+        e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+        SDL_PushEvent(&e);
     });
     return true;
 }
@@ -213,7 +235,8 @@ bool WindowHost::Frame(double dt) {
         pendingShot_.clear();
     }
     if (drawing_) window_->Swap();
-    return open;
+    // The game's quit (EXIT → YES) and SIGTERM or SIGINT end the window as closing it does.
+    return open && !RunStop::Requested();
 }
 
 std::filesystem::path WindowHost::FreeShotPath(const std::filesystem::path& folder,

@@ -26,7 +26,7 @@ class WindowHost {
     ~WindowHost();
 
     // One frame: events, the engine's step (which draws), an optional screenshot, the swap.
-    // False once the player closed the window.
+    // False once the player closed the window, the game quit or a signal asked the run to end.
     bool Frame(double dt);
     // Plays until the window closes (or `seconds` of real time pass, when above 0).
     void Loop(double seconds = 0, const std::string& screenshotAtEnd = "");

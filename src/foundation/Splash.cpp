@@ -23,7 +23,7 @@ void Splash::Update() {
     if (time >= 0.75f && loadingimage && !loadingimage->activeSelf()) loadingimage->SetActive(true);
     if (time >= 0.9f) {
         if (loadingimage) loadingimage->SetActive(false);
-        Log::Info("<color=red>call</color>");
+        Log::Info("call");
         // With no ad manager in the build the splash still goes on to the menu.
         if (AdsManager* ads = AdsManager::Instance()) ads->ShowAdIfAvailable();
         StartCoroutine(LoadingScene("Menu"));

@@ -29,11 +29,18 @@ bool TypeOf(std::string_view key, KeyType& type) {
             type = k.type;
             return true;
         }
-    constexpr std::string_view suffix = "Unlocked";
-    if (key.size() > suffix.size() && key.substr(key.size() - suffix.size()) == suffix) {
-        type = KeyType::Int;
-        return true;
-    }
+    // The composed families: "<plane>Unlocked", "<hint>Dismissed", "BestTotal<n>", "BestTotalMiniMode<n>".
+    for (std::string_view suffix : {"Unlocked", "Dismissed"})
+        if (key.size() > suffix.size() && key.substr(key.size() - suffix.size()) == suffix) {
+            type = KeyType::Int;
+            return true;
+        }
+    for (std::string_view prefix : {"BestTotalMiniMode", "BestTotal"})
+        if (key.size() > prefix.size() && key.substr(0, prefix.size()) == prefix &&
+            key.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos) {
+            type = KeyType::Int;
+            return true;
+        }
     return false;
 }
 

@@ -28,6 +28,20 @@ inline std::string PlaneUnlocked(std::string_view planeName) {
     return std::string(planeName) + "Unlocked";
 }
 
+// A menu hint the player has put away for good: the hint's object name followed by "Dismissed".
+inline std::string HintDismissed(std::string_view hintName) {
+    return std::string(hintName) + "Dismissed";
+}
+
+// The best total a finished level has paid, per level (from 1): "BestTotal7" for simulator
+// level 7, "BestTotalMiniMode7" for mini-mode level 7. A level with one is a completed level.
+inline std::string BestTotal(int level) {
+    return "BestTotal" + std::to_string(level);
+}
+inline std::string BestTotalMiniMode(int level) {
+    return "BestTotalMiniMode" + std::to_string(level);
+}
+
 // The simulator grants planes 2 to 5 by these literal names.
 inline constexpr const char* Aeroplane2Unlocked = "Aeroplane 2Unlocked";
 inline constexpr const char* Aeroplane3Unlocked = "Aeroplane 3Unlocked";

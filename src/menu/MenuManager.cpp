@@ -8,6 +8,7 @@
 #include "menu/DailyRewardCheck.h"
 #include "menu/NumberText.h"
 #include "menu/SmoothOrbitCam.h"
+#include "menu/TutorialHint.h"
 #include "monetisation/AdsManager.h"
 #include "platform/CatchAll.h"
 #include "platform/Engine.h"
@@ -18,10 +19,14 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/Tween.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tv {
 
@@ -92,8 +97,34 @@ void MenuManager::SetTitle(const Ref<Text>& label, const std::string& text) {
     if (label) label->text = text;
 }
 
-void MenuManager::ScrollTo(const Ref<RectTransform>& content, float x) {
-    if (content) content->anchoredPosition = Vector2{x, 0};
+void MenuManager::CentreList(const Ref<RectTransform>& content, int index) {
+    if (!content || index < 0 || index >= content->transform().childCount()) return;
+    ScrollRect* scroll = content->transform().parent()
+                             ? content->transform().parent()->object().GetComponent<ScrollRect>()
+                             : nullptr;
+    SceneObject& viewport = scroll ? scroll->viewportObject() : Deref(content->transform().parent()).object();
+    UiPlacement list = UiLayout::Resolve(content->object());
+    UiPlacement view = UiLayout::Resolve(viewport);
+    UiPlacement card = UiLayout::Resolve(Deref(content->transform().GetChild(index)).object());
+    if (!list.valid() || !view.valid() || !card.valid() || list.scale.x == 0) return;
+    // In screen pixels: the move that centres the card, kept within the list's two ends.
+    float move = view.screen.center().x - card.screen.center().x;
+    float toFirst = view.screen.x - list.screen.x;  // the first card at the left edge
+    float toLast = view.screen.x + view.screen.width - (list.screen.x + list.screen.width);
+    move = list.screen.width > view.screen.width ? std::clamp(move, toLast, toFirst) : toFirst;
+    float parentScale = list.scale.x / content->transform().localScale().x;
+    content->anchoredPosition = Vector2{content->anchoredPosition.x + move / parentScale, 0};
+    if (scroll) scroll->StopMovement();
+    // A player on keys or a pad lands on the newest level, not on whatever is nearest the middle.
+    if (auto* ui = engine().FindSystem<UiSystem>(); ui && ui->focusVisible())
+        if (auto* button = Deref(content->transform().GetChild(index)).object().GetComponent<Selectable>())
+            ui->SetFocus(button);
+}
+
+void MenuManager::ShowHint(const Ref<SceneObject>& hint) {
+    if (!hint || Prefs::GetInt(Keys::FirstTime) == 1) return;
+    if (auto* h = hint->GetComponent<TutorialHint>(); h && h->dismissed()) return;
+    hint->SetActive(true);
 }
 
 void MenuManager::UpdateUI() {
@@ -114,16 +145,15 @@ void MenuManager::UpdateUI() {
     if (menuState)
         if (auto* tween = menuState->GetComponent<Tween>()) tween->Restart();
 
-    bool newPlayer = Prefs::GetInt(Keys::FirstTime) != 1;
     switch (state) {
         case State_enum::Main:
             menuPanel->SetActive(true);
-            SetTitle(menuState, "Main Menu");
-            if (newPlayer) tutorialPanelMain->SetActive(true);
+            SetTitle(menuState, "Main menu");
+            ShowHint(tutorialPanelMain);
             break;
         case State_enum::Exit:
             exitPanel->SetActive(true);
-            SetTitle(menuState, "Exit Panel");
+            SetTitle(menuState, "Exit");
             if (auto* ads = Ads()) {
                 ads->hideBanner();
                 ads->ShowRectBanner();
@@ -131,35 +161,35 @@ void MenuManager::UpdateUI() {
             break;
         case State_enum::Setting:
             settingPanel->SetActive(true);
-            SetTitle(menuState, "Setting");
+            SetTitle(menuState, "Settings");
             if (auto* ads = Ads()) {
                 ads->hideBanner();
                 ads->ShowRectBanner();
             }
+            SetShown(privacyRow, Ads() && Ads()->PrivacyOptionsRequired());
             break;
         case State_enum::Mode:
             modePanel->SetActive(true);
-            SetTitle(menuState, "Mode Selection");
-            if (newPlayer) tutorialPanelMode->SetActive(true);
+            SetTitle(menuState, "Game mode");
+            ShowHint(tutorialPanelMode);
             break;
         case State_enum::LevelSimulator:
             levelPanelSimulator->SetActive(true);
-            ScrollTo(scrollBarSimulator,
-                     1260.0f - 420.0f * static_cast<float>(Prefs::GetInt(Keys::LevelComplete)));
-            SetTitle(menuState, "Levels Selection");
-            if (newPlayer) tutorialPanelLevels->SetActive(true);
+            CentreList(scrollBarSimulator, std::clamp(Prefs::GetInt(Keys::LevelComplete), 1, 30) - 1);
+            SetTitle(menuState, "Career levels");
+            ShowHint(tutorialPanelLevels);
             break;
         case State_enum::Loading:
             loadingPanel->SetActive(true);
             break;
         case State_enum::Vehicle:
             GarageDisplay();
-            SetTitle(menuState, "AeroPlane Selection");
-            if (newPlayer) tutorialPanelGarrage->SetActive(true);
+            SetTitle(menuState, "Aeroplane selection");
+            ShowHint(tutorialPanelGarrage);
             break;
         case State_enum::Reward:
             rewardedPanel->SetActive(true);
-            SetTitle(menuState, "Watch Video");
+            SetTitle(menuState, "Watch a video");
             if (auto* ads = Ads()) {
                 ads->hideBanner();
                 ads->ShowRectBanner();
@@ -167,9 +197,8 @@ void MenuManager::UpdateUI() {
             break;
         case State_enum::LevelMiniMode:
             levelPanelMiniMode->SetActive(true);
-            ScrollTo(scrollBarMiniMode,
-                     1230.0f - 410.0f * static_cast<float>(Prefs::GetInt(Keys::UnlockLevelsMiniMode)));
-            SetTitle(menuState, "Levels Selection");
+            CentreList(scrollBarMiniMode, std::clamp(Prefs::GetInt(Keys::UnlockLevelsMiniMode), 1, 20) - 1);
+            SetTitle(menuState, "Mini mode levels");
             break;
     }
 }
@@ -210,7 +239,8 @@ void MenuManager::Back() {
         case State_enum::Vehicle:
             vehicleIndex = Prefs::GetInt(Keys::Plane);
             AeroPlanes();
-            state = State_enum::LevelSimulator;
+            // Back to where the garage was opened from: the level list, or the main menu.
+            state = garageForLevel_ ? State_enum::LevelSimulator : State_enum::Main;
             UpdateUI();
             break;
         case State_enum::Reward:
@@ -237,6 +267,7 @@ void MenuManager::ToPlay(Ref<StateValue> val) {
 void MenuManager::ToHanger() {
     CatchAll([&] {
         ButtonSFX();
+        garageForLevel_ = false;
         state = State_enum::Vehicle;
         UpdateUI();
     });
@@ -262,8 +293,8 @@ void MenuManager::ToReward(int val) {
         ButtonSFX();
         count = val;
         if (rewardedPanelText)
-            rewardedPanelText->text = val != 0 ? "DO YOU WANT TO WATCH VIDEO TO UNLOCK NEXT LEVEL?"
-                                               : "DO YOU WANT TO WATCH VIDEO TO GET 200 COINS?";
+            rewardedPanelText->text = val != 0 ? "WATCH A SHORT VIDEO TO UNLOCK THE NEXT LEVEL?"
+                                               : "WATCH A SHORT VIDEO FOR 200 FREE COINS?";
         if (state == State_enum::Reward) {
             state = previousState;
         } else {
@@ -333,6 +364,7 @@ void MenuManager::AcceptPrompt() {
         v.unlocked = true;
         Prefs::SetInt(Keys::PlaneUnlocked(v.name), 1);
         SetShown(selectArrowLock, false);
+        PlayPurchaseSound();
     }
     UpdateUI();
     ClosePromptPanel();
@@ -351,6 +383,10 @@ void MenuManager::ShowAds() {
 
 void MenuManager::ButtonSFX() {
     if (SoundManager::instance) SoundManager::instance->PlaySound("Button", true);
+}
+
+void MenuManager::PlayPurchaseSound() {
+    if (SoundManager::instance) SoundManager::instance->PlaySound("Purchase", true);
 }
 
 void MenuManager::Describe(Describer& d) {
@@ -386,6 +422,10 @@ void MenuManager::Describe(Describer& d) {
     d.Field("menuVehicles", menuVehicles);
     d.Field("selectArrow", selectArrow);
     d.Field("selectArrowLock", selectArrowLock);
+    d.Field("planeStatus", planeStatus);
+    d.Field("planeStatusText", planeStatusText);
+    d.Field("garageNote", garageNote);
+    d.Field("choosePlaneButton", choosePlaneButton);
     d.Field("levelSimulator", levelSimulator);
     d.Field("levelLockSimulator", levelLockSimulator);
     d.Field("levelBlinkSimulator", levelBlinkSimulator);
@@ -406,6 +446,7 @@ void MenuManager::Describe(Describer& d) {
     d.Field("SoundOff", SoundOff);
     d.Field("mobileTouchSteer", mobileTouchSteer);
     d.Field("mobileTiltSteer", mobileTiltSteer);
+    d.Field("privacyRow", privacyRow);
     d.Field("promptTitle", promptTitle);
     d.Field("promptText", promptText);
     d.Field("accept", accept);
@@ -431,6 +472,8 @@ void MenuManager::Describe(Describer& d) {
     d.Method("SelectAeroPlane", &MenuManager::SelectAeroPlane);
     d.Method("SelectAero", &MenuManager::SelectAero);
     d.Method("Buy", &MenuManager::Buy);
+    d.Method("ChoosePlane", &MenuManager::ChoosePlane);
+    d.Property("garageForLevel", &MenuManager::garageForLevel);
     d.Method("CheckForUnlockedLevels", &MenuManager::CheckForUnlockedLevels);
     d.Method("SelectLevelSimulator", &MenuManager::SelectLevelSimulator);
     d.Method("SelectLevelminiMode", &MenuManager::SelectLevelminiMode);
@@ -446,6 +489,7 @@ void MenuManager::Describe(Describer& d) {
     d.Method("Quit", &MenuManager::Quit);
     d.Method("RewardedVideo", &MenuManager::RewardedVideo);
     d.Method("CoinsRewardGiven", &MenuManager::CoinsRewardGiven);
+    d.Method("PrivacyOptions", &MenuManager::PrivacyOptions);
 }
 
 TV_COMPONENT(MenuManager);

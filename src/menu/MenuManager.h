@@ -47,6 +47,12 @@ class MenuManager : public Behaviour {
     Ref<Text> itemPrice;
     std::vector<MenuVehicle> menuVehicles;
     Ref<SceneObject> selectArrow, selectArrowLock;
+    // What an owned plane is to the player: "SELECTED" (the plane that flies) or "OWNED",
+    // with the garage's line under it (which plane the chosen level needs) and, in the
+    // garage reached from the main menu, the button that makes an owned plane the selected one.
+    Ref<SceneObject> planeStatus;
+    Ref<Text> planeStatusText, garageNote;
+    Ref<SceneObject> choosePlaneButton;
 
     // Level selection.
     std::vector<Ref<Button>> levelSimulator;
@@ -66,6 +72,8 @@ class MenuManager : public Behaviour {
     Ref<Slider> masterVolume;
     Ref<SceneObject> MusicOn, MusicOff, SoundOn, SoundOff;
     Ref<Toggle> mobileTouchSteer, mobileTiltSteer;
+    // The way back to the consent form, shown where the player was asked for consent.
+    Ref<SceneObject> privacyRow;
 
     // Prompt panel.
     Ref<Text> promptTitle, promptText;
@@ -110,6 +118,10 @@ class MenuManager : public Behaviour {
     void CheckForUnlockedVehiclesAndTracks();
     void AeroplaneSelected();
     void LerpStats();
+    // The garage reached from the main menu: the shown owned plane becomes the one that flies.
+    void ChoosePlane();
+    // The garage shows the plane for the level just chosen (not the main menu's garage).
+    bool garageForLevel() const { return garageForLevel_; }
     // The plane index that a simulator level (1..30) is flown with; -1 for other numbers.
     static int PlaneForLevel(int level);
 
@@ -119,6 +131,8 @@ class MenuManager : public Behaviour {
     void SelectLevelminiMode(int i);
     void LevelUnlockedSimulator();
     void LevelUnlockedMiniMode();
+    // The tick and best total on every level card, from the stored records.
+    void ShowLevelRecords();
 
     // Settings, sharing, exit, rewards.
     void LoadValues();
@@ -132,6 +146,8 @@ class MenuManager : public Behaviour {
     void Quit();
     void RewardedVideo();
     void CoinsRewardGiven();
+    // The settings' privacy choice: the consent form again.
+    void PrivacyOptions();
 
     // The quality level chosen for a device with this much memory (megabytes).
     static int QualityLevelForMemory(int megabytes);
@@ -147,7 +163,13 @@ class MenuManager : public Behaviour {
     MenuVehicle& ShownVehicle();
     int UnlockedCount(const char* key, int entries);
     void GarageDisplay();
-    void ScrollTo(const Ref<RectTransform>& content, float x);
+    // Brings card `index` of a level list to the middle of its viewport, as far as the list's
+    // ends allow (the list never scrolls past its first or last card).
+    void CentreList(const Ref<RectTransform>& content, int index);
+    void ShowHint(const Ref<SceneObject>& hint);
+    void PlaneStatusDisplay(const MenuVehicle& v);
+    void PlayPurchaseSound();
+    bool garageForLevel_ = false;
     void SetShown(const Ref<SceneObject>& o, bool on);
     static void SetTitle(const Ref<Text>& label, const std::string& text);
 };

@@ -1,6 +1,9 @@
 // The garage part of MenuManager: browsing the catalogue, buying and the select button.
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "foundation/PlayerData.h"
@@ -85,11 +88,47 @@ void MenuManager::GarageDisplay() {
     garragePanel->SetActive(true);
     orbit->setEnabled(true);
     MenuVehicle& v = ShownVehicle();
-    if (itemPrice) itemPrice->text = v.unlocked ? std::string() : FormatN0(v.price) + " Coins";
+    if (itemPrice) itemPrice->text = v.unlocked ? std::string() : FormatN0(v.price) + " COINS";
     SetShown(locked, !v.unlocked);
     SetShown(buyVehicleButton, !v.unlocked);
-    if (v.unlocked) Prefs::SetInt(Keys::Plane, vehicleIndex);
-    AeroplaneSelected();
+    if (garageForLevel_) {
+        // Showing an owned plane for a level makes it the one the level is flown with.
+        if (v.unlocked) Prefs::SetInt(Keys::Plane, vehicleIndex);
+        AeroplaneSelected();
+    } else {
+        // The main menu's garage starts no level: its planes are chosen with their own button.
+        SetShown(selectVehicleButton, false);
+        SetShown(selectArrow, false);
+        SetShown(selectArrowLock, false);
+    }
+    PlaneStatusDisplay(v);
+}
+
+void MenuManager::PlaneStatusDisplay(const MenuVehicle& v) {
+    bool selected = false;
+    std::string note;
+    if (v.unlocked && garageForLevel_) {
+        int level = Prefs::GetInt(Keys::Level);
+        int plane = PlaneForLevel(level);
+        selected = plane == vehicleIndex;
+        if (!selected && plane >= 0) note = fmt::format("LEVEL {} IS FLOWN WITH PLANE {}", level, plane + 1);
+    } else if (v.unlocked) {
+        selected = Prefs::GetInt(Keys::Plane) == vehicleIndex;
+    }
+    SetShown(planeStatus, v.unlocked);
+    if (planeStatusText) planeStatusText->text = v.unlocked ? (selected ? "SELECTED" : "OWNED") : "";
+    SetShown(choosePlaneButton, v.unlocked && !selected && !garageForLevel_);
+    if (garageNote) {
+        garageNote->text = note;
+        garageNote->object().SetActive(!note.empty());
+    }
+}
+
+void MenuManager::ChoosePlane() {
+    ButtonSFX();
+    if (state != State_enum::Vehicle || !ShownVehicle().unlocked) return;
+    Prefs::SetInt(Keys::Plane, vehicleIndex);
+    UpdateUI();
 }
 
 void MenuManager::AeroplaneSelected() {
@@ -129,25 +168,28 @@ void MenuManager::Buy() {
     ButtonSFX();
     if (state != State_enum::Vehicle) return;
     int price = ShownVehicle().price;
-    auto wireCancel = [this] {
-        if (!cancel) return;
-        cancel->object().SetActive(true);
-        cancel->onClick.RemoveAllListeners();
-        cancel->onClick.AddListener([this] { ClosePromptPanel(); });
+    auto wire = [](const Ref<Button>& button, const char* label, std::function<void()> then) {
+        if (!button) return;
+        button->object().SetActive(true);
+        if (Text* t = button->GetComponentInChildren<Text>(true)) t->text = label;
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener(std::move(then));
     };
+    wire(cancel, "CANCEL", [this] { ClosePromptPanel(); });
     if (PlayerData::currency < price) {
-        if (accept) accept->object().SetActive(false);
-        wireCancel();
-        CreatePromptPanel("NOT ENOUGH CURRENCY", "You do not have enough currency to buy this AeroPlane");
+        // Short of coins: the way to earn some is offered beside the way out.
+        wire(accept, "FREE COINS", [this] {
+            ClosePromptPanel();
+            ToReward(0);
+        });
+        CreatePromptPanel("Not enough coins",
+                          fmt::format("This aeroplane costs {} coins; you need {} more.", FormatN0(price),
+                                      FormatN0(static_cast<long long>(price) - PlayerData::currency)));
         return;
     }
-    if (accept) {
-        accept->object().SetActive(true);
-        accept->onClick.RemoveAllListeners();
-        accept->onClick.AddListener([this] { AcceptPrompt(); });
-    }
-    wireCancel();
-    CreatePromptPanel("CONFIRM ACTION", "Do you really want to Buy this AeroPlane?");
+    wire(accept, "BUY", [this] { AcceptPrompt(); });
+    CreatePromptPanel("Buy this aeroplane?", fmt::format("It costs {} of your {} coins.", FormatN0(price),
+                                                         FormatN0(PlayerData::currency)));
 }
 
 }  // namespace tv

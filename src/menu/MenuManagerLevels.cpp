@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/LevelRecords.h"
 #include "foundation/StoredKeys.h"
+#include "menu/LevelCard.h"
 #include "menu/MenuManager.h"
 #include "monetisation/AnalyticsCatalogue.h"
 #include "platform/CatchAll.h"
@@ -53,12 +55,25 @@ void MenuManager::CheckForUnlockedLevels() {
     }
     Deref(Deref(list.GetChild(mini - 1)).GetChild(2)).object().SetActive(true);
     if (mini == kMiniLevels) SetShown(rewardedBtnMiniMode, false);
+    ShowLevelRecords();
+}
+
+void MenuManager::ShowLevelRecords() {
+    using LevelRecords::Mode;
+    for (size_t k = 0; k < levelSimulator.size(); ++k)
+        if (auto* card = levelSimulator[k] ? levelSimulator[k]->GetComponent<LevelCard>() : nullptr)
+            card->ShowRecord(LevelRecords::Best(Mode::Career, static_cast<int>(k) + 1));
+    if (!levelMiniMode) return;
+    for (int k = 0; k < levelMiniMode->childCount(); ++k)
+        if (auto* card = Deref(levelMiniMode->GetChild(k)).object().GetComponent<LevelCard>())
+            card->ShowRecord(LevelRecords::Best(Mode::Mini, k + 1));
 }
 
 void MenuManager::SelectLevelSimulator(int i) {
     CatchAll([&] {
         ButtonSFX();
         Prefs::SetInt(Keys::Level, i);
+        garageForLevel_ = true;
         state = State_enum::Vehicle;
         UpdateUI();
         AnalyticsCatalogue::CareerLevelSelection(version, i);

@@ -113,6 +113,11 @@ void MenuManager::RewardedVideo() {
         noVideo();
 }
 
+void MenuManager::PrivacyOptions() {
+    ButtonSFX();
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowPrivacyOptionsForm();
+}
+
 void MenuManager::CoinsRewardGiven() {
     PlayerData::AddCurrency(200);
     Back();

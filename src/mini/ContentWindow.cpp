@@ -37,7 +37,7 @@ void ContentWindow::Hold(SceneObject& level, float viewX) {
         SceneObject& o = child->object();
         float x = child->position().x;
         if (!o.activeSelf() || x <= viewX + kAhead) {
-            live_.push_back({Ref<SceneObject>(&o), Reach(o)});  // a hidden one is kept as the level has it
+            live_.push_back({Ref<SceneObject>(&o), kUnmeasured});  // a hidden one is kept as the level has it
             continue;
         }
         o.SetActive(false);
@@ -60,10 +60,13 @@ void ContentWindow::Follow(float viewX) {
     Engine& engine = Engine::Current();
     if (engine.frameCount() - lastRetire_ < kRetireEvery) return;
     lastRetire_ = engine.frameCount();
-    std::erase_if(live_, [&](const Live& live) {
+    std::erase_if(live_, [&](Live& live) {
         SceneObject* o = live.object.get();
         if (!o || o->destroyRequested()) return true;
         if (!o->activeInHierarchy()) return false;  // waiting, or hidden by the game
+        if (o->CompareTag("BG")) return false;      // the collector's, once it has counted it
+        // Measured once it shows: a row makes its copies then.
+        if (live.reach < 0) live.reach = Reach(*o);
         Vector3 p = o->transform().position();
         if (p.x + live.reach >= viewX - kBehind && p.y >= kBelow) return false;
         engine.Destroy(o);

@@ -2,12 +2,13 @@
 // The stretch of the mini mode's world that is live: the level's objects wait, inactive,
 // until the camera comes within `kAhead` of them, and the level's objects and the
 // spawned content go once their shapes lie wholly `kBehind` behind the camera (past the
-// collector, which is 900 behind it and 40 wide, so whatever it collects it has met) or
-// they have fallen far below the ground. Nothing changes on screen (both ends lie well
-// outside the view, and the camera only goes forward) nor in play (nothing the game
-// looks at or moves reaches behind the collector), but the physics, the pilot and the
-// per-frame passes see tens of objects instead of the whole level and everything it left
-// behind.
+// far end of the collector, which spans 1300 to 3300 behind it, so whatever it collects
+// it has met) or they have fallen far below the ground. Land tiles ("BG") are never taken:
+// the collector counts each one as it passes and removes it then. Nothing changes on
+// screen (both ends lie well outside the view, and the camera only goes forward) nor in
+// play (nothing the game looks at or moves reaches behind the collector), but the
+// physics, the pilot and the per-frame passes see tens of objects instead of the whole
+// level and everything it left behind.
 //
 // The ahead end is farther than the automatic pilot looks (six seconds of flight at the
 // fastest plane), so it plans on what it would see if everything were live.
@@ -22,7 +23,7 @@ namespace tv {
 class ContentWindow {
   public:
     static constexpr float kAhead = 4096;   // two land tiles in front of the camera
-    static constexpr float kBehind = 1100;  // from the camera to the right end of the shapes
+    static constexpr float kBehind = 3400;  // from the camera to the right end of the shapes
     static constexpr float kBelow = -2000;  // far under the ground, out of any view
     // Frames between looks for what went behind: half a second, in which the camera goes
     // a few hundred units at most, against a margin of thousands.
@@ -47,9 +48,10 @@ class ContentWindow {
     };
     std::vector<Waiting> waiting_;  // by x, the woken ones before `next_`
     std::size_t next_ = 0;
+    static constexpr float kUnmeasured = -1;
     struct Live {
         Ref<SceneObject> object;
-        float reach;
+        float reach;  // kUnmeasured until it first shows
     };
     std::vector<Live> live_;  // woken or spawned, until they go
     long long lastRetire_ = -1000;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/LevelRecords.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SceneFlow.h"
 #include "foundation/StoredKeys.h"
@@ -245,6 +246,7 @@ void GameController::ShowGameComplete() {
     levelBonus->text = std::to_string(score);
     PlayerData::AddCurrency(score);
     int level = Prefs::GetInt(Keys::LevelMiniMode);
+    LevelRecords::Record(LevelRecords::Mode::Mini, level, score);
     int unlocked = Prefs::GetInt(Keys::UnlockLevelsMiniMode);
     if (level >= unlocked && unlocked < kLevels) Prefs::SetInt(Keys::UnlockLevelsMiniMode, unlocked + 1);
     AnalyticsCatalogue::MiniLevelComplete(levelno);

@@ -4,6 +4,7 @@
 #include "mini/AutoDespawn.h"
 #include "mini/BombController.h"
 #include "mini/CameraFollow2D.h"
+#include "mini/CaveGap.h"
 #include "mini/Collector.h"
 #include "mini/DuckController.h"
 #include "mini/EventDespawn.h"
@@ -15,6 +16,8 @@
 #include "mini/PickupController.h"
 #include "mini/PlayerController.h"
 #include "mini/ProjectileController.h"
+#include "mini/Row.h"
+#include "mini/StandOnGround.h"
 #include "platform/Describe.h"
 
 namespace tv {
@@ -25,6 +28,7 @@ void RegisterMiniTypes() {
     TV_REGISTER_TYPE(AutoDespawn);
     TV_REGISTER_TYPE(BombController);
     TV_REGISTER_TYPE(CameraFollow2D);
+    TV_REGISTER_TYPE(CaveGap);
     TV_REGISTER_TYPE(Collector);
     TV_REGISTER_TYPE(DuckController);
     TV_REGISTER_TYPE(EventDespawn);
@@ -35,6 +39,8 @@ void RegisterMiniTypes() {
     TV_REGISTER_TYPE(PickupController);
     TV_REGISTER_TYPE(PlayerController);
     TV_REGISTER_TYPE(ProjectileController);
+    TV_REGISTER_TYPE(Row);
+    TV_REGISTER_TYPE(StandOnGround);
     MiniAutopilot::RegisterVerb();
 }
 

@@ -110,26 +110,31 @@ void PlayerController::Update() {
     if (!gc.GameRun) return;
 
     if (Pressed()) {
+        // The nose stops at 70 degrees however long the frame was.
         float z = NoseAngle();
-        if ((z > 0 && z < 70) || (z > 270 && z < 360)) transform().Rotate({0, 0, kPressTurn * Dir * dt});
+        if (z > 0 && z < kMaxClimb)
+            transform().Rotate({0, 0, std::min(kPressTurn * Dir * dt, kMaxClimb - z)});
+        else if (z > 270 && z < 360)
+            transform().Rotate({0, 0, kPressTurn * Dir * dt});
         if (gc.handTutorial && gc.handTutorial->activeSelf()) gc.handTutorial->SetActive(false);
     }
     shootTime += dt;
 
-    float r = transform().right().x;
-    float y = transform().position().y;
-    bool notVertical = r < -kNotVertical || r > kNotVertical;
-    if (!notVertical) return;
-    if (y > kFloor && y < kCeiling) {
-        transform().Rotate({0, 0, -kGravityTurn * Dir * dt});
-    } else if (y < kFloor) {
+    // The band holds at any frame length and speed, and with the nose straight down: past the
+    // floor or the ceiling the aircraft is put back on it, then levelled and nudged back in.
+    Vector3 p = transform().position();
+    if (p.y < kFloor || p.y > kCeiling) {
+        bool floor = p.y < kFloor;
+        p.y = floor ? kFloor : kCeiling;
+        transform().setPosition(p);
         transform().setRotation(Levelled(transform().rotation()));
-        transform().Rotate({0, 0, kGravityTurn * Dir * dt});
-        gc.handTutorial->SetActive(true);
-    } else if (y > kCeiling) {
-        transform().setRotation(Levelled(transform().rotation()));
-        transform().Rotate({0, 0, -kGravityTurn * Dir * dt});
+        transform().Rotate({0, 0, (floor ? kGravityTurn : -kGravityTurn) * Dir * dt});
+        if (floor) gc.handTutorial->SetActive(true);
+        return;
     }
+    float r = transform().right().x;
+    bool notVertical = r < -kNotVertical || r > kNotVertical;
+    if (notVertical && p.y > kFloor && p.y < kCeiling) transform().Rotate({0, 0, -kGravityTurn * Dir * dt});
 }
 
 void PlayerController::Bomb() {

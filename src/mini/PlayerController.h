@@ -5,6 +5,9 @@
 // HUD's buttons, collects rings, coins and pickups, loses health to birds, crashes into
 // caves and enemy buildings and ends the run at the "Finish".
 //
+// It never leaves its band (y from kFloor to kCeiling): a dive at any speed and frame length
+// ends levelled on the floor.
+//
 // While alive its collider is a trigger and its body kinematic: it moves only by this code
 // and passes through everything. At death both switch, so it falls and collides.
 
@@ -22,6 +25,7 @@ class Rigidbody2D;
 class PlayerController final : public Behaviour {
   public:
     static constexpr float kPressTurn = 120;   // degrees per second, nose up
+    static constexpr float kMaxClimb = 70;     // degrees: a press lifts the nose no further
     static constexpr float kGravityTurn = 30;  // degrees per second, nose down (or up at the floor)
     static constexpr float kFloor = -320, kCeiling = 480;
     static constexpr float kBulletPower = 1200;

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "foundation/StoredKeys.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "platform/ads/AdConfig.h"
 #include "platform/ads/AdService.h"
 #include "platform/ads/AppOpenAd.h"
@@ -56,6 +58,8 @@ void AdsManager::Describe(Describer& d) {
     d.Method("HideRectBanner", &AdsManager::HideRectBanner);
     d.Method("ShowInterstitail", &AdsManager::ShowInterstitail);
     d.Method("ShowAdIfAvailable", &AdsManager::ShowAdIfAvailable);
+    d.Method("ShowPrivacyOptionsForm", &AdsManager::ShowPrivacyOptionsForm);
+    d.Property("PrivacyOptionsRequired", &AdsManager::PrivacyOptionsRequired);
     d.Method("openappsettrue", &AdsManager::openappsettrue);
     d.Method("ShowRewardBasedVideo",
              static_cast<void (AdsManager::*)(int)>(&AdsManager::ShowRewardBasedVideo));
@@ -86,6 +90,19 @@ AdsManager* AdsManager::Instance() {
     return _instance.get();
 }
 
+AdsManager* AdsManager::MakeForRun(Engine& engine) {
+    if (AdsManager* live = Instance()) return live;
+    std::string error;
+    SceneObject* tpl = engine.LoadTemplate("ads/AdsManager", error);
+    if (!tpl) {
+        Log::Error("The game starts without its ad manager: " + error);
+        return nullptr;
+    }
+    SceneObject* made = engine.Instantiate(*tpl);
+    made->name = tpl->name;
+    return made->GetComponent<AdsManager>();
+}
+
 void AdsManager::Awake() {
     if (!_instance) {
         _instance = this;
@@ -95,6 +112,8 @@ void AdsManager::Awake() {
         return;
     }
     FillIdsFromBuild();
+    // A store with no balance yet is a first start (the menu makes one at its first start).
+    firstStart_ = !Prefs::HasKey(Keys::Cash);
     // The state handler is kept, as the game has always had it, but not subscribed: it would
     // bring an app-open ad on every return from an interstitial.
     appStateSubscription_ = 0;
@@ -163,6 +182,10 @@ void AdsManager::OnInitialized() {
     hideBanner();
     HideRectBanner();
     LoadRewardedAd();
+    // A scene that started before the ads layer (the game started in the menu) asked for its
+    // banners already: they appear now rather than at its next change of panel.
+    if (std::exchange(bannerAsked_, false)) showBanner();
+    if (std::exchange(rectAsked_, false)) ShowRectBanner();
 }
 
 // ---- consent ----
@@ -223,6 +246,17 @@ void AdsManager::OnShowForm(std::optional<FormError> error) {
     }
     LoadForm();
     if (offer) ShowAdIfAvailable();
+}
+
+bool AdsManager::PrivacyOptionsRequired() const {
+    return ConsentInformation::PrivacyOptionsRequired();
+}
+
+void AdsManager::ShowPrivacyOptionsForm() {
+    Log::Info("Showing privacy options form.");
+    ConsentForm::ShowPrivacyOptionsForm([](std::optional<FormError> error) {
+        if (error) Log::Error("Privacy options form could not be shown: " + error->ToString());
+    });
 }
 
 bool AdsManager::HeldBack(const char* what) const {
@@ -289,13 +323,19 @@ void AdsManager::LoadOrvikBanner(const std::string& id, int position) {
 }
 
 void AdsManager::showBanner() {
-    if (!bannerView) return;
+    if (!bannerView) {
+        bannerAsked_ = true;
+        return;
+    }
     Log::Info("Showing banner view.");
     bannerView->Show();
 }
 
 void AdsManager::hideBanner() {
-    if (!bannerView) return;
+    if (!bannerView) {
+        bannerAsked_ = false;
+        return;
+    }
     Log::Info("hiding banner view.");
     bannerView->Hide();
 }
@@ -345,12 +385,18 @@ void AdsManager::LoadOrvikRectBanner(const std::string& id) {
 }
 
 void AdsManager::ShowRectBanner() {
-    if (rectanglebanner) rectanglebanner->Show();
+    if (rectanglebanner)
+        rectanglebanner->Show();
+    else
+        rectAsked_ = true;
     Log::Info("Showing Rect banner view.");
 }
 
 void AdsManager::HideRectBanner() {
-    if (rectanglebanner) rectanglebanner->Hide();
+    if (rectanglebanner)
+        rectanglebanner->Hide();
+    else
+        rectAsked_ = false;
     Log::Info("Hiding Rect banner view.");
 }
 
@@ -488,6 +534,12 @@ bool AdsManager::IsAdAvailable() const {
 
 void AdsManager::ShowAdIfAvailable() {
     if (!IsAdAvailable() || isShowingAd) return;
+    // "Welcome back" is for a player coming back: not at the very first start, only once
+    // the player has left the game and returned.
+    if (firstStart_ && !returned_) {
+        Log::Info("App open ad held back: this is the game's first start.");
+        return;
+    }
     if (HeldBack("App open ad")) {
         appOpenHeld_ = true;
         return;
@@ -501,7 +553,7 @@ void AdsManager::ShowOpenAd() {
         Log::Info("Showing app open ad.");
         appOpenAd->Show();
     } else {
-        Log::Info("<color=red>App open ad is not ready yet.</color>");
+        Log::Info("App open ad is not ready yet.");
     }
 }
 
@@ -522,7 +574,10 @@ void AdsManager::OnApplicationPause(bool paused) {
         OpenAppPause = false;
         return;
     }
-    if (AdsManager* m = Instance()) m->ShowAdIfAvailable();
+    if (AdsManager* m = Instance()) {
+        m->returned_ = true;
+        m->ShowAdIfAvailable();
+    }
 }
 
 void AdsManager::OnAppStateChanged(AppState state) {

@@ -54,6 +54,12 @@ class AdsManager : public Behaviour {
     std::shared_ptr<ConsentForm> _consentForm;
 
     static AdsManager* Instance();
+    // The run's ad manager, made before the run's first scene whatever that scene is, so a
+    // game started in the menu or in a level still has its ads and still asks for consent
+    // at a first start. It is the start scene's own (the template "ads/AdsManager"); the copy
+    // in the start scene then removes itself. Null, with an error line, when the template
+    // cannot be made.
+    static AdsManager* MakeForRun(Engine& engine);
 
     // Who is paid for each offer kind: the operation of the live controller of that type.
     struct RewardTarget {
@@ -78,6 +84,10 @@ class AdsManager : public Behaviour {
     void LoadForm();
     void OnLoadConsentForm(std::shared_ptr<ConsentForm> form, std::optional<FormError> error);
     void OnShowForm(std::optional<FormError> error);
+    // The consent form again, from the settings, for a player who wants to change the answer;
+    // offered only where consent is asked for.
+    bool PrivacyOptionsRequired() const;
+    void ShowPrivacyOptionsForm();
 
     // ---- operations for the scenes ----
     void showBanner();
@@ -141,8 +151,11 @@ class AdsManager : public Behaviour {
 
     static Ref<AdsManager> _instance;
     int appStateSubscription_ = 0;
-    bool appOpenHeld_ = false;                   // the app-open offer waits for the consent form's answer
-    std::function<void()> rewardedUnavailable_;  // the caller of the rewarded ad being shown
+    bool appOpenHeld_ = false;                      // the app-open offer waits for the consent form's answer
+    bool firstStart_ = false;                       // the store had no balance when the manager was made
+    bool returned_ = false;                         // the player has left the game and come back since
+    bool bannerAsked_ = false, rectAsked_ = false;  // asked for before the ads layer had them
+    std::function<void()> rewardedUnavailable_;     // the caller of the rewarded ad being shown
 };
 
 }  // namespace tv

@@ -1,6 +1,7 @@
 #include "platform/PlatformTypes.h"
 
 #include "platform/Describe.h"
+#include "platform/ads/BannerKeepOut.h"
 #include "platform/ads/HouseAdScreen.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -37,6 +38,7 @@ namespace tv {
 
 // One line a type, grouped by folder.
 void RegisterPlatformTypes() {
+    TV_REGISTER_TYPE(BannerKeepOut);
     TV_REGISTER_TYPE(HouseAdScreen);
     TV_REGISTER_TYPE(Animator);
     TV_REGISTER_TYPE(AudioSource);

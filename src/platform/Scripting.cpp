@@ -15,6 +15,7 @@ struct State {
     ScreenshotHook screenshot;
     DrawHook draw;
     PointerHook pointer;
+    KeyHook key;
     PadHook pad;
 };
 State& S() {
@@ -71,6 +72,12 @@ void SetPointerHook(PointerHook hook) {
 }
 const PointerHook& pointerHook() {
     return S().pointer;
+}
+void SetKeyHook(KeyHook hook) {
+    S().key = std::move(hook);
+}
+const KeyHook& keyHook() {
+    return S().key;
 }
 void SetPadHook(PadHook hook) {
     S().pad = std::move(hook);

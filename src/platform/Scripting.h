@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Describe.h"
+#include "platform/Input.h"
 
 namespace tv {
 
@@ -38,6 +39,12 @@ const ClickHook& clickHook();
 using PointerHook = std::function<void(float x, float y, bool down)>;
 void SetPointerHook(PointerHook hook);
 const PointerHook& pointerHook();
+
+// Delivers a scripted key press or release through the window's own event queue, as a
+// keyboard sends it (set by the window; without one the input state is written directly).
+using KeyHook = std::function<void(KeyCode key, bool down)>;
+void SetKeyHook(KeyHook hook);
+const KeyHook& keyHook();
 
 // Delivers a scripted gamepad button or axis through the window's own event queue, as a
 // connected pad would send it (set by the window; there is no gamepad without one). Controls

@@ -94,6 +94,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     // noise) and falls back to its offscreen driver, which is no window at all.
     if (!(asked && *asked) && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");  // named in newer SDL headers only
+    // The click that gives the window the focus is a click like any other. Otherwise SDL
+    // drops a press that it reads within 10 ms of the focus arriving: with both read in one
+    // frame's events (a window manager that focuses on the press, a slow frame) the first
+    // click on a button did nothing and only the second acted.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::string why = SDL_GetError();  // read before the shutdown clears it
         QuitVideo();

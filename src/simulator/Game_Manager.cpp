@@ -156,22 +156,25 @@ void Game_Manager::Start() {
     if (levelIndex == 0) {
         playPanel->SetActive(true);
         buttonscontroller& b = *btnController;
+        // The first flight's hints bring these in one by one (PlayerManager).
         for (auto* o : {&b.bg, &b.rightBtn, &b.leftBtn, &b.upBtn, &b.downBtn, &b.changeControlBtn})
-            (*o)->SetActive(false);
+            b.HoldBack(*o);
         b.sliderAnim->SetActive(true);
         b.sliderAnim2->SetActive(true);
         if (firstFlightTutorial && Prefs::GetInt(Keys::FirstTime) != 1) firstFlightTutorial->SetActive(true);
         Prefs::SetInt(Keys::FirstTime, 1);
     } else {
         if (levelIndex == 1) {
+            // The turn arrows come in when the flight display does (CutSceneDeActive).
             buttonscontroller& b = *btnController;
-            for (auto* o : {&b.rightBtn, &b.leftBtn, &b.changeControlBtn}) (*o)->SetActive(false);
+            for (auto* o : {&b.rightBtn, &b.leftBtn, &b.changeControlBtn}) b.HoldBack(*o);
         }
         CutScenePlay(levelIndex);
         gamePlayAeroplaneCamera->SetActive(false);
         playPanel->SetActive(false);
     }
     miniMap->SetActive(false);
+    ShowSteeringToggles();
     Music(Prefs::GetFloat(Keys::Music));
     Sound(Prefs::GetInt(Keys::Sound));
     checkPointValue = coinsValue = totalvalue = 0;
@@ -218,6 +221,10 @@ void Game_Manager::CutSceneDeActive() {
     gamePlayAeroplaneCamera->SetActive(true);
     playPanel->SetActive(true);
     miniMap->SetActive(true);
+    if (levelIndex == 1) {
+        btnController->BringIn(btnController->leftBtn);
+        btnController->BringIn(btnController->rightBtn);
+    }
     PlaceCamera(0);
 }
 

@@ -131,6 +131,8 @@ class Game_Manager : public Behaviour {
     void Sound(int val);
     void ToggleTouchControl(bool b);
     void ToggleTiltControl(bool b);
+    // The pause panel's ARROWS and TILT toggles as the stored mode has them.
+    void ShowSteeringToggles();
 
     // For tests and scripted runs.
     int cameraPoint() const { return camvalues; }

@@ -16,6 +16,7 @@
 #include "platform/ui/Toggle.h"
 #include "simulator/Game_Manager.h"
 #include "simulator/PlayerManager.h"
+#include "simulator/buttonscontroller.h"
 #include "simulator/flight/AeroplaneController.h"
 #include "simulator/flight/TiltInput.h"
 
@@ -106,18 +107,27 @@ void Game_Manager::Sound(int val) {
         SoundManager::instance->audioSource->volume = static_cast<float>(Prefs::GetInt(Keys::Sound));
 }
 
+// The toggles show the stored mode, and a change shows on the flight panel at once (the
+// flight input reads the stored mode every step, so a panel left in the old mode would
+// show arrows that no longer steer, or hide the tilt that now does).
+void Game_Manager::ShowSteeringToggles() {
+    int type = Prefs::GetInt(Keys::MobileControlType);
+    mobileTouchSteer->SetIsOnWithoutNotify(type == 1);
+    mobileTiltSteer->SetIsOnWithoutNotify(type == 0);
+}
+
 void Game_Manager::ToggleTouchControl(bool) {
     ButtonSFX();
-    mobileTouchSteer->SetIsOnWithoutNotify(true);
-    mobileTiltSteer->SetIsOnWithoutNotify(false);
     Prefs::SetInt(Keys::MobileControlType, 1);
+    ShowSteeringToggles();
+    btnController->ShowStoredMode();
 }
 
 void Game_Manager::ToggleTiltControl(bool) {
     ButtonSFX();
-    mobileTouchSteer->SetIsOnWithoutNotify(false);
-    mobileTiltSteer->SetIsOnWithoutNotify(true);
     Prefs::SetInt(Keys::MobileControlType, 0);
+    ShowSteeringToggles();
+    btnController->ShowStoredMode();
 }
 
 }  // namespace tv

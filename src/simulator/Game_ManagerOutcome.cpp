@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "foundation/LevelRecords.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SoundManager.h"
 #include "foundation/StoredKeys.h"
@@ -88,6 +89,7 @@ void Game_Manager::AddScore() {
     checkPoints->text = std::to_string(checkPointValue);
     coins->text = std::to_string(coinsValue);
     PlayerData::AddCurrency(totalvalue);
+    LevelRecords::Record(LevelRecords::Mode::Career, levelIndex + 1, totalvalue);
 }
 
 void Game_Manager::CoinCounter() {
@@ -207,6 +209,7 @@ void Game_Manager::CoinsRewardGiven() {
     rewardPaid_ = true;
     total->text = std::to_string(2 * totalvalue);
     PlayerData::AddCurrency(totalvalue);
+    LevelRecords::Record(LevelRecords::Mode::Career, levelIndex + 1, 2 * totalvalue);
     if (rewardedButton) rewardedButton->SetActive(false);
 }
 

@@ -85,8 +85,8 @@ void PlayerManager::OnTriggerEnter(Collider& other) {
              b.sliderAnim2->SetActive(false);
              b.arrowAnim->SetActive(true);
              b.arrowrAnim2->SetActive(true);
-             b.bg->SetActive(true);
-             b.upBtn->SetActive(true);
+             b.BringIn(b.bg);
+             b.BringIn(b.upBtn);
              p.Invoke("AnimOff", 4.0f);
          }},
         {"UpAeroplane",
@@ -184,12 +184,16 @@ void PlayerManager::AnimOff() {
     buttonscontroller& b = *btnController;
     b.arrowAnim->SetActive(false);
     b.arrowrAnim2->SetActive(false);
-    b.downBtn->SetActive(true);
+    b.BringIn(b.downBtn);
     CancelInvoke("AnimOff");
 }
 
+// The last of the first flight's hints: the turn arrows come in with it.
 void PlayerManager::UpOff() {
-    btnController->Down_pointerUp();
+    buttonscontroller& b = *btnController;
+    b.Down_pointerUp();
+    b.BringIn(b.leftBtn);
+    b.BringIn(b.rightBtn);
     CancelInvoke("UpOff");
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <limits>
 
 #include "TestComponent.h"
+#include "app/RunStop.h"
 #include "app/ScriptRunner.h"
 #include "app/Services.h"
 #include "foundation/PlayerData.h"
@@ -11,6 +13,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/device/Application.h"
 #include "platform/store/MemorySettingsStore.h"
 
 namespace tv {
@@ -35,11 +38,17 @@ class ScriptRunnerTest : public ::testing::Test {
         Log::Clear();
         Prefs::Use(std::make_unique<MemorySettingsStore>());
         PlayerData::currency = 0;
+        Application::ResetForTests();
+    }
+    void TearDown() override {
+        Application::ResetForTests();
+        RunStop::ResetForTests();
     }
     Json Run(const Json& script, bool expectOk = true) {
         // Each run starts as a fresh process would: no log, services reset.
         Log::Clear();
         Prefs::Use(std::make_unique<MemorySettingsStore>());
+        Application::ResetForTests();
         InitServices({});
         Engine engine;
         ScriptRunner runner(engine, script, "test.json",
@@ -319,6 +328,54 @@ TEST_F(ScriptRunnerTest, SameScriptSameSeedSameReport) {
     a.erase("frames");
     b.erase("frames");
     EXPECT_EQ(a, b);
+}
+
+// A player's taps on the menu, headless: what is hidden or covered is refused, naming what
+// covers it; the daily reward is claimed; EXIT -> YES quits the game and ends the run there.
+TEST_F(ScriptRunnerTest, TapsActOnWhatIsShownAndTheGameQuittingEndsTheRun) {
+    Json r = Run({{"scene", "Menu"},
+                  {"steps",
+                   {{{"clock", "2026-12-24 12:00:00"}},
+                    {{"wait", 1.5}},
+                    {{"tap", "Canvas/DailyReward/Box/Claim"}},
+                    {{"wait", 2.0}},
+                    {{"report", "claimed"}},
+                    {{"tap", "Canvas/Panels/MenuPanel/ExitButton"}},
+                    {{"wait", 0.5}},
+                    {{"tap", "Canvas/Panels/ExitPanel/Box/YesButton"}},
+                    {{"wait", 10.0}},
+                    {{"report", "after the quit"}}}}});
+    ASSERT_EQ(r["snapshots"].size(), 1u) << r.dump(1).substr(0, 3000);
+    EXPECT_EQ(r["snapshots"][0]["wallet"], 100);
+    ASSERT_TRUE(r.contains("ended"));
+    EXPECT_EQ(r["ended"]["by"], "the game quit");
+    EXPECT_EQ(r["ended"]["steps_left"], 2);
+    EXPECT_FALSE(r.contains("error"));
+
+    struct Case {
+        const char* tap;
+        const char* message;
+    };
+    for (Case c : {Case{"Canvas/Panels/ExitPanel/Box/YesButton", "\"YesButton\" is not shown"},
+                   Case{"Canvas/Panels/MenuPanel/PlayButton", "covered by \"Canvas/DailyReward"}}) {
+        Json refused = Run({{"scene", "Menu"}, {"steps", {{{"wait", 1.5}}, {{"tap", c.tap}}}}}, false);
+        EXPECT_NE(refused["error"]["message"].get<std::string>().find(c.message), std::string::npos)
+            << refused["error"];
+    }
+}
+
+// SIGTERM during a run ends it after the frame, with its report and the signal named.
+TEST_F(ScriptRunnerTest, ASignalEndsTheRunAfterTheFrameWithItsReport) {
+    RunStop::InstallSignalHandlers();
+    std::raise(SIGTERM);
+    Json r = Run({{"steps", {{{"wait", 3600.0}}, {{"report", "never"}}}}}, false);
+    std::signal(SIGINT, SIG_DFL);
+    ASSERT_TRUE(r.contains("ended"));
+    EXPECT_EQ(r["ended"]["by"], "SIGTERM");
+    EXPECT_EQ(r["ended"]["step"], 0);
+    EXPECT_EQ(r["frames"]["count"], 1) << "one frame, then the run ends";
+    EXPECT_NE(r["error"]["message"].get<std::string>().find("stopped by SIGTERM"), std::string::npos);
+    EXPECT_TRUE(r["snapshots"].empty());
 }
 
 }  // namespace

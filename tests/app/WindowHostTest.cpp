@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "TestDisplay.h"
 #include "app/WindowHost.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -59,8 +60,7 @@ TEST_F(WindowHostShots, ANameIsNeverOneThatIsTaken) {
 // Through the window's real event queue: three presses of F12 within a second or so leave
 // three pictures in the folder, none written over.
 TEST_F(WindowHostShots, F12SavesIntoTheShotFolder) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
+    TV_NEED_DISPLAY();
     Engine engine;
     WindowHost host;
     std::string error;
@@ -93,8 +93,7 @@ TEST_F(WindowHostShots, F12SavesIntoTheShotFolder) {
 // into the arrow keys, the right trigger into Page Up (the throttle), and X, Y and the right
 // shoulder into the mini mode's climb, bomb and gun (Space, B and F).
 TEST(WindowHostPad, AScriptedPadReachesTheGameAsAPluggedInPadDoes) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
+    TV_NEED_DISPLAY();
     Engine engine;
     WindowHost host;
     std::string error;

@@ -80,9 +80,9 @@ TEST_F(SplashTest, FromZeroTheImageShowsAtFiveSecondsAndTheMenuLoadsAtSix) {
 
     double callAt = -1;
     for (auto& l : report["log"])
-        if (l["text"] == "<color=red>call</color>") callAt = l["time"].get<double>();
+        if (l["text"] == "call") callAt = l["time"].get<double>();
     EXPECT_NEAR(callAt, 6.0, 0.03);
-    EXPECT_EQ(Log::Count("<color=red>call</color>"), 1);
+    EXPECT_EQ(Log::Count("call"), 1);
     int appOpenShows = 0;
     for (auto& e : report["ads"]) appOpenShows += e["format"] == "appopen" && e["event"] == "show";
     EXPECT_EQ(appOpenShows, 1) << "one app-open request";
@@ -98,7 +98,7 @@ TEST_F(SplashTest, AValueOfNinePointNineStartsTheLoadOnTheFirstFrame) {
     Json report =
         RunScript(Json::array({{{"frames", 1}}, {{"report", "first"}, {"get", {"Splash.startLoading"}}}}));
     EXPECT_TRUE(Snap(report, "first")["values"]["Splash.startLoading"].get<bool>());
-    EXPECT_EQ(Log::Count("<color=red>call</color>"), 1) << "with no ad manager the splash goes on";
+    EXPECT_EQ(Log::Count("call"), 1) << "with no ad manager the splash goes on";
 }
 
 TEST_F(SplashTest, AMissingMenuSceneIsReported) {

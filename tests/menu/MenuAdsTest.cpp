@@ -12,6 +12,7 @@ namespace {
 const std::string kWatch = "Canvas/Panels/RewardedPanel/Box/WatchButton";
 
 using RewardedOffer = MenuWithAds;
+using OnTopLogs = MenuWithAds;
 
 TEST_F(RewardedOffer, CoinsArePaidOnlyWhenTheVideoIsWatchedToTheEnd) {
     SettledPlayer(50);
@@ -100,6 +101,100 @@ TEST_F(RewardedOffer, NoVideoTellsThePlayerAndAsksForANewOne) {
     EXPECT_EQ(OnScreen(), nullptr);
     EXPECT_EQ(m.rewardedPanelText->text, AdsManager::kNoVideoText);
     EXPECT_EQ(PlayerData::currency, 0);
+}
+
+// A game started in the menu (tolvara --scene Menu) has the ad manager the start scene would
+// have made: a first start is asked for consent, the coins offer plays its video and pays,
+// and the banner is up once the ads layer is.
+TEST_F(RewardedOffer, AGameStartedInTheMenuHasItsAdsAndAsksForConsent) {
+    net().consent().SetStatus(ConsentStatus::Unknown);  // a first start
+    Engine& e = NewEngine();
+    ASSERT_NE(AdsManager::MakeForRun(e), nullptr);
+    ASSERT_TRUE(e.LoadScene("Menu"));
+    Wait(2.5);
+    ASSERT_TRUE(net().consent().formOnScreen()) << "consent is asked at a first start";
+    std::string err;
+    ASSERT_TRUE(net().consent().Choose(true, err)) << err;
+    Wait(1.0);
+    EXPECT_TRUE(BannerShowing(AdFormat::Banner)) << "the menu asked for its banner before the ads were up";
+    Daily().DailyReward_Cancel_Btn_Click();
+    MenuManager& m = Menu();
+    m.ToReward(0);
+    PressButton(kWatch);
+    Frames(2);
+    ASSERT_TRUE(net().PlayToEnd(err)) << err;
+    Wait(0.5);
+    EXPECT_EQ(PlayerData::currency, 200);
+    EXPECT_EQ(m.state, State_enum::Main);
+
+    // The menu loaded again, and the start scene too: still the one manager, started once.
+    ASSERT_TRUE(e.LoadScene("Menu"));
+    ASSERT_TRUE(e.LoadScene("Start"));
+    Wait(1.0);
+    EXPECT_EQ(e.FindObjectsOfType<AdsManager>().size(), 1u);
+    EXPECT_EQ(Log::Count("init"), 1);
+    EXPECT_EQ(net().Count(AdFormat::Consent, "update"), 1);
+}
+
+// ---- the privacy choice: the consent form's promise that the answer can be changed ----
+
+using Privacy = MenuWithAds;
+
+TEST_F(Privacy, TheSettingsReopenTheConsentFormWhereConsentIsAsked) {
+    SettledPlayer();
+    net().consent().SetStatus(ConsentStatus::Obtained);
+    MenuManager& m = OpenMenuWithAds();
+    m.state = State_enum::Setting;
+    m.UpdateUI();
+    ASSERT_TRUE(Shown(m.privacyRow));
+    PressButton("Canvas/Panels/SettingPanel/Box/PrivacyRow/PrivacyButton");
+    Frames(3);
+    ASSERT_TRUE(net().consent().formOnScreen()) << "the form is back on screen";
+    std::string err;
+    ASSERT_TRUE(net().consent().Choose(false, err)) << err;
+    Frames(3);
+    EXPECT_FALSE(net().consent().formOnScreen());
+    EXPECT_EQ(net().consent().choice(), "decline") << "the new answer is kept";
+    EXPECT_EQ(m.state, State_enum::Setting);
+    // Once more, to change it back.
+    PressButton("Canvas/Panels/SettingPanel/Box/PrivacyRow/PrivacyButton");
+    Frames(3);
+    ASSERT_TRUE(net().consent().Choose(true, err)) << err;
+    Frames(3);
+    EXPECT_EQ(net().consent().choice(), "consent");
+    EXPECT_FALSE(Log::Contains("Privacy options form could not be shown"));
+}
+
+TEST_F(Privacy, WhereConsentIsNotAskedThereIsNoPrivacyChoice) {
+    SettledPlayer();  // the fixture's consent is not required
+    MenuManager& m = OpenMenuWithAds();
+    m.state = State_enum::Setting;
+    m.UpdateUI();
+    EXPECT_FALSE(Shown(m.privacyRow));
+    m.PrivacyOptions();  // pressed anyway (a stale button): the form is not faked up
+    Frames(3);
+    EXPECT_FALSE(net().consent().formOnScreen());
+    EXPECT_TRUE(
+        Log::Contains("Privacy options form could not be shown: Privacy options are not required here."));
+}
+
+// ---- log lines are plain text ----
+
+TEST_F(OnTopLogs, NoLogLineCarriesMarkup) {
+    SettledPlayer();
+    MenuManager& m = OpenMenuWithAds();
+    Ads().DestroyOpenAd();
+    Ads().ShowOpenAd();  // the "not ready" line
+    for (State_enum s : {State_enum::Setting, State_enum::Exit, State_enum::Reward, State_enum::Main}) {
+        m.state = s;
+        m.UpdateUI();
+        Frames(2);
+    }
+    EXPECT_TRUE(Log::Contains("App open ad is not ready yet."));
+    for (const LogLine& line : Log::Lines()) {
+        EXPECT_EQ(line.text.find("<color"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("</"), std::string::npos) << line.text;
+    }
 }
 
 // ---- what lies on top takes the back key and the pointer ----

@@ -18,7 +18,8 @@ struct ScreenShape {
     int width, height;
     const char* name;
 };
-constexpr ScreenShape kShapes[] = {{1920, 1080, "16:9"}, {2400, 1080, "2400x1080"}, {1440, 1080, "4:3"}};
+constexpr ScreenShape kShapes[] = {
+    {1280, 720, "1280x720"}, {2400, 1080, "2400x1080"}, {1024, 768, "1024x768"}};
 
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -206,6 +207,54 @@ TEST_F(MenuLayout, EveryControlCanBePressedAndNothingLiesUnderABanner) {
     std::string all;
     for (auto& f : faults) all += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << all;
+}
+
+// Every dialog stands in the middle of the screen, whole, at every shape; the rectangle
+// banner that comes with some of them is drawn beside it, not over it.
+TEST_F(MenuLayout, DialogsAreCentredAndInsideTheScreen) {
+    SettledPlayer(100);
+    struct Dialog {
+        const char* name;
+        State_enum state;
+        const char* box;
+        bool rectBanner;
+    } dialogs[] = {
+        {"exit", State_enum::Exit, "Canvas/Panels/ExitPanel/Box", true},
+        {"settings", State_enum::Setting, "Canvas/Panels/SettingPanel/Box", true},
+        {"watch a video", State_enum::Reward, "Canvas/Panels/RewardedPanel/Box", true},
+        {"prompt", State_enum::Vehicle, "Canvas/PromptPanel/Box", false},
+        {"daily reward", State_enum::Main, "Canvas/DailyReward/Box", false},
+    };
+    for (const ScreenShape& shape : kShapes) {
+        MenuManager& m = OpenMenuWithAds();
+        engine_->input().screenWidth = shape.width;
+        engine_->input().screenHeight = shape.height;
+        Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+        for (const Dialog& d : dialogs) {
+            Enter(m, d.state);
+            if (d.state == State_enum::Vehicle) m.Buy();
+            if (d.state == State_enum::Main) Daily().DailyRewradPanel->SetActive(true);
+            Wait(0.3);
+            std::string at = std::string(shape.name) + " " + d.name;
+            Rect box = UiLayout::Resolve(Obj(d.box)).screen;
+            EXPECT_NEAR(box.center().x, screen.center().x, 1.0f) << at;
+            EXPECT_NEAR(box.center().y, screen.center().y, 1.0f) << at;
+            EXPECT_GE(box.x, 0.0f) << at;
+            EXPECT_GE(box.y, 0.0f) << at;
+            EXPECT_LE(box.x + box.width, screen.width) << at;
+            EXPECT_LE(box.y + box.height, screen.height) << at;
+            bool rectShown = false;
+            for (auto& [name, b] : Banners()) {
+                EXPECT_FALSE(Overlap(box, b)) << at << ": the " << name << " banner " << Describe(b)
+                                              << " covers the dialog " << Describe(box);
+                rectShown = rectShown || name == "Rect";
+            }
+            if (d.rectBanner) {
+                EXPECT_TRUE(rectShown) << at << ": the rectangle banner has room beside the dialog";
+            }
+            if (d.state == State_enum::Main) Daily().DailyRewradPanel->SetActive(false);
+        }
+    }
 }
 
 // The main menu's buttons sit round the plane on its turntable, not over it: points over its

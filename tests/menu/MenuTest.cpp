@@ -5,6 +5,8 @@
 #include "menu/SmoothOrbitCam.h"
 #include "menu/StateValue.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/device/Intent.h"
 #include "platform/device/QualitySettings.h"
 #include "platform/device/SystemInfo.h"
@@ -41,7 +43,7 @@ TEST_F(MenuFirstStart, NewPlayerGetsDefaultsLevelOneAndTheDailyPanel) {
 
     // Day 1 green and highlighted, the other days not.
     for (int d = 1; d <= 7; ++d) {
-        std::string tile = "Canvas/DailyReward/Box/Day " + std::to_string(d);
+        std::string tile = "Canvas/DailyReward/Box/Days/Day " + std::to_string(d);
         Color c = Deref(Obj(tile).GetComponent<Image>()).color;
         EXPECT_EQ(c == DailyRewardCheck::kPaidColor, d == 1) << tile;
         EXPECT_EQ(Shown(tile + "/Blink"), d == 1) << tile;
@@ -61,7 +63,7 @@ TEST_F(MenuFirstStart, NewPlayerGetsDefaultsLevelOneAndTheDailyPanel) {
     }
 
     // Tutorials in Main, Mode, LevelSimulator and Vehicle, never in LevelMiniMode; the
-    // lists scroll to the newest level.
+    // lists open at their first level (their first end).
     MenuManager& m = Menu();
     struct Case {
         State_enum state;
@@ -81,10 +83,10 @@ TEST_F(MenuFirstStart, NewPlayerGetsDefaultsLevelOneAndTheDailyPanel) {
             EXPECT_TRUE(Shown(c.tutorial)) << static_cast<int>(c.state);
         }
         if (c.state == State_enum::LevelSimulator) {
-            EXPECT_EQ(m.scrollBarSimulator->anchoredPosition, (Vector2{840, 0}));
+            EXPECT_EQ(m.scrollBarSimulator->anchoredPosition, (Vector2{0, 0}));
         }
         if (c.state == State_enum::LevelMiniMode) {
-            EXPECT_EQ(m.scrollBarMiniMode->anchoredPosition, (Vector2{820, 0}));
+            EXPECT_EQ(m.scrollBarMiniMode->anchoredPosition, (Vector2{0, 0}));
         }
     }
 }
@@ -119,7 +121,7 @@ TEST_F(MenuStates, BackKeyWalksTheStatesBackwards) {
         {State_enum::Mode, State_enum::Main, "MenuPanel"},
         {State_enum::LevelSimulator, State_enum::Mode, "ModePanel"},
         {State_enum::LevelMiniMode, State_enum::Mode, "ModePanel"},
-        {State_enum::Vehicle, State_enum::LevelSimulator, "LevelPanelSimulator"},
+        {State_enum::Vehicle, State_enum::Main, "MenuPanel"},  // the main menu's garage
         {State_enum::Loading, State_enum::Loading, "LoadingPanel"},
     };
     for (auto& c : cases) {
@@ -129,6 +131,13 @@ TEST_F(MenuStates, BackKeyWalksTheStatesBackwards) {
         EXPECT_EQ(m.state, c.to) << static_cast<int>(c.from);
         EXPECT_TRUE(Shown(kPanels + c.panel)) << static_cast<int>(c.from);
     }
+    // The garage opened for a level goes back to the level list.
+    m.state = State_enum::LevelSimulator;
+    m.UpdateUI();
+    m.SelectLevelSimulator(1);
+    PressBack();
+    EXPECT_EQ(m.state, State_enum::LevelSimulator);
+    EXPECT_TRUE(Shown(kPanels + "LevelPanelSimulator"));
     // Reward goes back to where the offer was opened.
     m.state = State_enum::LevelMiniMode;
     m.UpdateUI();
@@ -141,11 +150,11 @@ TEST_F(MenuStates, ButtonsCarryTheirStatesAndTheTitleFollows) {
     MenuManager& m = OpenMenu();
     Deref(Obj(kPanels + "MenuPanel/PlayButton").GetComponent<Button>()).onClick.Invoke();
     EXPECT_EQ(m.state, State_enum::Mode);
-    EXPECT_EQ(m.menuState->text, "Mode Selection");
+    EXPECT_EQ(m.menuState->text, "Game mode");
     Deref(Obj(kPanels + "ModePanel/CareerButton").GetComponent<Button>()).onClick.Invoke();
-    EXPECT_EQ(m.menuState->text, "Levels Selection");
+    EXPECT_EQ(m.menuState->text, "Career levels");
     Deref(Obj(kPanels + "MenuPanel/SettingsButton").GetComponent<Button>()).onClick.Invoke();
-    EXPECT_EQ(m.menuState->text, "Setting");
+    EXPECT_EQ(m.menuState->text, "Settings");
     EXPECT_TRUE(Shown(m.settingPanel));
     // A button without its marker stops the handler quietly.
     m.ToPlay(nullptr);
@@ -158,12 +167,12 @@ TEST_F(MenuStates, RewardPanelOpensAndClosesWithTheLastQuestion) {
     m.UpdateUI();
     m.ToReward(1);
     EXPECT_EQ(m.state, State_enum::Reward);
-    EXPECT_EQ(m.menuState->text, "Watch Video");
-    EXPECT_EQ(m.rewardedPanelText->text, "DO YOU WANT TO WATCH VIDEO TO UNLOCK NEXT LEVEL?");
+    EXPECT_EQ(m.menuState->text, "Watch a video");
+    EXPECT_EQ(m.rewardedPanelText->text, "WATCH A SHORT VIDEO TO UNLOCK THE NEXT LEVEL?");
     m.ToReward(0);
     EXPECT_EQ(m.state, State_enum::LevelSimulator);
     EXPECT_EQ(m.count, 0);
-    EXPECT_EQ(m.rewardedPanelText->text, "DO YOU WANT TO WATCH VIDEO TO GET 200 COINS?");
+    EXPECT_EQ(m.rewardedPanelText->text, "WATCH A SHORT VIDEO FOR 200 FREE COINS?");
     EXPECT_TRUE(Shown(m.levelPanelSimulator));
 
     // The coins offer pays 200 and goes back.
@@ -189,7 +198,9 @@ TEST_F(MenuStates, RewardedUnlocksStopAtTheLastLevel) {
     EXPECT_TRUE(Obj(kMiniList + "Level 20/Blink").activeSelf());
     EXPECT_FALSE(Obj(kMiniList + "Level 19/Blink").activeSelf());
     EXPECT_FALSE(m.rewardedBtnMiniMode->activeSelf());
-    EXPECT_EQ(m.scrollBarMiniMode->anchoredPosition.x, 1230.0f - 410.0f * 20);
+    Rect list = UiLayout::Resolve(m.scrollBarMiniMode->object()).screen;
+    Rect view = UiLayout::Resolve(Obj(kPanels + "LevelPanelMiniMode/Viewport")).screen;
+    EXPECT_NEAR(list.x + list.width, view.x + view.width, 0.5f) << "the list stands at its last level";
 
     // At 20 a further grant changes nothing and still returns to the panel.
     m.ToReward(3);
@@ -234,18 +245,19 @@ using Garage = MenuFixture;
 
 TEST_F(Garage, BuyingWithExactlyEnoughCoins) {
     Prefs::SetInt(Keys::Cash, 1500);
-    Prefs::SetInt(Keys::Level, 3);
     MenuManager& m = OpenMenu();
-    m.ToHanger();
+    m.SelectLevelSimulator(3);
     m.NextPlayer();  // plane 1, "Aeroplane 2", 1,500 coins
     ASSERT_EQ(m.vehicleIndex, 1);
-    EXPECT_EQ(m.itemPrice->text, "1,500 Coins");
+    EXPECT_EQ(m.itemPrice->text, "1,500 COINS");
     EXPECT_TRUE(Shown(m.locked));
+    EXPECT_FALSE(Shown(m.planeStatus));
     m.Buy();
     EXPECT_TRUE(Shown(m.promptPanel));
-    EXPECT_EQ(m.promptTitle->text, "CONFIRM ACTION");
-    EXPECT_EQ(m.promptText->text, "Do you really want to Buy this AeroPlane?");
+    EXPECT_EQ(m.promptTitle->text, "Buy this aeroplane?");
+    EXPECT_EQ(m.promptText->text, "It costs 1,500 of your 1,500 coins.");
     EXPECT_TRUE(Shown(&m.accept->object()));
+    EXPECT_EQ(Deref(m.accept->GetComponentInChildren<Text>()).text, "BUY");
     m.accept->onClick.Invoke();
     EXPECT_EQ(PlayerData::currency, 0);
     EXPECT_EQ(Prefs::GetInt(Keys::Cash), 0);
@@ -257,30 +269,41 @@ TEST_F(Garage, BuyingWithExactlyEnoughCoins) {
     EXPECT_TRUE(Shown(m.selectVehicleButton));  // level 3 is flown with plane 1
     EXPECT_TRUE(Shown(m.selectArrow));
     EXPECT_FALSE(Shown(m.selectArrowLock));
+    EXPECT_EQ(m.planeStatusText->text, "SELECTED");
 }
 
-TEST_F(Garage, NotEnoughCoinsOffersOnlyCancel) {
+TEST_F(Garage, NotEnoughCoinsOffersFreeCoinsBesideCancel) {
     Prefs::SetInt(Keys::Cash, 1499);
     MenuManager& m = OpenMenu();
     m.ToHanger();
     m.NextPlayer();
     m.Buy();
-    EXPECT_EQ(m.promptTitle->text, "NOT ENOUGH CURRENCY");
-    EXPECT_EQ(m.promptText->text, "You do not have enough currency to buy this AeroPlane");
-    EXPECT_FALSE(m.accept->object().activeSelf());
+    EXPECT_EQ(m.promptTitle->text, "Not enough coins");
+    EXPECT_EQ(m.promptText->text, "This aeroplane costs 1,500 coins; you need 1 more.");
+    ASSERT_TRUE(m.accept->object().activeSelf());
+    EXPECT_EQ(Deref(m.accept->GetComponentInChildren<Text>()).text, "FREE COINS");
     EXPECT_TRUE(m.cancel->object().activeSelf());
-    RectTransform& cancelAt = Deref(m.cancel->GetComponent<RectTransform>());
-    EXPECT_EQ(cancelAt.anchoredPosition.x, 0.0f) << "the lone answer stands in the middle";
     EXPECT_FALSE(Shown(m.tutorialPanelGarrage)) << "the garage hint steps aside";
     m.cancel->onClick.Invoke();
     EXPECT_FALSE(Shown(m.promptPanel));
     EXPECT_TRUE(Shown(m.tutorialPanelGarrage));
     EXPECT_EQ(PlayerData::currency, 1499);
     EXPECT_NE(Prefs::GetInt("Aeroplane 2Unlocked"), 1);
-    // With both answers the cancel button is back in its own place.
-    PlayerData::currency = 1500;
+
+    // FREE COINS: the coins offer, and its 200 coins bring the player back to the garage.
     m.Buy();
-    EXPECT_GT(cancelAt.anchoredPosition.x, 0.0f);
+    m.accept->onClick.Invoke();
+    EXPECT_FALSE(Shown(m.promptPanel));
+    EXPECT_EQ(m.state, State_enum::Reward);
+    EXPECT_EQ(m.count, 0);
+    EXPECT_EQ(m.rewardedPanelText->text, "WATCH A SHORT VIDEO FOR 200 FREE COINS?");
+    m.CoinsRewardGiven();
+    EXPECT_EQ(m.state, State_enum::Vehicle);
+    EXPECT_EQ(m.vehicleIndex, 1);
+    EXPECT_EQ(PlayerData::currency, 1699);
+    m.Buy();
+    EXPECT_EQ(m.promptTitle->text, "Buy this aeroplane?");
+    EXPECT_EQ(Deref(m.accept->GetComponentInChildren<Text>()).text, "BUY");
 }
 
 TEST_F(Garage, SelectButtonAndLockArrowFollowTheChosenLevel) {
@@ -296,9 +319,8 @@ TEST_F(Garage, SelectButtonAndLockArrowFollowTheChosenLevel) {
     for (auto& c : cases) {
         SetUp();
         ReturningPlayer();
-        Prefs::SetInt(Keys::Level, c.level);
         MenuManager& m = OpenMenu();
-        m.ToHanger();
+        m.SelectLevelSimulator(c.level);
         while (m.vehicleIndex != c.shown) m.NextPlayer();
         EXPECT_EQ(Shown(m.selectVehicleButton), c.select) << "level " << c.level << " plane " << c.shown;
         EXPECT_EQ(Shown(m.selectArrow), c.select) << "level " << c.level << " plane " << c.shown;
@@ -334,6 +356,73 @@ TEST_F(Garage, BrowsingWrapsAndStatBarsGlide) {
     PressBack();
     EXPECT_EQ(m.vehicleIndex, 0);
     EXPECT_FALSE(m.orbit->enabled());
+}
+
+// The garage reached from the main menu starts no level: an owned plane says OWNED or
+// SELECTED, its own SELECT makes it the plane that flies, and BACK leads to the main menu.
+TEST_F(Garage, TheMainMenuGarageSelectsAnOwnedPlane) {
+    ReturningPlayer(100);
+    Prefs::SetInt("Aeroplane 3Unlocked", 1);
+    Prefs::SetInt(Keys::Level, 1);  // a level chosen earlier does not make this the level's garage
+    MenuManager& m = OpenMenu();
+    m.ToHanger();
+    EXPECT_FALSE(m.garageForLevel());
+    EXPECT_EQ(m.planeStatusText->text, "SELECTED") << "plane 0 is the stored plane";
+    EXPECT_FALSE(Shown(m.choosePlaneButton));
+    EXPECT_FALSE(Shown(m.selectVehicleButton)) << "no level is started from here";
+    m.NextPlayer();  // plane 1: not owned
+    EXPECT_FALSE(Shown(m.planeStatus));
+    EXPECT_TRUE(Shown(m.buyVehicleButton));
+    EXPECT_FALSE(Shown(m.choosePlaneButton));
+    m.NextPlayer();  // plane 2: owned
+    EXPECT_EQ(m.planeStatusText->text, "OWNED");
+    EXPECT_EQ(Prefs::GetInt(Keys::Plane), 0) << "browsing selects nothing";
+    ASSERT_TRUE(Shown(m.choosePlaneButton));
+    Deref(m.choosePlaneButton->GetComponent<Button>()).onClick.Invoke();
+    EXPECT_EQ(Prefs::GetInt(Keys::Plane), 2);
+    EXPECT_EQ(m.planeStatusText->text, "SELECTED");
+    EXPECT_FALSE(Shown(m.choosePlaneButton));
+    EXPECT_FALSE(m.garageNote->object().activeInHierarchy());
+    PressBack();
+    EXPECT_EQ(m.state, State_enum::Main);
+    EXPECT_EQ(m.vehicleIndex, 2);
+}
+
+// The garage opened for a level: its own plane is SELECTED with SELECT to fly; another owned
+// plane is OWNED, with the line that says which plane the level is flown with.
+TEST_F(Garage, TheLevelGarageSaysWhichPlaneTheLevelNeeds) {
+    ReturningPlayer(100);
+    Prefs::SetInt("Aeroplane 2Unlocked", 1);
+    MenuManager& m = OpenMenu();
+    m.SelectLevelSimulator(3);  // flown with plane 1 ("Aeroplane 2")
+    ASSERT_EQ(m.vehicleIndex, 0);
+    EXPECT_EQ(m.planeStatusText->text, "OWNED");
+    ASSERT_TRUE(m.garageNote->object().activeInHierarchy());
+    EXPECT_EQ(m.garageNote->text, "LEVEL 3 IS FLOWN WITH PLANE 2");
+    EXPECT_FALSE(Shown(m.selectVehicleButton));
+    EXPECT_FALSE(Shown(m.choosePlaneButton)) << "here the level decides the plane";
+    m.NextPlayer();
+    EXPECT_EQ(m.planeStatusText->text, "SELECTED");
+    EXPECT_FALSE(m.garageNote->object().activeInHierarchy());
+    EXPECT_TRUE(Shown(m.selectVehicleButton));
+    EXPECT_EQ(Prefs::GetInt(Keys::Plane), 1);
+}
+
+TEST_F(Garage, APurchasePlaysItsOwnSound) {
+    ReturningPlayer(5000);
+    MenuManager& m = OpenMenu();
+    m.ToHanger();
+    m.NextPlayer();
+    m.Buy();
+    auto& device = dynamic_cast<HeadlessAudioDevice&>(AudioSystem::Get().device());
+    m.accept->onClick.Invoke();
+    ASSERT_NE(device.LastClipPlayed(), nullptr);
+    EXPECT_EQ(device.LastClipPlayed()->name, "purchase");
+    EXPECT_EQ(Prefs::GetInt("Aeroplane 2Unlocked"), 1);
+    m.NextPlayer();
+    m.Buy();
+    m.cancel->onClick.Invoke();  // a prompt closed without buying has the click only
+    EXPECT_EQ(device.LastClipPlayed()->name, "click");
 }
 
 TEST_F(Garage, BadStoredPlaneIsIgnored) {
@@ -409,6 +498,30 @@ TEST_F(Settings, ShareLinkAndQuit) {
     EXPECT_TRUE(Application::quitRequested());
 }
 
+// A hint put away with GOT IT stays away: for the rest of the run and after a restart, while
+// the hints not yet put away still show.
+TEST_F(Settings, HintsPutAwayStayAway) {
+    MenuManager& m = OpenMenu();
+    ASSERT_TRUE(Shown(m.tutorialPanelMain));
+    Deref(Obj("Canvas/Tutorials/TutorialMain/GotIt").GetComponent<Button>()).onClick.Invoke();
+    EXPECT_FALSE(Shown(m.tutorialPanelMain));
+    EXPECT_EQ(Prefs::GetInt("TutorialMainDismissed"), 1);
+    m.state = State_enum::Mode;
+    m.UpdateUI();
+    EXPECT_TRUE(Shown(m.tutorialPanelMode)) << "the other hints are still to be read";
+    m.state = State_enum::Main;
+    m.UpdateUI();
+    EXPECT_FALSE(Shown(m.tutorialPanelMain));
+
+    MenuManager& again = OpenMenu();
+    EXPECT_FALSE(Shown(again.tutorialPanelMain)) << "after a restart too";
+    Daily().DailyReward_Cancel_Btn_Click();
+    EXPECT_FALSE(Shown(again.tutorialPanelMain)) << "nor when the daily reward closes";
+    again.state = State_enum::Vehicle;
+    again.UpdateUI();
+    EXPECT_TRUE(Shown(again.tutorialPanelGarrage));
+}
+
 using DailyReward = MenuFixture;
 
 TEST_F(DailyReward, DueTwentyFourHoursAfterTheLastClaim) {
@@ -427,7 +540,7 @@ TEST_F(DailyReward, DueTwentyFourHoursAfterTheLastClaim) {
         Wait(1.1);
         EXPECT_EQ(Daily().DailyRewradPanel->activeSelf(), c.due) << c.now;
         if (c.due) {
-            EXPECT_TRUE(Shown("Canvas/DailyReward/Box/Day 3/Blink"));
+            EXPECT_TRUE(Shown("Canvas/DailyReward/Box/Days/Day 3/Blink"));
         }
     }
 }
@@ -460,7 +573,7 @@ TEST_F(DailyReward, ClaimingPaysTheDayAndTheSeventhWrapsToDayOne) {
     Wait(1.1);
     ASSERT_TRUE(Daily().DailyRewradPanel->activeSelf());
     for (int day = 1; day <= 7; ++day) {
-        std::string tile = "Canvas/DailyReward/Box/Day " + std::to_string(day);
+        std::string tile = "Canvas/DailyReward/Box/Days/Day " + std::to_string(day);
         EXPECT_EQ(Deref(Obj(tile).GetComponent<Image>()).color == DailyRewardCheck::kPaidColor, day == 1)
             << tile;
         EXPECT_EQ(Shown(tile + "/Blink"), day == 1) << tile;

@@ -99,6 +99,35 @@ TEST_F(ContentWindowTest, WhatFallsBehindTheCameraOrFarBelowTheGroundGoesAndNoth
     EXPECT_FALSE(refs[0]);
 }
 
+// A land tile is the collector's: the window never takes one, however far behind, so none
+// goes uncounted. A level's row is measured once it shows, with the copies it made then.
+TEST_F(ContentWindowTest, ALandTileIsLeftToTheCollectorAndARowIsMeasuredOnceItShows) {
+    SceneObject* level = At("Level", {});
+    level->SetActive(false);
+    SceneObject* row = At("Land", {-4096, 0, 0}, &level->transform());
+    ContentWindow window;
+    window.Hold(*level, 0);
+    level->SetActive(true);
+    // What the row makes as it shows: tiles 2048 apart, far on to the right.
+    std::vector<Ref<SceneObject>> tiles;
+    for (int i = 0; i < 8; ++i) {
+        SceneObject* t = At("Tile", {-4096.0f + 2048 * i, 0, 0}, &row->transform());
+        t->tag = "BG";
+        t->AddComponent<BoxCollider2D>()->size = {2048, 200};
+        tiles.emplace_back(t);
+    }
+    SceneObject* loose = At("LooseTile", {-30000, 0, 0});
+    loose->tag = "BG";
+    loose->AddComponent<BoxCollider2D>()->size = {2048, 200};
+    window.Track(loose);
+    Ref<SceneObject> rowRef(row), looseRef(loose);
+    window.Follow(6000);  // the row's first tiles lie wholly behind, its last ones ahead
+    Frames(1);
+    EXPECT_TRUE(rowRef) << "measured with its tiles, the row reaches ahead";
+    EXPECT_TRUE(looseRef) << "a tile far behind is left to the collector";
+    for (auto& t : tiles) EXPECT_TRUE(t);
+}
+
 // An object goes only once the right end of its shapes (on it or on a child) is as far
 // behind as an object's position must be.
 TEST_F(ContentWindowTest, AnObjectGoesOnlyOnceItsShapesAreAllBehind) {

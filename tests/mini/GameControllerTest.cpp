@@ -173,6 +173,8 @@ TEST_F(GameControllerTest, CompletingPaysTheScoreAndUnlocksOnlyFromTheNewestLeve
         EXPECT_EQ(PlayerData::currency, 100 + k.score);
         EXPECT_EQ(Prefs::GetInt("Cash"), 100 + k.score);
         EXPECT_EQ(Prefs::GetInt("UnlockLevelsMiniMode"), k.unlockedAfter);
+        EXPECT_EQ(Prefs::GetInt("BestTotalMiniMode" + std::to_string(k.level)), k.score)
+            << "the level's record";
         EXPECT_EQ(EventCount("M_level_complete"), 2);
         Wait(1.6);
         EXPECT_TRUE(c.GameComplete->activeSelf());

@@ -91,6 +91,83 @@ TEST_F(GameMiniSceneTest, TheHudCaptionNamesTheLevelInFlight) {
     }
 }
 
+// Wherever the aircraft flies in its band, on a small or a tall screen, the view shows the
+// ground (with a strip of land under its top, where the ground units stand) and the whole
+// aircraft with room around it.
+TEST_F(GameMiniSceneTest, TheViewKeepsTheGroundAndTheCeilingInSight) {
+    for (int pixels : {720, 1080, 1440}) {
+        for (float y : {PlayerController::kFloor, 0.0f, PlayerController::kCeiling}) {
+            SCOPED_TRACE(std::to_string(pixels) + " pixels high, aircraft at " + std::to_string(y));
+            TearDown();
+            SetUp();
+            engine().input().screenHeight = pixels;
+            GameController& c = Open(2);
+            c.StartToPlayGame();
+            Wait(1.2);
+            plane().transform().setPosition({plane().transform().position().x, y, 0});
+            Frames(2);
+            Camera* cam = Camera::main();
+            ASSERT_NE(cam, nullptr);
+            float middle = cam->transform().position().y, half = cam->orthographicSize;
+            EXPECT_LE(middle - half, -340 - 60) << "the ground's top and the land under it";
+            EXPECT_GE(middle + half, y + 40) << "room above the aircraft";
+        }
+    }
+}
+
+// The collector counts the land's first tile while the aircraft is still parked and the
+// second before the run goes live; the third, passed at about x 2124, brings the stretch at
+// 2 x 2048, some 2000 ahead of the aircraft.
+TEST_F(GameMiniSceneTest, TilesCountedAtTheStartPutEachStretchAhead) {
+    GameController& c = Open(6);
+    c.LandIndex = 0;  // birds and tanks
+    Frames(3);
+    EXPECT_EQ(c.BGindex, 0) << "counted while parked";
+    c.StartToPlayGame();
+    Wait(0.5);
+    EXPECT_EQ(c.BGindex, 1) << "counted before the run is live";
+    EXPECT_FALSE(c.GameRun);
+    while (c.BGindex < 2) Frames(1);
+    float x = plane().transform().position().x;
+    EXPECT_NEAR(x, 2124, 15);
+    Frames(1);
+    int spawned = 0;
+    for (SceneObject* o : engine().RootObjects()) {
+        if (o->name.find("(Clone)") == std::string::npos || o->tag == "Player" || !o->activeSelf()) continue;
+        EXPECT_GE(o->transform().position().x, x + 1800) << o->name << " landed ahead";
+        ++spawned;
+    }
+    EXPECT_GT(spawned, 0) << "the third tile brought something";
+}
+
+// A building spawned in the air stands on the ground; a tank behind it drives on past its
+// walls instead of sticking there; the aircraft crashes into the walls as into the roof.
+TEST_F(GameMiniSceneTest, BuildingsStandOnTheGroundLetTanksPastAndCrashTheAircraft) {
+    GameController& c = Open(2);
+    c.StartToPlayGame();
+    Wait(1.2);
+    std::string error;
+    SceneObject* buildingT = engine().LoadTemplate("mini/Building", error);
+    SceneObject* tankT = engine().LoadTemplate("mini/Tank", error);
+    ASSERT_TRUE(buildingT && tankT) << error;
+    float x = plane().transform().position().x + 900;
+    SceneObject* building = engine().Instantiate(*buildingT, {x, 20, 0}, Quaternion::identity());
+    SceneObject* tank =
+        engine().Instantiate(*tankT, {x + 200, GameController::kGroundY, 0}, Quaternion::identity());
+    EXPECT_FLOAT_EQ(building->transform().position().y, -340) << "its foot on the ground's top";
+    Ref<SceneObject> tankRef(tank);
+
+    plane().transform().setPosition({x - 160, -200, 0});
+    Frames(10);
+    EXPECT_TRUE(plane().PlayerDead) << "flown into the walls";
+
+    Wait(4);
+    ASSERT_TRUE(tankRef);
+    EXPECT_LT(tank->transform().position().x, x + 90 + 55 - 50)
+        << "the tank drove on into the building's front";
+    EXPECT_NEAR(tank->transform().position().y, -315, 3) << "on the ground";
+}
+
 TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnSkyGroundAndHills) {
     std::map<int, std::pair<Color, Color>> looks;  // land type: sky, ground
     for (unsigned seed = 1; seed <= 12 && looks.size() < 4; ++seed) {

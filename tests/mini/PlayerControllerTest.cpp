@@ -94,6 +94,55 @@ TEST_F(PlayerControllerTest, AtTheFloorAndTheCeilingTheAircraftIsLevelledAndNudg
     }
 }
 
+// A dive straight down (where gravity no longer turns the nose), or a climb held to the
+// ceiling, at any speed and any frame length: the aircraft stays in its band every frame,
+// the nose never passes 70 degrees, and the dive ends flying level along the floor.
+TEST_F(PlayerControllerTest, NoDiveOrClimbLeavesTheBandAtAnySpeedOrFrameLength) {
+    struct Case {
+        float speed;
+        double frame;
+    };
+    const Case cases[] = {{350, 1.0 / 144}, {400, 1.0 / 60},  {500, 0.02},
+                          {500, 1.0 / 3},   {5000, 1.0 / 60}, {20000, 0.1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE("speed " + std::to_string(k.speed) + ", frame " + std::to_string(k.frame));
+        TearDown();
+        SetUp();
+        PlayerController& p = Live();
+        p.Speed = k.speed;
+        Put({1000, 400});
+        SetNose(270);
+        float lowest = 1e9f, highest = -1e9f;
+        for (double t = 0; t < 6; t += k.frame) {
+            engine().Step(k.frame);
+            float y = p.transform().position().y;
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+        }
+        EXPECT_GE(lowest, PlayerController::kFloor);
+        EXPECT_LE(highest, PlayerController::kCeiling);
+        float nose = Nose() > 180 ? Nose() - 360 : Nose();
+        // Levelled at the floor, nudged up, turned down by gravity: within a frame's turn of level.
+        EXPECT_NEAR(nose, 0, PlayerController::kGravityTurn * k.frame + 0.5) << "level along the floor";
+        EXPECT_LT(p.transform().position().y, PlayerController::kFloor + 40);
+        EXPECT_FALSE(p.PlayerDead);
+
+        HoldSpace(true);
+        float steepest = 0;
+        highest = -1e9f;
+        for (double t = 0; t < 6; t += k.frame) {
+            engine().Step(k.frame);
+            highest = std::max(highest, p.transform().position().y);
+            float z = Nose();
+            if (z < 180) steepest = std::max(steepest, z);
+        }
+        HoldSpace(false);
+        EXPECT_LE(highest, PlayerController::kCeiling);
+        EXPECT_LE(steepest, PlayerController::kMaxClimb + 1e-3f);
+        EXPECT_GT(p.transform().position().y, PlayerController::kCeiling - 60) << "held up at the ceiling";
+    }
+}
+
 TEST_F(PlayerControllerTest, ThreeBirdStrikesOnHealthTenKillAndGameOverFollowsThreeSecondsLater) {
     PlayerController& p = Live();
     Handheld::ResetVibrations();

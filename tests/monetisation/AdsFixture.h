@@ -38,6 +38,9 @@ class AdsFixture : public ::testing::Test {
     void SetUp() override {
         Log::Clear();
         Prefs::Use(std::make_unique<MemorySettingsStore>());
+        // Someone who has played before (the menu has made the wallet): the app-open ad
+        // is offered at the start. FirstStart() makes a fresh install of it.
+        Prefs::SetInt("Cash", 0);
         AdConfig::SetBuild(TestAdConfig());
         HouseAdNetwork::Reset();
         Analytics::Reset();
@@ -50,6 +53,7 @@ class AdsFixture : public ::testing::Test {
     }
 
     HouseAdNetwork& net() { return HouseAdNetwork::Get(); }
+    static void FirstStart() { Prefs::DeleteAll(); }
 
     void Run(double seconds) {
         long long frames = static_cast<long long>(seconds * 60.0 + 0.5);

@@ -449,8 +449,8 @@ TEST_F(ConsentFlowTest, NotRequiredOrNoFormMeansNoForm) {
     EXPECT_EQ(net().Count(AdFormat::Consent, "form_load"), 0) << "no form is available";
 }
 
-// A first start: the form has been up since the splash's first seconds when the splash
-// offers its app-open ad.
+// A returning player still to answer: the form has been up since the splash's first seconds
+// when the splash offers its app-open ad.
 TEST_F(ConsentFlowTest, NoFullScreenAdOpensOverTheFormAndTheSplashOfferWaitsForTheAnswer) {
     AdsManager* ads = StartManager();
     Run(2.0);
@@ -489,6 +489,43 @@ TEST_F(ConsentFlowTest, TheSplashOfferIsDroppedWhenTheFormIsClosedWithoutAnAnswe
     ads->ShowAdIfAvailable();
     Run(0.1);
     EXPECT_EQ(Shows(AdFormat::AppOpen), 1) << "with the form answered, offers are made as before";
+}
+
+// The very first start (no wallet stored yet) brings no "welcome back" ad: not at the splash,
+// not once the consent form is answered; the first return to the game does.
+class FirstStartTest : public AdsFixture {
+  protected:
+    void Check(bool form) {
+        FirstStart();
+        if (!form) net().consent().SetStatus(ConsentStatus::NotRequired);
+        AdsManager* ads = StartManager();
+        Prefs::SetInt("Cash", 0);  // the menu makes the wallet meanwhile: still the same first start
+        Run(2.0);
+        ASSERT_TRUE(ads->IsAdAvailable());
+        EXPECT_EQ(net().consent().formOnScreen(), form);
+        ads->ShowAdIfAvailable();  // the splash's offer
+        std::string err;
+        if (form) {
+            ASSERT_TRUE(net().consent().Choose(true, err)) << err;
+        }
+        Run(1.0);
+        EXPECT_EQ(net().fullScreen(), nullptr);
+        EXPECT_EQ(Shows(AdFormat::AppOpen), 0);
+        EXPECT_TRUE(Log::Contains("App open ad held back: this is the game's first start."));
+        // The player switches away and back: that is what the ad is for.
+        engine.SetApplicationPaused(true);
+        engine.SetApplicationPaused(false);
+        Run(0.1);
+        EXPECT_EQ(Shows(AdFormat::AppOpen), 1);
+    }
+};
+
+TEST_F(FirstStartTest, NoAppOpenAdAfterTheConsentFormUntilThePlayerComesBack) {
+    Check(true);
+}
+
+TEST_F(FirstStartTest, NoAppOpenAdAtTheSplashUntilThePlayerComesBack) {
+    Check(false);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "TestDisplay.h"
 #include "platform/Window.h"
 #include "platform/render/Renderer.h"
 
@@ -59,8 +60,7 @@ TEST(Window, ADisplayThatIsNotThereFailsTheSameWay) {
 }
 
 TEST(Window, OpensAtTheAskedSizeAndSavesScreenshots) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
+    TV_NEED_DISPLAY();
     WindowOptions o;
     o.hidden = true;
     o.vsync = false;

@@ -85,7 +85,7 @@ add_test(NAME cli.check_levels_broken_world
     "-DREJECT=Level0[1-57-9]\\.json|Level[1-3][0-9]\\.json" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
 add_test(NAME cli.check_levels_game_worlds
   COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--check-levels,--assets,${CMAKE_SOURCE_DIR}/assets" -DEXPECT_EXIT=0
-    "-DEXPECT=^30 worlds under .*/levels checked: no faults" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+    "-DEXPECT=^30 worlds and 20 mini levels under .*/levels checked: no faults" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
 
 # The terminal shows warnings and errors; the info lines (the ad service's among them) go to
 # the log file in the data folder, and to the terminal only with --verbose.

@@ -54,6 +54,7 @@ TEST_F(DoublePayoutTest, AWatchedAdPaysTheLevelAgainOnce) {
     ASSERT_TRUE(net().PlayToEnd(err)) << err;
     Wait(0.2);
     EXPECT_EQ(PlayerData::currency, 240);
+    EXPECT_EQ(Prefs::GetInt("BestTotal3"), 240) << "the doubled total is the level's record";
     EXPECT_FALSE(Obj("Canvas/Complete/Double").activeSelf()) << "the button goes once it has paid";
     gm.RewardedVideo();
     Wait(0.2);

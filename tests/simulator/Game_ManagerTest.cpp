@@ -256,6 +256,7 @@ TEST_F(GameManagerTest, CompletingPaysTheLevelAndCountsTheTotalUp) {
     EXPECT_EQ(PlayerData::currency, 165);
     EXPECT_EQ(Prefs::GetInt(Keys::Cash), 165);
     EXPECT_EQ(Prefs::GetInt(Keys::LevelComplete), 4) << "the newest level raises the count";
+    EXPECT_EQ(Prefs::GetInt("BestTotal3"), 125) << "the level's record, for its card in the menu";
     EXPECT_EQ(TextOf("Canvas/Complete/LevelBonus"), "100");
     EXPECT_EQ(TextOf("Canvas/Complete/CheckPoints"), "15");
     EXPECT_EQ(TextOf("Canvas/Complete/Coins"), "10");

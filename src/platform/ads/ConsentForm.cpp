@@ -32,6 +32,26 @@ bool ConsentInformation::IsConsentFormAvailable() {
     return net.consent().FormAvailable(net.answer(AdFormat::Consent).fill);
 }
 
+bool ConsentInformation::PrivacyOptionsRequired() {
+    ConsentStatus s = HouseAdNetwork::Get().consent().status();
+    return s == ConsentStatus::Required || s == ConsentStatus::Obtained;
+}
+
+void ConsentForm::ShowPrivacyOptionsForm(std::function<void(std::optional<FormError>)> dismissed) {
+    auto& net = HouseAdNetwork::Get();
+    net.Record(AdFormat::Consent, "privacy_options");
+    if (!ConsentInformation::PrivacyOptionsRequired()) {
+        FormError e{2, "Privacy options are not required here."};
+        net.Post(0.0f, [e, dismissed] {
+            HouseAdNetwork::Get().Record(AdFormat::Consent, "form_show_failed", e.message);
+            if (dismissed) dismissed(e);
+        });
+        return;
+    }
+    // A form of its own, shown once.
+    std::shared_ptr<ConsentForm>(new ConsentForm())->Show(std::move(dismissed));
+}
+
 void ConsentForm::Load(LoadCallback done) {
     auto& net = HouseAdNetwork::Get();
     net.Record(AdFormat::Consent, "form_load");

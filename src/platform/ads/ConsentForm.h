@@ -19,6 +19,10 @@ class ConsentForm : public std::enable_shared_from_this<ConsentForm> {
     void Show(std::function<void(std::optional<FormError> error)> dismissed);
     // A consent form is on screen, waiting for the player.
     static bool OnScreen();
+    // The form again, for a player who wants to change the answer (the settings' privacy
+    // choice): loaded and shown at once; `dismissed` runs when it closes, or with the error
+    // that kept it off screen (no privacy choices where the player is, or a form already up).
+    static void ShowPrivacyOptionsForm(std::function<void(std::optional<FormError> error)> dismissed);
 
   private:
     ConsentForm() = default;

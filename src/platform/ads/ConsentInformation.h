@@ -15,6 +15,8 @@ class ConsentInformation {
                        std::function<void(std::optional<FormError> error)> done);
     static ConsentStatus status();
     static bool IsConsentFormAvailable();
+    // The player is where consent is asked for, so the game must offer a way back to the form.
+    static bool PrivacyOptionsRequired();
 };
 
 }  // namespace tv

@@ -1,7 +1,9 @@
 #include "platform/ads/HouseAdScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/ads/BannerKeepOut.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/FullScreenAd.h"
 #include "platform/ads/HouseAdNetwork.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
 
 namespace tv {
 
@@ -143,10 +146,19 @@ void HouseAdScreen::Awake() {
 
 void HouseAdScreen::ShowBanner(Panel& p, const BannerView* b) {
     bool on = b && b->showing();
+    Vector2 size;
+    if (on) {
+        size = {static_cast<float>(b->size().width) * kDensity,
+                static_cast<float>(b->size().height) * kDensity};
+        // The rectangle banner gives way to the dialogs it is shown beside.
+        if (b->format() == AdFormat::Rect && b->position() == AdPosition::BottomLeft) {
+            std::optional<Rect> room = RectBannerRoom(size);
+            on = room.has_value();
+            if (room) size = {room->width, room->height};
+        }
+    }
     if (p.root->activeSelf() != on) p.root->SetActive(on);
     if (!on) return;
-    Vector2 size{static_cast<float>(b->size().width) * kDensity,
-                 static_cast<float>(b->size().height) * kDensity};
     Vector2 anchor{0.5f, 1}, pos{0, 0};
     switch (b->position()) {
         case AdPosition::TopLeft:
@@ -173,8 +185,26 @@ void HouseAdScreen::ShowBanner(Panel& p, const BannerView* b) {
     Place(p.root.get(), anchor, anchor, anchor, pos, size);
     p.background->color = b->promotion().color;
     p.title->text = b->promotion().title;
-    p.title->fontSize = b->format() == AdFormat::Rect ? 44 : 34;
-    p.text->text = b->format() == AdFormat::Rect ? b->promotion().text : "";
+    bool rect = b->format() == AdFormat::Rect;
+    // A rectangle drawn smaller keeps its words in proportion.
+    float share = rect ? size.x / (static_cast<float>(b->size().width) * kDensity) : 1.0f;
+    p.title->fontSize = rect ? std::max(20, static_cast<int>(std::lround(44 * share))) : 34;
+    p.text->fontSize = std::max(16, static_cast<int>(std::lround(26 * share)));
+    p.text->text = rect ? b->promotion().text : "";
+}
+
+std::optional<Rect> HouseAdScreen::RectBannerRoom(Vector2 standard) {
+    UiPlacement root = UiLayout::Resolve(object());
+    if (!root.valid()) return Rect{0, 0, standard.x, standard.y};
+    std::vector<Rect> boxes;
+    for (BannerKeepOut* k : engine().FindObjectsOfType<BannerKeepOut>()) {
+        UiPlacement at = UiLayout::Resolve(k->object());
+        if (!at.valid()) continue;
+        // Into this canvas's units, whatever canvas the box is on.
+        boxes.push_back({at.screen.x / root.canvasScale, at.screen.y / root.canvasScale,
+                         at.screen.width / root.canvasScale, at.screen.height / root.canvasScale});
+    }
+    return RectBannerRule::Place({root.local.width, root.local.height}, standard, boxes);
 }
 
 void HouseAdScreen::LateUpdate() {

@@ -112,6 +112,9 @@ bool quitRequested() {
 void SetQuitHandler(std::function<void()> handler) {
     S().quitHandler = std::move(handler);
 }
+void CancelQuit() {
+    S().quit = false;
+}
 
 void ResetForTests() {
     S() = State{};

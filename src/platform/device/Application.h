@@ -27,10 +27,13 @@ void SetOpenLinksOutside(bool on);
 // Links accepted so far in this process (the scripted-run report lists them).
 const std::vector<std::string>& openedUrls();
 
-// Asks the application to end; the frame loop installs what that means for it.
+// Asks the application to end: the run's host (window, headless loop, scripted run) ends it
+// after the frame. A quit handler, when one is set, is called at once.
 void Quit();
 bool quitRequested();
 void SetQuitHandler(std::function<void()> handler);
+// Takes a quit request back (a run that plays on past a quit, such as the monkey's).
+void CancelQuit();
 
 // Back to a clean state between tests.
 void ResetForTests();

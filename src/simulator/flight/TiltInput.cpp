@@ -25,6 +25,7 @@ void TiltInput::Describe(Describer& d) {
     d.Field("newAngleLeftRight", newAngleLeftRight);
     d.Field("newAngleUpDown", newAngleUpDown);
     d.Field("isReadyUpdate", isReadyUpdate);
+    d.Field("keyTiltRate", keyTiltRate);
     d.Method("resetTiltAngle_ForwardAxis", &TiltInput::resetTiltAngle_ForwardAxis);
     d.Method("resetTiltAngle_SidewayAxis", &TiltInput::resetTiltAngle_SidewayAxis);
 }
@@ -49,6 +50,17 @@ void TiltInput::OnEnable() {
 
 void TiltInput::OnDisable() {
     if (m_SteerAxis) m_SteerAxis->Remove();
+    keyTilt_ = 0.0f;
+}
+
+// The arrow keys' share of the tilt, eased on game time towards a full tilt either way.
+float TiltInput::KeyTilt() {
+    bool forward = tiltAroundAxis == AxisOptions::ForwardAxis;
+    auto held = [](KeyCode k) { return Input::GetKey(k) ? 1.0f : 0.0f; };
+    float way = forward ? held(KeyCode::RightArrow) - held(KeyCode::LeftArrow)
+                        : held(KeyCode::UpArrow) - held(KeyCode::DownArrow);
+    keyTilt_ = Mathf::MoveTowards(keyTilt_, way * fullTiltAngle, keyTiltRate * Time::deltaTime());
+    return keyTilt_;
 }
 
 float TiltInput::Calibrate(AxisOptions around) {
@@ -82,6 +94,8 @@ void TiltInput::Update() {
     if (!isReadyUpdate) return;
     Vector3 a = Input::acceleration();
     float angle = 0.0f;
+    bool live = tiltAroundAxis == AxisOptions::ForwardAxis ? isLeftRightEnable : isUpDownEnable;
+    float keys = KeyTilt();
     if (a.sqrMagnitude() >= 1e-10f) {
         if (tiltAroundAxis == AxisOptions::ForwardAxis)
             angle = isLeftRightEnable ? TiltAngle(a, AxisOptions::ForwardAxis) + centreAngleOffset
@@ -90,6 +104,7 @@ void TiltInput::Update() {
             angle =
                 isUpDownEnable ? TiltAngle(a, AxisOptions::SidewaysAxis) + centreAngleOffset : newAngleUpDown;
     }
+    if (live) angle += keys;
     float value = AxisValue(angle, fullTiltAngle);
     float width = static_cast<float>(Screen::width());
     switch (mapping.type) {

@@ -1,7 +1,10 @@
 #pragma once
 // Device tilt as a virtual axis (or a virtual mouse coordinate). Inert until its first
 // calibration; after that it writes every frame, live or from the frozen calibration
-// residual when its enable flag is off.
+// residual when its enable flag is off. While live, the arrow keys (and a gamepad's d-pad
+// or left stick, which arrive as arrow keys) tilt it too, as a player's hands would tilt the
+// device: Left/Right about the forward axis, Up/Down (up lowers the nose) about the
+// sideways axis, eased at `keyTiltRate`.
 
 #include <memory>
 #include <string>
@@ -32,6 +35,7 @@ class TiltInput : public Behaviour {
     float newAngleLeftRight = 0.0f;
     float newAngleUpDown = 0.0f;
     bool isReadyUpdate = false;
+    float keyTiltRate = 150.0f;  // degrees a second the arrow keys tilt by
 
     // Calibration: the device's attitude now becomes level (to the nearest degree).
     void resetTiltAngle_ForwardAxis();
@@ -51,7 +55,9 @@ class TiltInput : public Behaviour {
 
   private:
     float Calibrate(AxisOptions around);
+    float KeyTilt();
     std::shared_ptr<VirtualAxis> m_SteerAxis;
+    float keyTilt_ = 0.0f;  // degrees the arrow keys hold the device tilted by
 };
 
 TV_ENUM_NAMES(TiltInput::AxisOptions, "ForwardAxis", "SidewaysAxis");

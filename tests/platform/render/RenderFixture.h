@@ -1,5 +1,5 @@
 #pragma once
-// A hidden window for GL tests; the tests skip when there is no display.
+// A hidden window for GL tests (on a private Xvfb when there is no display).
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "TestDisplay.h"
 #include "platform/Window.h"
 #include "platform/render/Renderer.h"
 
@@ -15,8 +16,7 @@ namespace tv::gfx::testing {
 class RenderFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no DISPLAY: windowed drawing is not tested here";
+        TV_NEED_DISPLAY();
         WindowOptions o;
         o.hidden = true;
         o.vsync = false;

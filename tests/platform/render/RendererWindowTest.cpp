@@ -1,4 +1,4 @@
-// Drawing through a real GL ES context (skipped with no display): the picture must show
+// Drawing through a real GL ES context (on a private Xvfb with no display): the picture must show
 // what was drawn where it was drawn.
 
 #include <glm/gtc/matrix_transform.hpp>

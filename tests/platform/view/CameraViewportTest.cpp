@@ -1,4 +1,4 @@
-// A camera's screen rectangle in a drawn frame (skipped with no display; the windowed
+// A camera's screen rectangle in a drawn frame (on a private Xvfb with no display; the windowed
 // drawing run under Xvfb takes it up): y is measured from the bottom of the screen, as
 // every screen position of the engine is.
 

@@ -1,4 +1,4 @@
-// Blob shadows under models (skipped with no display): with no shadow map at the quality
+// Blob shadows under models (on a private Xvfb with no display): with no shadow map at the quality
 // level, a tree on the ground gets a dark disc under it found by a ray down to the ground;
 // with a shadow map it gets none.
 
