@@ -953,6 +953,32 @@ bool Engine::LoadSceneFromJson(const std::string& name, const Json& scene, const
     return ActivateScene(name, file);
 }
 
+SceneObject* Engine::InstantiateFile(const std::string& name, std::string& error) {
+    std::string path = Assets::Folder() + "/templates/" + name + ".json";
+    auto file = ReadSceneFile(path, name);
+    if (!file->error.empty()) {
+        error = "template \"" + name + "\": " + file->error;
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<SceneObject>> staging;
+    std::vector<SceneObject*> roots;
+    std::vector<std::string> errors;
+    SceneLoader loader(*this);
+    templatesLoading_.push_back(path);
+    bool built = loader.Build(*file, true, staging, roots, errors);
+    templatesLoading_.pop_back();
+    if (!built || roots.empty()) {
+        error = "template \"" + name + "\" has errors:";
+        for (auto& e : errors) error += "\n  " + e;
+        return nullptr;
+    }
+    // Named as a copy is, so what wakes in it sees what it would have seen in a copy.
+    SceneObject* root = roots.front();
+    root->name += " (Clone)";
+    Adopt(staging);
+    return root;
+}
+
 SceneObject* Engine::LoadTemplate(const std::string& name, std::string& error) {
     for (auto& [n, o] : templateIndex_)
         if (n == name) return o;

@@ -182,6 +182,10 @@ class Engine {
 
     // Template files under assets/templates (cached; they live outside the scene).
     SceneObject* LoadTemplate(const std::string& name, std::string& error);
+    // What Instantiate(*LoadTemplate(name)) gives, for a file that is copied once (a level's
+    // world): its objects are made straight into the scene, not made, kept and copied, so a
+    // world of a hundred thousand coins is built once and not held twice. Null with `error`.
+    SceneObject* InstantiateFile(const std::string& name, std::string& error);
 
     // ---- subsystems ----
     template <class S>

@@ -106,13 +106,14 @@ bool Game_Manager::ShowWorld() {
     std::string error;
     // Template files are found under templates/; a world file is a template of its own folder.
     const std::string& name = levels[static_cast<size_t>(levelIndex)];
-    SceneObject* world = engine().LoadTemplate("../" + worldFolder + "/" + name, error);
+    // Built straight into the scene: a world is copied once, so it is not also kept.
+    SceneObject* world = engine().InstantiateFile("../" + worldFolder + "/" + name, error);
     if (!world) {
         LeaveForMenu("The world of level " + std::to_string(levelIndex + 1) +
                      " could not be loaded: " + error);
         return false;
     }
-    world_ = Instantiate(*world);
+    world_ = world;
     world_->name = name;
     world_->SetActive(true);
     return true;

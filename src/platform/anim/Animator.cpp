@@ -288,26 +288,22 @@ void Animator::Advance(float dt) {
 }
 
 void AnimationSystem::Remove(Animator* a) {
-    std::erase(animators_, a);
-    ++removals_;
+    animators_.Leave(a);
 }
 
 void AnimationSystem::Animate(float dt) {
-    // Over a copy: an animator's event may add or take off others. A pass inside a pass
-    // (an event that steps the engine) walks a copy of its own.
-    std::vector<Animator*> list = std::move(pass_);
-    list.assign(animators_.begin(), animators_.end());
-    unsigned long long removalsBefore = removals_;
-    for (Animator* a : list) {
-        // One taken off by an animator before it in this pass (it may be gone) is skipped.
-        if (removals_ != removalsBefore &&
-            std::find(animators_.begin(), animators_.end(), a) == animators_.end())
-            continue;
-        if (!a->isActiveAndEnabled()) continue;
+    // By place, over those there as the pass began: one that an animator's event takes off
+    // leaves an empty place (skipped), one it adds joins after them (played from the next
+    // pass). A pass inside a pass (an event that steps the engine) leaves the places as they are.
+    if (passes_ == 0) animators_.Close();
+    ++passes_;
+    for (size_t i = 0, n = animators_.places(); i < n; ++i) {
+        Animator* a = animators_.at(i);
+        if (!a || !a->isActiveAndEnabled()) continue;
         float step = a->useUnscaledTime ? Engine::Current().unscaledDeltaTime() : dt;
         Engine::Guard(*a, "animation", [&] { a->Advance(step); });
     }
-    pass_ = std::move(list);
+    --passes_;
 }
 
 TV_COMPONENT(Animator);

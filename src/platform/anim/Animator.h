@@ -9,6 +9,7 @@
 
 #include "platform/Describe.h"
 #include "platform/Engine.h"
+#include "platform/Roster.h"
 
 namespace tv {
 
@@ -107,6 +108,7 @@ class Animator : public Behaviour {
     void Describe(Describer& d) override;
     void OnEnable() override;
     void OnDisable() override;
+    size_t animationPlace = Roster<Animator>::kOff;  // in AnimationSystem's roster
 
   private:
     float Param(const std::string& name) const {
@@ -140,7 +142,7 @@ class Animator : public Behaviour {
 class AnimationSystem : public EngineSystem {
   public:
     explicit AnimationSystem(Engine&) {}
-    void Add(Animator* a) { animators_.push_back(a); }
+    void Add(Animator* a) { animators_.Join(a); }
     void Remove(Animator* a);
     void Animate(float dt) override;
     // Whether what the animators move is drawn (the render system says so as it gets or
@@ -149,10 +151,9 @@ class AnimationSystem : public EngineSystem {
     bool posesSeen() const { return posesSeen_; }
 
   private:
-    std::vector<Animator*> animators_;
-    std::vector<Animator*> pass_;  // the animators of the pass under way (kept to reuse its room)
+    Roster<Animator> animators_{&Animator::animationPlace};
+    int passes_ = 0;  // passes under way
     bool posesSeen_ = false;
-    unsigned long long removals_ = 0;  // counts Remove calls, so a pass knows when to look again
 };
 
 }  // namespace tv

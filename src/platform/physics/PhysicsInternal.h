@@ -169,6 +169,7 @@ struct ColEntry : Entry {
     // still objects), and the query that last tried it.
     bool rayLoose = false;
     unsigned rayMark = 0;
+    size_t slot = 0;  // where it stands in WorldImpl::colliders
 };
 
 struct WheelRay {
@@ -226,6 +227,8 @@ struct WorldImpl {
 
     void Step(float dt);
     void SyncStructure();
+    void PlaceStill(std::vector<ColEntry*>& arriving);
+    std::vector<ColEntry*> arriving;  // still colliders of their own that join this sync
     void Push(float dt);
     void Pull(float dt);
     void Report();
@@ -255,7 +258,11 @@ struct WorldImpl {
     Vector3 gravity{0, -9.81f, 0};
 
     std::vector<std::unique_ptr<RbEntry>> bodies;
+    // In the order they came. One taken out leaves an empty place until the next pass over
+    // them (a level's thousands go at once, and each must not cost a walk of the rest).
     std::vector<std::unique_ptr<ColEntry>> colliders;
+    size_t colliderHoles = 0;
+    void CloseColliderHoles();
     std::vector<std::unique_ptr<ShapeHolder>> graveyard;  // shapes a compound may still name
     std::map<PairKey, PairRecord> pairs;                  // touching after the last step
     std::unique_ptr<RayIndex> rays;                       // for the game's ray queries

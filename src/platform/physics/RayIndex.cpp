@@ -56,6 +56,7 @@ void RayIndex::Build(const WorldImpl& impl) {
     std::vector<Still> still;
     btVector3 lo(BT_LARGE_FLOAT, 0, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, 0, -BT_LARGE_FLOAT);
     for (auto& up : impl.colliders) {
+        if (!up) continue;  // taken out since the last step
         ColEntry& c = *up;
         if (!c.object) continue;
         btVector3 a(0, 0, 0), b(0, 0, 0);

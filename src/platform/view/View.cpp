@@ -186,10 +186,10 @@ void MeshRenderer::Awake() {
                     mesh);
 }
 void MeshRenderer::OnEnable() {
-    Sys(engine()).meshes.push_back(this);
+    Sys(engine()).meshes.Join(this);
 }
 void MeshRenderer::OnDisable() {
-    if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->meshes, this);
+    if (auto* s = engine().FindSystem<RenderSystem>()) s->meshes.Leave(this);
 }
 
 void ModelRenderer::Describe(Describer& d) {
@@ -477,6 +477,7 @@ void RenderSystem::Present(float) {
     int w = 1280, h = 720;
     if (frameSize_) frameSize_(w, h);
     gfx::Renderer& r = *renderer_;
+    meshes.Close();
     // The quality level chosen for the device: fewer particles and a nearer far plane on small ones.
     const QualityLevel& quality = QualitySettings::Current();
     particleDetail = quality.particleDetail;
@@ -573,7 +574,7 @@ void RenderSystem::Present(float) {
             r.DrawMesh(t->skirtId, at, m);
         }
         for (MeshRenderer* mr : meshes) {
-            if (!mr->isActiveAndEnabled()) continue;
+            if (!mr || !mr->isActiveAndEnabled()) continue;
             if (!mr->drawn.IsIn(r) || !r.HasMesh(mr->meshId)) mr->meshId = 0;
             if (mr->meshId == 0) {
                 gfx::MeshDesc d;

@@ -15,6 +15,7 @@
 
 #include "platform/Describe.h"
 #include "platform/Engine.h"
+#include "platform/Roster.h"
 #include "platform/render/ResourceClaim.h"
 
 namespace tv {
@@ -118,6 +119,7 @@ class MeshRenderer : public Behaviour {
     // Its shape in the renderer, held while it lives.
     gfx::ResourceClaim drawn;
     unsigned meshId = 0;
+    size_t drawPlace = Roster<MeshRenderer>::kOff;  // in RenderSystem::meshes
 };
 
 // A model file (assets/models/NAME.json) built into child objects, one per part, so code
@@ -256,7 +258,7 @@ class RenderSystem : public EngineSystem {
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
     std::vector<RenderSettings*> settings;
-    std::vector<MeshRenderer*> meshes;
+    Roster<MeshRenderer> meshes{&MeshRenderer::drawPlace};
     std::vector<ParticleSystem*> particles;
     std::vector<Terrain*> terrains;
     std::vector<ModelRenderer*> models;
