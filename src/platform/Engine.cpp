@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 
 #include "platform/Log.h"
@@ -10,6 +11,11 @@ namespace tv {
 
 namespace {
 Engine* g_current = nullptr;
+}
+
+size_t engine_detail::NewSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 namespace CoroutineClock {
@@ -49,6 +55,7 @@ Engine::~Engine() {
     behaviours_.clear();
     templates_.clear();
     systemPasses_.clear();
+    systemFound_.clear();
     systems_.clear();
     Log::SetClock(previous_ ? std::function<double()>([p = previous_] { return p->time(); }) : nullptr);
     g_current = previous_;
@@ -968,6 +975,33 @@ bool Engine::LoadSceneFromJson(const std::string& name, const Json& scene, const
     file->path = path;
     file->root = scene;
     return ActivateScene(name, file);
+}
+
+SceneObject* Engine::InstantiateFile(const std::string& name, std::string& error, const AdmitBuilt& admit) {
+    std::string path = Assets::Folder() + "/templates/" + name + ".json";
+    auto file = ReadSceneFile(path, name);
+    if (!file->error.empty()) {
+        error = "template \"" + name + "\": " + file->error;
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<SceneObject>> staging;
+    std::vector<SceneObject*> roots;
+    std::vector<std::string> errors;
+    SceneLoader loader(*this);
+    templatesLoading_.push_back(path);
+    bool built = loader.Build(*file, true, staging, roots, errors);
+    templatesLoading_.pop_back();
+    if (!built || roots.empty()) {
+        error = "template \"" + name + "\" has errors:";
+        for (auto& e : errors) error += "\n  " + e;
+        return nullptr;
+    }
+    // Named as a copy is, so what wakes in it sees what it would have seen in a copy.
+    SceneObject* root = roots.front();
+    if (admit && !admit(*root, error)) return nullptr;
+    root->name += " (Clone)";
+    Adopt(staging);
+    return root;
 }
 
 SceneObject* Engine::LoadTemplate(const std::string& name, std::string& error) {

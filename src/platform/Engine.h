@@ -28,6 +28,16 @@ namespace tv {
 class SceneLoader;
 struct SceneFile;
 
+namespace engine_detail {
+size_t NewSystemSlot();
+// A number of its own for each system type asked for, to keep the answer by.
+template <class S>
+size_t SystemSlot() {
+    static const size_t slot = NewSystemSlot();
+    return slot;
+}
+}  // namespace engine_detail
+
 // Subsystems (physics, animation, drawing, sound, interface) hook into the frame here.
 class EngineSystem {
   public:
@@ -196,22 +206,44 @@ class Engine {
 
     // Template files under assets/templates (cached; they live outside the scene).
     SceneObject* LoadTemplate(const std::string& name, std::string& error);
+    // What Instantiate(*LoadTemplate(name)) gives, for a file that is copied once (a level's
+    // world): its objects are made straight into the scene, not made, kept and copied, so a
+    // world of a hundred thousand coins is built once and not held twice. Null with `error`.
+    // `admit`, when given, sees the built root before anything in it wakes or joins a system
+    // (a world whose numbers the physics cannot hold must never reach it); false drops it all.
+    using AdmitBuilt = std::function<bool(SceneObject& root, std::string& error)>;
+    SceneObject* InstantiateFile(const std::string& name, std::string& error, const AdmitBuilt& admit = {});
 
     // ---- subsystems ----
     template <class S>
     S& System() {
-        for (auto& s : systems_)
-            if (auto* p = KindCast<S>(s.get())) return *p;
+        if (S* found = FindSystem<S>()) return *found;
         auto sys = std::make_unique<S>(*this);
         S& ref = *sys;
         AddSystem(std::move(sys));
         return ref;
     }
+    // Asked for on every ray and many times a frame, so the answer for each type is kept:
+    // the list only grows and a system stays where it was made, so a system found stays
+    // the one found, and "none" holds until the next system comes.
     template <class S>
     S* FindSystem() const {
+        const size_t slot = engine_detail::SystemSlot<S>();
+        if (slot < systemFound_.size()) {
+            const FoundSystem& f = systemFound_[slot];
+            if (f.system || f.seen == systems_.size()) return static_cast<S*>(f.system);
+        }
+        S* found = nullptr;
         for (auto& s : systems_)
-            if (auto* p = KindCast<S>(s.get())) return p;
-        return nullptr;
+            if (auto* p = KindCast<S>(s.get())) {
+                found = p;
+                break;
+            }
+        if (!destroying_) {
+            if (slot >= systemFound_.size()) systemFound_.resize(slot + 1);
+            systemFound_[slot] = {found, systems_.size()};
+        }
+        return found;
     }
     // Safe at any time, also from inside a frame pass (a system made on first use): the
     // pass that is walking the systems goes on over the list it started with, and the new
@@ -374,6 +406,11 @@ class Engine {
     std::vector<Routine> routines_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;  // owned, in the order they came
     std::vector<EngineSystem*> systemPasses_;             // what a pass walks, by Order()
+    struct FoundSystem {
+        void* system = nullptr;                 // the S* FindSystem<S> gave
+        size_t seen = static_cast<size_t>(-1);  // the systems there were when it gave none
+    };
+    mutable std::vector<FoundSystem> systemFound_;  // by engine_detail::SystemSlot<S>()
     bool systemsChanged_ = false;
     int systemWalks_ = 0;  // walks under way (a pass may run inside another's callback)
     std::unique_ptr<SceneLoader> loader_;

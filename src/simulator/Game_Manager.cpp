@@ -110,22 +110,29 @@ bool Game_Manager::ShowWorld() {
     std::string error;
     // Template files are found under templates/; a world file is a template of its own folder.
     const std::string& name = levels[static_cast<size_t>(levelIndex)];
-    SceneObject* world = engine().LoadTemplate("../" + worldFolder + "/" + name, error);
+    // Built straight into the scene: a world is copied once, so it is not also kept. It is
+    // refused before anything in it wakes: a world out of reach would abort the physics, and one
+    // with no route or no goal could never be finished.
+    size_t faultCount = 0;
+    auto playable = [&](SceneObject& built, std::string&) {
+        auto faults = UnplayableFaults(built, levelIndex + 1);
+        const std::string file = Assets::Folder() + "/" + worldFolder + "/" + name + ".json";
+        for (const WorldFault& f : faults) Log::Errorf("{}: {}: {}", file, f.object, f.what);
+        faultCount = faults.size();
+        return faults.empty();
+    };
+    SceneObject* world = engine().InstantiateFile("../" + worldFolder + "/" + name, error, playable);
+    if (faultCount > 0) {
+        LeaveForMenu(fmt::format("The world of level {} cannot be played: {} fault{} above.", levelIndex + 1,
+                                 faultCount, faultCount == 1 ? "" : "s"));
+        return false;
+    }
     if (!world) {
         LeaveForMenu("The world of level " + std::to_string(levelIndex + 1) +
                      " could not be loaded: " + error);
         return false;
     }
-    // Refused before it is placed: a world out of reach would abort the physics, and one with
-    // no route or no goal could never be finished.
-    if (auto faults = UnplayableFaults(*world, levelIndex + 1); !faults.empty()) {
-        const std::string file = Assets::Folder() + "/" + worldFolder + "/" + name + ".json";
-        for (const WorldFault& f : faults) Log::Errorf("{}: {}: {}", file, f.object, f.what);
-        LeaveForMenu(fmt::format("The world of level {} cannot be played: {} fault{} above.", levelIndex + 1,
-                                 faults.size(), faults.size() == 1 ? "" : "s"));
-        return false;
-    }
-    world_ = Instantiate(*world);
+    world_ = world;
     world_->name = name;
     world_->SetActive(true);
     return true;

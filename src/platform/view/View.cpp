@@ -7,6 +7,7 @@
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/anim/Animator.h"
 #include "platform/device/QualitySettings.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/HeightField.h"
@@ -187,10 +188,10 @@ void MeshRenderer::Awake() {
                     mesh);
 }
 void MeshRenderer::OnEnable() {
-    Sys(engine()).meshes.push_back(this);
+    Sys(engine()).meshes.Join(this);
 }
 void MeshRenderer::OnDisable() {
-    if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->meshes, this);
+    if (auto* s = engine().FindSystem<RenderSystem>()) s->meshes.Leave(this);
 }
 
 void ModelRenderer::Describe(Describer& d) {
@@ -473,6 +474,11 @@ void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&,
                                const gfx::RenderTarget* target) {
     renderer_ = renderer;
     target_ = target;
+    // Poses only for the eye are written while something draws them.
+    if (renderer)
+        engine_.System<AnimationSystem>().SetPosesSeen(true);
+    else if (auto* animation = engine_.FindSystem<AnimationSystem>())
+        animation->SetPosesSeen(false);
     // What the driver can hold caps the automatic quality choice while it draws.
     QualitySettings::SetDeviceCeiling(renderer && renderer->SoftwareRasterizer()
                                           ? std::optional<int>(QualitySettings::kSoftwareRasterizerLevel)
@@ -493,6 +499,7 @@ void RenderSystem::Present(float) {
     int w = 1280, h = 720;
     if (frameSize_) frameSize_(w, h);
     gfx::Renderer& r = *renderer_;
+    meshes.Close();
     // The quality level chosen for the device: fewer particles and a nearer far plane on small ones.
     const QualityLevel& quality = QualitySettings::Current();
     particleDetail = quality.particleDetail;
@@ -598,7 +605,7 @@ void RenderSystem::Present(float) {
             r.DrawMesh(t->skirtId, at, m);
         }
         for (MeshRenderer* mr : meshes) {
-            if (!mr->isActiveAndEnabled()) continue;
+            if (!mr || !mr->isActiveAndEnabled()) continue;
             if (!mr->drawn.IsIn(r) || !r.HasMesh(mr->meshId)) mr->meshId = 0;
             if (mr->meshId == 0) {
                 gfx::MeshDesc d;

@@ -16,6 +16,7 @@
 
 #include "platform/Describe.h"
 #include "platform/Engine.h"
+#include "platform/Roster.h"
 #include "platform/render/ResourceClaim.h"
 
 namespace tv {
@@ -120,6 +121,7 @@ class MeshRenderer : public Behaviour {
     // Its shape in the renderer, held while it lives.
     gfx::ResourceClaim drawn;
     unsigned meshId = 0;
+    size_t drawPlace = Roster<MeshRenderer>::kOff;  // in RenderSystem::meshes
 };
 
 // A model file (assets/models/NAME.json) built into child objects, one per part, so code
@@ -249,7 +251,7 @@ class Terrain : public Behaviour {
 // Draws every camera's view and the interface overlay into the window each frame.
 class RenderSystem : public EngineSystem {
   public:
-    explicit RenderSystem(Engine&) {}
+    explicit RenderSystem(Engine& engine) : engine_(engine) {}
     ~RenderSystem() override;
     // Draws into the window, or into `target` (benchmarks, offscreen pictures) when given.
     void SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize,
@@ -277,7 +279,7 @@ class RenderSystem : public EngineSystem {
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
     std::vector<RenderSettings*> settings;
-    std::vector<MeshRenderer*> meshes;
+    Roster<MeshRenderer> meshes{&MeshRenderer::drawPlace};
     std::vector<ParticleSystem*> particles;
     std::vector<Terrain*> terrains;
     std::vector<ModelRenderer*> models;
@@ -285,6 +287,7 @@ class RenderSystem : public EngineSystem {
     std::vector<SpriteRenderer*> sprites;
 
   private:
+    Engine& engine_;
     gfx::Renderer* renderer_ = nullptr;
     const gfx::RenderTarget* target_ = nullptr;
     // What the scene on screen draws by name, and what the scene before it drew (let go of
