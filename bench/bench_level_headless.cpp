@@ -3,13 +3,16 @@
 // level is opened and its start cut-scene played before timing; when the level ends (its
 // complete or failed panel shows, or the plane is wrecked) it is opened again outside the
 // timed part. The counter "realtime_factor" is simulated seconds per wall second, and
-// "allocs_per_frame" the heap allocations a steady frame makes (the aim is none).
+// "allocs_per_frame" the heap allocations a steady frame makes (the aim is none). Each level
+// flies the same five minutes every run, so under callgrind (see Counted.h) the instruction
+// count of the timed frames divided by 300 is the cost of a simulated second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 
 #include "Allocations.h"
+#include "Counted.h"
 #include "foundation/PlayerData.h"
 #include "foundation/StoredKeys.h"
 #include "platform/Engine.h"
@@ -25,6 +28,7 @@ namespace tv {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr int kSimulatedSeconds = 300;
 
 class HeadlessLevel {
   public:
@@ -76,7 +80,10 @@ void BM_HeadlessSimulatedSecondOfALevel(benchmark::State& state) {
     std::uint64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         std::uint64_t before = bench::AllocationCount();
-        level.Frames(60);
+        {
+            bench::Counted counted;
+            level.Frames(60);
+        }
         allocations += bench::AllocationCount() - before;
         frames += 60;
         if (level.Ended()) {
@@ -104,6 +111,7 @@ BENCHMARK(BM_HeadlessSimulatedSecondOfALevel)
     ->Arg(8)
     ->Arg(20)
     ->Arg(30)
+    ->Iterations(kSimulatedSeconds)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

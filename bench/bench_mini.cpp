@@ -1,7 +1,9 @@
 // Cost of the mini mode on its densest level (20), flown by the automatic pilot as the
-// content test flies it, in frames of 0.02 s (one physics step each):
-// - headless, one simulated second (50 frames); the counter "x_real_time" is how many times
-//   faster than real time the second runs (the target is 5000 or more);
+// content test flies it, in the game's logical frames of 1/60 s:
+// - headless, one simulated second (60 frames); the counter "x_real_time" is how many times
+//   faster than real time the second runs (the target is 6000 or more). Every run flies the
+//   same ten minutes, so under callgrind (see Counted.h) the instruction count divided by
+//   600 is the cost of a simulated second;
 // - in a window of 1280×720, one frame drawn and finished (glFinish, no swap, so the
 //   display's rate does not count); counters "mean_ms" and "p99_ms" (the target p99 is
 //   16.7 ms). Needs a display (Xvfb will do); without one it is skipped.
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "Allocations.h"
+#include "Counted.h"
 #include "FrameTimes.h"
 #include "app/UiOverlay.h"
 #include "app/WindowHost.h"
@@ -31,7 +34,9 @@
 namespace tv {
 namespace {
 
-constexpr double kFrame = 0.02;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kFramesASecond = 60;
+constexpr int kSimulatedSeconds = 600;
 constexpr int kDensest = 20;
 
 // A run of the level with the autopilot flying, live (past the second before it goes live).
@@ -68,7 +73,7 @@ struct MiniRun {
         for (int i = 0; i < 2; ++i) Frame();
         engine->System<MiniAutopilot>().SetOn(true);
         GameController::instance->StartToPlayGame();
-        for (int i = 0; i < 60; ++i) Frame();
+        for (int i = 0; i < kFramesASecond * 6 / 5; ++i) Frame();  // 1.2 s, past the start
     }
     bool live() const {
         return GameController::instance &&
@@ -92,9 +97,12 @@ void BM_MiniSimulatedSecondOfLevel20(benchmark::State& state) {
             state.ResumeTiming();
         }
         std::uint64_t before = bench::AllocationCount();
-        for (int i = 0; i < 50; ++i) run.Frame();
+        {
+            bench::Counted counted;
+            for (int i = 0; i < kFramesASecond; ++i) run.Frame();
+        }
         allocations += bench::AllocationCount() - before;
-        frames += 50;
+        frames += kFramesASecond;
         seconds += 1;
     }
     state.counters["x_real_time"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
@@ -102,7 +110,7 @@ void BM_MiniSimulatedSecondOfLevel20(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }
-BENCHMARK(BM_MiniSimulatedSecondOfLevel20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MiniSimulatedSecondOfLevel20)->Iterations(kSimulatedSeconds)->Unit(benchmark::kMillisecond);
 
 void BM_MiniWindowedFrameOfLevel20(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");

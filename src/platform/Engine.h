@@ -28,6 +28,16 @@ namespace tv {
 class SceneLoader;
 struct SceneFile;
 
+namespace engine_detail {
+size_t NewSystemSlot();
+// A number of its own for each system type asked for, to keep the answer by.
+template <class S>
+size_t SystemSlot() {
+    static const size_t slot = NewSystemSlot();
+    return slot;
+}
+}  // namespace engine_detail
+
 // Subsystems (physics, animation, drawing, sound, interface) hook into the frame here.
 class EngineSystem {
   public:
@@ -39,6 +49,17 @@ class EngineSystem {
     virtual void AfterLateUpdate() {}
     virtual void Present(float /*realDt*/) {}  // step 10: drawing, sound, interface
     virtual void OnSceneActivated() {}
+    // The old scene is gone and the new one's objects are not made yet (each scene's physics
+    // starts afresh here; a recorded flight sets its start up here).
+    virtual void BeforeSceneActivated(const std::string& /*name*/) {}
+    // At the start and at the end of every logical frame, before anything of the frame reads
+    // the input and after the last of it has: a replay puts a recorded frame's input in place
+    // and then the live input back.
+    virtual void BeginFrame(InputState& /*input*/) {}
+    virtual void EndFrame(InputState& /*input*/) {}
+    // The application is being paused or resumed (focus, minimised, an ad on top): true
+    // keeps it from the behaviours (a replay delivers the recorded ones instead).
+    virtual bool HoldApplicationPause(bool /*paused*/) { return false; }
     virtual int Order() const { return 0; }  // lower first
 };
 
@@ -143,6 +164,19 @@ class Engine {
     // any frame rate. After each logical frame Advance rolls the presses over.
     void SetFrameInput(std::function<void(InputState&, float)> feed) { frameInput_ = std::move(feed); }
     long long frameCount() const { return frame_; }
+    // How fast play goes against real time in Advance (a replay's slow motion, fast play and
+    // pause): 1 runs a logical frame per frameStep of real time, 0.25 one per four, 0 none.
+    // What a logical frame does never changes; only how many run in a real frame.
+    void SetPlayRate(double rate) { playRate_ = rate < 0 ? 0 : rate; }
+    double playRate() const { return playRate_; }
+    // Logical frames Advance runs at once, beyond what real time asks, before it draws (a
+    // replay seeking): as many as fit in a fiftieth of a second of wall time each real frame,
+    // the rest in the next ones.
+    void RunAhead(long long frames) { ahead_ = frames < 0 ? 0 : frames; }
+    long long framesAhead() const { return ahead_; }
+    // The next physics step falls a whole fixed step after the present time: a recorded flight
+    // and its replay start their physics on the same beat, whatever ran before them.
+    void RestartFixedSteps() { fixedAccumulator_ = 0; }
 
     // ---- time ----
     double time() const { return time_; }
@@ -172,22 +206,44 @@ class Engine {
 
     // Template files under assets/templates (cached; they live outside the scene).
     SceneObject* LoadTemplate(const std::string& name, std::string& error);
+    // What Instantiate(*LoadTemplate(name)) gives, for a file that is copied once (a level's
+    // world): its objects are made straight into the scene, not made, kept and copied, so a
+    // world of a hundred thousand coins is built once and not held twice. Null with `error`.
+    // `admit`, when given, sees the built root before anything in it wakes or joins a system
+    // (a world whose numbers the physics cannot hold must never reach it); false drops it all.
+    using AdmitBuilt = std::function<bool(SceneObject& root, std::string& error)>;
+    SceneObject* InstantiateFile(const std::string& name, std::string& error, const AdmitBuilt& admit = {});
 
     // ---- subsystems ----
     template <class S>
     S& System() {
-        for (auto& s : systems_)
-            if (auto* p = KindCast<S>(s.get())) return *p;
+        if (S* found = FindSystem<S>()) return *found;
         auto sys = std::make_unique<S>(*this);
         S& ref = *sys;
         AddSystem(std::move(sys));
         return ref;
     }
+    // Asked for on every ray and many times a frame, so the answer for each type is kept:
+    // the list only grows and a system stays where it was made, so a system found stays
+    // the one found, and "none" holds until the next system comes.
     template <class S>
     S* FindSystem() const {
+        const size_t slot = engine_detail::SystemSlot<S>();
+        if (slot < systemFound_.size()) {
+            const FoundSystem& f = systemFound_[slot];
+            if (f.system || f.seen == systems_.size()) return static_cast<S*>(f.system);
+        }
+        S* found = nullptr;
         for (auto& s : systems_)
-            if (auto* p = KindCast<S>(s.get())) return p;
-        return nullptr;
+            if (auto* p = KindCast<S>(s.get())) {
+                found = p;
+                break;
+            }
+        if (!destroying_) {
+            if (slot >= systemFound_.size()) systemFound_.resize(slot + 1);
+            systemFound_[slot] = {found, systems_.size()};
+        }
+        return found;
     }
     // Safe at any time, also from inside a frame pass (a system made on first use): the
     // pass that is walking the systems goes on over the list it started with, and the new
@@ -197,8 +253,11 @@ class Engine {
     InputState& input() { return input_; }
     const EngineConfig& config() const { return config_; }
 
-    // Application pause and resume (focus lost or window minimised).
+    // Application pause and resume (focus lost or window minimised): to every behaviour, unless
+    // a system holds it back.
     void SetApplicationPaused(bool paused);
+    // To every behaviour now, whatever the systems would hold back (a replay's recorded ones).
+    void DeliverApplicationPause(bool paused);
 
     // Sends a callback to every enabled behaviour on an active object.
     template <class F>
@@ -347,6 +406,11 @@ class Engine {
     std::vector<Routine> routines_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;  // owned, in the order they came
     std::vector<EngineSystem*> systemPasses_;             // what a pass walks, by Order()
+    struct FoundSystem {
+        void* system = nullptr;                 // the S* FindSystem<S> gave
+        size_t seen = static_cast<size_t>(-1);  // the systems there were when it gave none
+    };
+    mutable std::vector<FoundSystem> systemFound_;  // by engine_detail::SystemSlot<S>()
     bool systemsChanged_ = false;
     int systemWalks_ = 0;  // walks under way (a pass may run inside another's callback)
     std::unique_ptr<SceneLoader> loader_;
@@ -364,6 +428,8 @@ class Engine {
     std::vector<float> frameCosts_;
     // How far play is ahead of real time in Advance (0 up to one logical frame).
     double lead_ = 0;
+    double playRate_ = 1.0;
+    long long ahead_ = 0;
     std::function<void(InputState&, float)> frameInput_;
     Engine* previous_ = nullptr;
 };

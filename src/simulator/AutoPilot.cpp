@@ -28,6 +28,7 @@ TV_COMPONENT(AutoPilot);
 
 bool AutoPilot::enabled = false;
 bool AutoPilot::byKeys = false;
+bool AutoPilot::byPad = false;
 
 using namespace autopilot;
 
@@ -43,6 +44,7 @@ void AutoPilot::Describe(Describer& d) {
     d.Field("maxBank", maxBank);
     d.Static("enabled", enabled);
     d.Static("byKeys", byKeys);
+    d.Static("byPad", byPad);
     d.Property("targetName", &AutoPilot::targetName);
     d.Property("ringsPassed", &AutoPilot::ringsPassed);
     d.Property("ringCount", &AutoPilot::ringCount);
@@ -56,6 +58,10 @@ void AutoPilot::SetEnabled(bool on) {
 
 void AutoPilot::SetByKeys(bool keys) {
     byKeys = keys;
+}
+
+void AutoPilot::SetByPad(bool pad) {
+    byPad = pad;
 }
 
 void AutoPilot::Update() {
@@ -111,7 +117,7 @@ void AutoPilot::LateUpdate() {
         return;
     }
     Game_Manager& gm = *manager;
-    hands_.SetWay(byKeys ? PilotHands::Way::Keys : PilotHands::Way::Controls);
+    hands_.SetWay(byPad ? PilotHands::Way::Pad : byKeys ? PilotHands::Way::Keys : PilotHands::Way::Controls);
     if (waterButton && waterButton->activeInHierarchy() && !waterDropped_) {
         waterDropped_ = true;
         hands_.DropWater(gm);

@@ -2,7 +2,8 @@
 // The automatic pilot: flies the level through the player's own controls, with the hands
 // of PilotHands: in tilt mode it tilts, in button mode it taps and holds the arrows, it moves
 // the speed slider, presses the water button when it is offered and drives the parking
-// vehicle; by keys (`byKeys`), it does all of that with key presses alone. It never moves the
+// vehicle; by keys (`byKeys`), it does all of that with key presses alone, and by pad
+// (`byPad`) with a gamepad's presses alone. It never moves the
 // plane itself, and it flies whatever steering mode is stored.
 //
 // It follows the route ring by ring (the first ring still shown under the world's
@@ -17,7 +18,7 @@
 // whose bend its turning circle is too wide for across the bend, half of the turn before the
 // ring and half after, slowed for it where the legs are short.
 //
-// Switched by `{"autopilot": true}` (or `"keys"`) in a scripted run, by F8 in the windowed
+// Switched by `{"autopilot": true}` (or `"keys"`, `"pad"`) in a scripted run, by F8 in the windowed
 // game, or `AutoPilot.SetEnabled`; the switch holds for the following levels too.
 
 #include <string>
@@ -47,8 +48,10 @@ class AutoPilot : public Behaviour {
 
     static bool enabled;
     static bool byKeys;  // its hands are key events (PilotHands::Way::Keys)
+    static bool byPad;   // its hands are a gamepad's presses (PilotHands::Way::Pad)
     static void SetEnabled(bool on);
     static void SetByKeys(bool keys);
+    static void SetByPad(bool pad);
 
     // Read-outs for tests and scripted runs.
     const std::string& targetName() const { return targetName_; }

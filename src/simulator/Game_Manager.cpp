@@ -6,6 +6,7 @@
 #include "foundation/SceneFlow.h"
 #include "foundation/SoundManager.h"
 #include "foundation/StoredKeys.h"
+#include "foundation/StoredRepair.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsCatalogue.h"
 #include "platform/CatchAll.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/view/View.h"
+#include "simulator/LevelWorld.h"
 #include "simulator/PlayerManager.h"
 #include "simulator/buttonscontroller.h"
 #include "simulator/flight/AeroplaneAudio.h"
@@ -27,6 +29,7 @@
 #include "simulator/flight/AutoCam.h"
 #include "simulator/flight/InputAxisScrollbar.h"
 #include "simulator/flight/TiltInput.h"
+#include "simulator/replay/ReplaySystem.h"
 
 namespace tv {
 
@@ -53,16 +56,10 @@ Game_Manager* Game_Manager::instance() {
 // ---- stored choices ----
 
 namespace {
-// A hand-edited or old store may hold anything: bring it into range and say so once (the
-// corrected value is stored, so later reads agree).
+// A hand-edited or old store may hold anything: the nearest level in range is played.
 int ClampStored(const char* key, int lo, int hi, int fallback) {
     int v = Prefs::GetInt(key, fallback);
-    int clamped = std::clamp(v, lo, hi);
-    if (clamped != v) {
-        Log::Warningf("Stored \"{}\" = {} is outside {}..{}; using {}.", key, v, lo, hi, clamped);
-        Prefs::SetInt(key, clamped);
-    }
-    return clamped;
+    return KeepInRange(key, v, lo, hi, std::clamp(v, lo, hi), "the nearest level is played");
 }
 }  // namespace
 
@@ -71,7 +68,9 @@ int Game_Manager::StoredLevel() {
 }
 
 int Game_Manager::StoredPlane() {
-    return ClampStored(Keys::Plane, 0, kPlaneCount - 1, 0);
+    // Not the nearest plane, which the player may not own: the first, which every player does.
+    return KeepInRange(Keys::Plane, Prefs::GetInt(Keys::Plane), 0, kPlaneCount - 1, 0,
+                       "plane 0, which every player owns, is flown");
 }
 
 namespace {
@@ -111,13 +110,29 @@ bool Game_Manager::ShowWorld() {
     std::string error;
     // Template files are found under templates/; a world file is a template of its own folder.
     const std::string& name = levels[static_cast<size_t>(levelIndex)];
-    SceneObject* world = engine().LoadTemplate("../" + worldFolder + "/" + name, error);
+    // Built straight into the scene: a world is copied once, so it is not also kept. It is
+    // refused before anything in it wakes: a world out of reach would abort the physics, and one
+    // with no route or no goal could never be finished.
+    size_t faultCount = 0;
+    auto playable = [&](SceneObject& built, std::string&) {
+        auto faults = UnplayableFaults(built, levelIndex + 1);
+        const std::string file = Assets::Folder() + "/" + worldFolder + "/" + name + ".json";
+        for (const WorldFault& f : faults) Log::Errorf("{}: {}: {}", file, f.object, f.what);
+        faultCount = faults.size();
+        return faults.empty();
+    };
+    SceneObject* world = engine().InstantiateFile("../" + worldFolder + "/" + name, error, playable);
+    if (faultCount > 0) {
+        LeaveForMenu(fmt::format("The world of level {} cannot be played: {} fault{} above.", levelIndex + 1,
+                                 faultCount, faultCount == 1 ? "" : "s"));
+        return false;
+    }
     if (!world) {
         LeaveForMenu("The world of level " + std::to_string(levelIndex + 1) +
                      " could not be loaded: " + error);
         return false;
     }
-    world_ = Instantiate(*world);
+    world_ = world;
     world_->name = name;
     world_->SetActive(true);
     return true;
@@ -132,10 +147,17 @@ void Game_Manager::LeaveForMenu(const std::string& why) {
 
 void Game_Manager::Awake() {
     Instance = this;
+    if (ReplaySystem* replays = ReplaySystem::Find()) {
+        ReplaySystem::PanelReturn back = replays->TakePanelReturn();
+        returnPanel_ = back.panel == ReplaySystem::Return::CompletePanel ? 1
+                       : back.panel == ReplaySystem::Return::FailedPanel ? 2
+                                                                         : 0;
+        rewardPaid_ = back.rewardPaid;
+    }
     // A level starts running, however the scene was reached (an ad break or a pause may have
     // left time slowed), and has not been completed yet.
     Time::setTimeScale(1.0f);
-    isLevelCompleted = false;
+    if (returnPanel_ == 0) isLevelCompleted = false;  // a panel a replay hands back to was won
     levelIndex = StoredLevel() - 1;
     if (!ShowWorld()) {
         setEnabled(false);  // no start step for a level that is not there
@@ -148,7 +170,7 @@ void Game_Manager::Awake() {
     Transform& start = own ? *own : *startingPositions.at(static_cast<size_t>(levelIndex));
     gamePlay_active_plane->transform().setPosition(start.position());
     gamePlay_active_plane->transform().setRotation(start.rotation());
-    gamePlay_active_plane->SetActive(true);
+    gamePlay_active_plane->SetActive(returnPanel_ == 0);
     // In the air the plane is already flying: it does not drop from a standstill under the intro.
     if (IsAirborneStart(levelIndex))
         if (auto* body = gamePlay_active_plane->GetComponent<Rigidbody>())
@@ -156,6 +178,11 @@ void Game_Manager::Awake() {
 }
 
 void Game_Manager::Start() {
+    ShowReplayOffer(false);
+    if (returnPanel_ != 0) {
+        ReturnToPanel();
+        return;
+    }
     Deref(FlownController()).Reset();
     // The throttle label follows the knob at once, however the slider moved (a drag, a key,
     // the start step), instead of at the next speed check.
@@ -310,32 +337,35 @@ Coroutine Game_Manager::cameraMovementSlow() {
     }
 }
 
+// One wait a turn: 0.2 s while the flight display is up, else 2 s with nothing measured. The
+// measuring is a plain function, and the loop has a single suspension point: Clang 14 crashes
+// splitting an endless loop with two of them when it optimises with debug information.
 Coroutine Game_Manager::check_Height_Speed() {
     Ref<AeroplaneController> controller = FlownController();
     for (;;) {
-        if (!playPanel->activeInHierarchy()) {
-            co_await twoSec;
-            continue;
-        }
-        co_await zeroPointTwo;
+        bool flying = playPanel->activeInHierarchy();
+        co_await (flying ? zeroPointTwo : twoSec);
         // Hidden during the wait (the intro or a pause began): nothing to refresh.
-        if (!playPanel->activeInHierarchy()) continue;
-        if (controller && controller->object().activeInHierarchy())
-            planeSpeed = Deref(controller->GetComponent<Rigidbody>()).velocity().magnitude();
-        else
-            controller = FlownController();
-        setSpeed_gamePlay(planeSpeed);
-        speedControlDrag();
-        if (waterButton) waterButton->SetActive(WaterOffered());
-        if (!isTitleAnimated && planeSpeed > 50.0f) {
-            isTitleAnimated = true;
-            if (!isControlEnable) enable_up_down_mobile_control();
-        }
-        if (BoosterParticles) {
-            float target = planeSpeed > 100.0f ? planeSpeed * 0.25f : 0.0f;
-            float& m = BoosterParticles->rateMultiplier;
-            m += (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f);
-        }
+        if (flying && playPanel->activeInHierarchy()) MeasureFlight(controller);
+    }
+}
+
+void Game_Manager::MeasureFlight(Ref<AeroplaneController>& controller) {
+    if (controller && controller->object().activeInHierarchy())
+        planeSpeed = Deref(controller->GetComponent<Rigidbody>()).velocity().magnitude();
+    else
+        controller = FlownController();
+    setSpeed_gamePlay(planeSpeed);
+    speedControlDrag();
+    if (waterButton) waterButton->SetActive(WaterOffered());
+    if (!isTitleAnimated && planeSpeed > 50.0f) {
+        isTitleAnimated = true;
+        if (!isControlEnable) enable_up_down_mobile_control();
+    }
+    if (BoosterParticles) {
+        float target = planeSpeed > 100.0f ? planeSpeed * 0.25f : 0.0f;
+        float& m = BoosterParticles->rateMultiplier;
+        m += (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f);
     }
 }
 
@@ -481,6 +511,8 @@ void Game_Manager::Describe(Describer& d) {
     d.Field("firstFlightTutorial", firstFlightTutorial);
     d.Field("waterButton", waterButton);
     d.Field("waterRange", waterRange);
+    d.Field("flightTimeText", flightTimeText);
+    d.Field("replayButtons", replayButtons);
     d.Field("gameplayAeroplane", gameplayAeroplane);
     d.Field("aeroplaneIndex", aeroplaneIndex);
     d.Field("runwayCollider", runwayCollider);
@@ -513,6 +545,7 @@ void Game_Manager::Describe(Describer& d) {
     d.Method("On_FinalMenu", &Game_Manager::On_FinalMenu);
     d.Method("RewardedVideo", &Game_Manager::RewardedVideo);
     d.Method("CoinsRewardGiven", &Game_Manager::CoinsRewardGiven);
+    d.Method("On_Replay", &Game_Manager::On_Replay);
     d.Method("setSpeed_gamePlay", &Game_Manager::setSpeed_gamePlay);
     d.Method("set_speedNeedle", &Game_Manager::set_speedNeedle);
     d.Method("speedControlDrag", &Game_Manager::speedControlDrag);

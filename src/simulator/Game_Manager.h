@@ -6,6 +6,7 @@
 // Game_ManagerOutcome.cpp, the flight read-outs and control settings in
 // Game_ManagerControls.cpp.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ class Game_Manager : public Behaviour {
     // ring is passed and the fire's drop zone is within `waterRange` metres (level ground).
     Ref<SceneObject> waterButton;
     float waterRange = 800.0f;
+    // The complete panel's line of the flight's time against the level's best, and the
+    // REPLAY buttons of the complete and crashed panels (shown when the flight was recorded).
+    Ref<Text> flightTimeText;
+    std::vector<Ref<SceneObject>> replayButtons;
 
     std::vector<AeroPlane> gameplayAeroplane;
     int aeroplaneIndex = 0;
@@ -95,6 +100,9 @@ class Game_Manager : public Behaviour {
 
     // The controller of the loaded scene (found again after a scene change).
     static Game_Manager* instance();
+    // Whether tilt pitch and roll are unlocked (a replay keeps and restores the level statics).
+    static bool controlEnabled() { return isControlEnable; }
+    static void setControlEnabled(bool on) { isControlEnable = on; }
 
     void Describe(Describer& d) override;
     void Awake() override;
@@ -125,6 +133,14 @@ class Game_Manager : public Behaviour {
     void On_FinalMenu();
     void RewardedVideo();
     void CoinsRewardGiven();
+
+    // ---- replay ----
+    // REPLAY: the flight just flown, again, from its start; leaving it comes back here.
+    void On_Replay();
+    // "TIME 1:23.4  BEST 1:20.1" from the times of the flight just flown.
+    static std::string FlightTimeText(std::int32_t timeMs, std::int32_t bestMs, bool newBest);
+    // True when this scene came back from a replay to its panel rather than to fly.
+    bool returnedFromReplay() const { return returnPanel_ != 0; }
 
     // ---- read-outs and controls ----
     void setSpeed_gamePlay(float speed);
@@ -175,6 +191,8 @@ class Game_Manager : public Behaviour {
   private:
     void CutScenePlay(int val);
     Coroutine check_Height_Speed();
+    // One 0.2 s turn of check_Height_Speed: the speed display, the controls, the booster.
+    void MeasureFlight(Ref<AeroplaneController>& controller);
     Coroutine cameraMovementSlow();
     Coroutine PanelCoroutine(int i);
     Coroutine GameUp();
@@ -185,6 +203,9 @@ class Game_Manager : public Behaviour {
     bool ShowWorld();
     bool WaterOffered() const;
     void LeaveForMenu(const std::string& why);
+    void ShowReplayOffer(bool recorded);
+    void ShowFlightTime();
+    void ReturnToPanel();
     AeroplaneController* FlownController() const;
     // The rewarded format of the ad manager; paid later through CoinsRewardGiven.
     static void ShowRewardedAd(int offerKind);
@@ -202,6 +223,7 @@ class Game_Manager : public Behaviour {
     bool jinglePlayed_ = false;
     bool appPaused_ = false;  // a full-screen ad (or another app) covers the game
     Ref<SceneObject> world_;
+    int returnPanel_ = 0;  // 1 the complete panel, 2 the crashed one: a replay hands back to it
 
     static bool isControlEnable;
     static Ref<Game_Manager> Instance;

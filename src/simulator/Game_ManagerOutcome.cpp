@@ -18,6 +18,7 @@
 #include "simulator/PlayerManager.h"
 #include "simulator/WorldTags.h"
 #include "simulator/flight/AeroplaneAudio.h"
+#include "simulator/replay/ReplaySystem.h"
 
 namespace tv {
 
@@ -87,6 +88,11 @@ void Game_Manager::On_complete() {
     ccom = true;
     AddScore();
     AnalyticsCatalogue::LevelComplete(levelIndex);
+    // The flight up to here is kept; it can be watched again from the panel.
+    ReplaySystem* replays = ReplaySystem::Find();
+    if (replays) replays->FlightEnded(FlightOutcome::Completed, totalvalue);
+    ShowReplayOffer(replays && replays->lastFlight() && replays->lastFlight()->level == levelIndex + 1);
+    ShowFlightTime();
 }
 
 void Game_Manager::AddScore() {
@@ -158,6 +164,9 @@ Coroutine Game_Manager::GameUp() {
 
 void Game_Manager::On_Failed() {
     AnalyticsCatalogue::LevelFail(levelIndex);
+    ReplaySystem* replays = ReplaySystem::Find();
+    if (replays) replays->FlightEnded(FlightOutcome::Crashed, 0);
+    ShowReplayOffer(replays && replays->lastFlight() && replays->lastFlight()->level == levelIndex + 1);
     playPanel->SetActive(false);
     miniMap->SetActive(false);
     adloadingpanel->SetActive(true);

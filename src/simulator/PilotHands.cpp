@@ -6,7 +6,9 @@
 #include "foundation/StoredKeys.h"
 #include "platform/Engine.h"
 #include "platform/KeyEvents.h"
+#include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/Scripting.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "simulator/CarDriver.h"
@@ -29,6 +31,9 @@ constexpr float kKeyTiltRate = 6.0f;
 constexpr float kSliderStep = 0.1f;
 constexpr float kSliderTapGap = 0.12f;
 constexpr float kKeyPress = 0.04f;  // seconds a tapped key is held
+// A pad is read as it stands at each of the window's frames, not as a queue of events: a
+// press shorter than a frame or two can fall between two readings, so the pad's are longer.
+constexpr float kPadPress = 0.1f;
 
 }  // namespace
 
@@ -131,7 +136,38 @@ bool PilotHands::ButtonMode() {
     return Prefs::GetInt(Keys::MobileControlType) == 1 && Flags::Controls;
 }
 
+namespace {
+// The pad control that sends each key the hands press (README's controls table).
+const char* PadControlFor(KeyCode key) {
+    switch (key) {
+        case KeyCode::UpArrow:
+            return "dpup";
+        case KeyCode::DownArrow:
+            return "dpdown";
+        case KeyCode::LeftArrow:
+            return "dpleft";
+        case KeyCode::RightArrow:
+            return "dpright";
+        case KeyCode::W:
+            return "righttrigger";
+        case KeyCode::S:
+            return "lefttrigger";
+        case KeyCode::Space:
+            return "x";
+        default:
+            return nullptr;
+    }
+}
+}  // namespace
+
 void PilotHands::Key(KeyCode key, bool down) {
+    if (way_ == Way::Pad) {
+        const char* control = PadControlFor(key);
+        std::string error;
+        if (control && Scripting::padHook() && !Scripting::padHook()(control, down ? 1.0f : 0.0f, error))
+            Log::Warningf("The automatic pilot's pad: {}", error);
+        return;
+    }
     if (engine_) KeyEvents::Send(*engine_, key, down);
 }
 
@@ -207,7 +243,7 @@ void PilotHands::HoldArrows(Game_Manager& gm, std::array<bool, kArrowCount> held
         for (int a = 0; a < kArrowCount; ++a) {
             if (held[a] == arrows_[a] || held[a] != pressing) continue;
             arrows_[a] = held[a];
-            if (way_ == Way::Keys) {
+            if (Pressing()) {
                 Key(kKeys[a], held[a]);
             } else if (gm.btnController) {
                 buttonscontroller& b = *gm.btnController;
@@ -218,9 +254,13 @@ void PilotHands::HoldArrows(Game_Manager& gm, std::array<bool, kArrowCount> held
 
 void PilotHands::SetSlider(Game_Manager& gm, float value, float dt) {
     engine_ = &gm.engine();
+    if (waterPressFor_ >= 0.0f && (waterPressFor_ += dt) >= kPadPress) {
+        Key(KeyCode::Space, false);
+        waterPressFor_ = -1.0f;
+    }
     Slider* slider = gm.speedSlider.get();
     if (!slider) return;
-    if (way_ == Way::Controls) {
+    if (!Pressing()) {
         if (std::fabs(slider->value() - value) > 1e-3f) slider->setValue(value);
         return;
     }
@@ -228,7 +268,7 @@ void PilotHands::SetSlider(Game_Manager& gm, float value, float dt) {
     sinceSliderTap_ += dt;
     if (sliderKey_ != KeyCode::None) {
         sliderKeyFor_ += dt;
-        if (sliderKeyFor_ >= kKeyPress) {
+        if (sliderKeyFor_ >= (way_ == Way::Pad ? kPadPress : kKeyPress)) {
             Key(sliderKey_, false);
             sliderKey_ = KeyCode::None;
             sinceSliderTap_ = 0.0f;
@@ -244,7 +284,13 @@ void PilotHands::SetSlider(Game_Manager& gm, float value, float dt) {
 
 void PilotHands::DropWater(Game_Manager& gm) {
     engine_ = &gm.engine();
-    if (way_ == Way::Keys) {
+    if (way_ == Way::Pad) {
+        // Let go by SetSlider, a pad press's length later.
+        Key(KeyCode::Space, true);
+        waterPressFor_ = 0.0f;
+        return;
+    }
+    if (Pressing()) {
         Key(KeyCode::Space, true);
         Key(KeyCode::Space, false);
         return;

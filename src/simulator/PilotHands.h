@@ -8,7 +8,10 @@
 // (through their handlers, as the arrow keys do, shown or not), the slider is dragged, the
 // water button and the vehicle's buttons pressed. `Keys`: only key presses and releases
 // sent as a keyboard sends them (through the window's event queue in a window): the arrow
-// keys, W/S for the slider, Space for the water, the arrows again for the vehicle.
+// keys, W/S for the slider, Space for the water, the arrows again for the vehicle. `Pad`:
+// the same presses made on a gamepad (the window's scripted pad, which SDL reports as one
+// plugged in): the d-pad for the arrows, the right and left triggers for the slider, X for
+// the water.
 //
 // An arrow is on or off, so a steady bank or pitch between the two is made as a player
 // makes it, by tapping: each control is held for the share of the time that gives the asked
@@ -59,7 +62,7 @@ class TapModulator {
 
 class PilotHands {
   public:
-    enum class Way { Controls, Keys };
+    enum class Way { Controls, Keys, Pad };
 
     void SetWay(Way way) { way_ = way; }
     Way way() const { return way_; }
@@ -82,10 +85,12 @@ class PilotHands {
   private:
     enum Arrow { kUp, kDown, kLeft, kRight, kArrowCount };
     void HoldArrows(Game_Manager& gm, std::array<bool, kArrowCount> held);
-    void Key(KeyCode key, bool down);
+    void Key(KeyCode key, bool down);                        // by keys, or by the pad's control for that key
+    bool Pressing() const { return way_ != Way::Controls; }  // presses keys or pad controls
     Engine* engine_ = nullptr;
 
     Way way_ = Way::Controls;
+    float waterPressFor_ = -1.0f;  // how long the pad's water press has been held (-1: not held)
     bool buttonMode_ = false;
     bool steering_ = false;
     TapModulator taps_;

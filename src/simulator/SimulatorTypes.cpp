@@ -28,6 +28,7 @@
 #include "simulator/helping_function_myScript.h"
 #include "simulator/landingCutSceneFalse.h"
 #include "simulator/planeWheelCollider.h"
+#include "simulator/replay/GhostPlane.h"
 
 namespace tv {
 
@@ -37,6 +38,7 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(CarDriver);
     TV_REGISTER_TYPE(Carplayermanager);
     TV_REGISTER_TYPE(Game_Manager);
+    TV_REGISTER_TYPE(GhostPlane);
     TV_REGISTER_TYPE(LevelKeys);
     TV_REGISTER_TYPE(MiniMapMarkers);
     TV_REGISTER_TYPE(PlayGame);
@@ -61,21 +63,26 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(TiltInput);
 }
 
+void RegisterReplayScripting();  // replay/ReplayScripting.cpp
+
 // {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or
-// stops. {"autopilot": "keys"}: it flies with key presses alone, sent as a keyboard sends them.
+// stops. {"autopilot": "keys"}: it flies with key presses alone, sent as a keyboard sends them;
+// {"autopilot": "pad"}: with a gamepad's presses alone (a window's scripted pad).
 void RegisterSimulatorScripting() {
+    RegisterReplayScripting();
     Scripting::AddVerb("autopilot", [](const Json& v, std::string& error) {
-        if (v.is_string() && v.get<std::string>() == "keys") {
-            AutoPilot::SetByKeys(true);
-            AutoPilot::SetEnabled(true);
-            return true;
-        }
-        if (!v.is_boolean()) {
-            error = "autopilot: expected true, false or \"keys\"";
+        std::string way = v.is_string() ? v.get<std::string>() : "";
+        if (way == "pad" && !Scripting::padHook()) {
+            error = "autopilot: \"pad\" needs a window (its gamepad is the window's scripted pad)";
             return false;
         }
-        AutoPilot::SetByKeys(false);
-        AutoPilot::SetEnabled(v.get<bool>());
+        if (way != "keys" && way != "pad" && !v.is_boolean()) {
+            error = "autopilot: expected true, false, \"keys\" or \"pad\"";
+            return false;
+        }
+        AutoPilot::SetByKeys(way == "keys");
+        AutoPilot::SetByPad(way == "pad");
+        AutoPilot::SetEnabled(!v.is_boolean() || v.get<bool>());
         return true;
     });
 }

@@ -359,5 +359,28 @@ TEST(EngineSystems, ASystemMadeOnFirstUseInsideAnUpdateIsThereFromThen) {
     EXPECT_EQ(got->presents, 2);
 }
 
+// A lookup remembers its answer: "none" until a system of the kind comes, then the first
+// one of the kind (a kind's later systems and other kinds do not change it).
+class OtherSystem : public EngineSystem {};
+class DerivedCounting : public CountingSystem {};
+
+TEST(EngineSystems, ALookupSeesASystemThatCameAfterItFoundNoneAndKeepsTheFirstOfItsKind) {
+    Engine engine;
+    EXPECT_EQ(engine.FindSystem<CountingSystem>(), nullptr);
+    EXPECT_EQ(engine.FindSystem<CountingSystem>(), nullptr) << "asked again";
+    engine.AddSystem(std::make_unique<OtherSystem>());
+    EXPECT_EQ(engine.FindSystem<CountingSystem>(), nullptr);
+    auto derived = std::make_unique<DerivedCounting>();
+    DerivedCounting* first = derived.get();
+    engine.AddSystem(std::move(derived));
+    EXPECT_EQ(engine.FindSystem<CountingSystem>(), first) << "a derived kind counts";
+    engine.AddSystem(std::make_unique<CountingSystem>());
+    EXPECT_EQ(engine.FindSystem<CountingSystem>(), first) << "the first of the kind stays the one";
+    EXPECT_EQ(engine.FindSystem<DerivedCounting>(), first);
+    EXPECT_NE(engine.FindSystem<OtherSystem>(), nullptr);
+    Engine other;
+    EXPECT_EQ(other.FindSystem<CountingSystem>(), nullptr) << "each engine its own";
+}
+
 }  // namespace
 }  // namespace tv::test

@@ -104,6 +104,57 @@ TEST_F(SceneLoaderTest, AFileLoadedAgainSharesItsParseOnlyWhileItsTextIsUnchange
         << "a file that is gone is not served from memory";
 }
 
+// A file built straight into the scene (a level's world) is what a copy of it as a template
+// would be: the same objects, names, fields, references into itself and creation steps in
+// the same order; only it is not kept, so a second build reads the file again.
+TEST_F(SceneLoaderTest, AFileBuiltIntoTheSceneIsWhatACopyOfItsTemplateWouldBe) {
+    Write("templates/Part.json", R"({"name": "Part", "components": [{"type": "Probe", "label": "part"}]})");
+    Write("templates/World.json", R"({"name": "World", "tag": "Respawn", "components": [
+      {"type": "Probe", "label": "world", "other": "Gate", "count": 3}],
+      "children": [{"name": "Gate", "components": [{"type": "Probe", "label": "gate", "other": "."}]},
+                   {"template": "Part", "name": "P1", "position": [1, 2, 3]}]})");
+    ASSERT_TRUE(Load("S", R"({"objects": []})")) << Errors();
+    struct Seen {
+        std::vector<std::string> journal, names;
+        bool gatePointsIn = false, worldPointsIn = false;
+    };
+    auto look = [&](SceneObject* root) {
+        Seen s;
+        s.journal = Journal();
+        for (Transform* t : root->transform().children()) s.names.push_back(t->object().name);
+        SceneObject* gate = &root->transform().Find("Gate")->object();
+        s.gatePointsIn = gate->GetComponent<Probe>()->other.get() == root;
+        s.worldPointsIn = root->GetComponent<Probe>()->other.get() == gate;
+        EXPECT_EQ(root->GetComponent<Probe>()->count, 3);
+        EXPECT_EQ(root->tag, "Respawn");
+        EXPECT_EQ(root->transform().Find("P1")->localPosition(), (Vector3{1, 2, 3}));
+        return s;
+    };
+    std::string error;
+    Journal().clear();
+    SceneObject* copy = engine.Instantiate(*engine.LoadTemplate("World", error));
+    ASSERT_TRUE(copy) << error;
+    Seen copied = look(copy);
+    Journal().clear();
+    SceneObject* built = engine.InstantiateFile("World", error);
+    ASSERT_TRUE(built) << error;
+    Seen direct = look(built);
+    EXPECT_EQ(built->name, copy->name);
+    EXPECT_EQ(direct.journal, copied.journal) << "creation steps in the same order";
+    EXPECT_EQ(direct.names, copied.names);
+    EXPECT_TRUE(direct.gatePointsIn && direct.worldPointsIn) << "references point into the built objects";
+    EXPECT_TRUE(copied.gatePointsIn && copied.worldPointsIn);
+
+    // Not kept: the file is read again.
+    Write("templates/World.json",
+          R"({"name": "World", "components": [{"type": "Probe", "label": "again"}]})");
+    SceneObject* again = engine.InstantiateFile("World", error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->GetComponent<Probe>()->label, "again");
+    EXPECT_EQ(engine.InstantiateFile("Missing", error), nullptr);
+    EXPECT_NE(error.find("Missing"), std::string::npos) << error;
+}
+
 TEST_F(SceneLoaderTest, ATemplateCycleFailsTheLoadNamingTheChainOfFiles) {
     Write("templates/A.json", R"({"name": "A", "children": [{"template": "B"}]})");
     Write("templates/B.json", R"({"name": "B", "children": [{"template": "C"}]})");

@@ -233,6 +233,37 @@ TEST_F(SceneTest, AnimatorFollowsParametersCurvesAndEvents) {
     EXPECT_EQ(anim->currentState(), "Idle");
 }
 
+// A clip that only moves what is seen writes no pose while nothing draws, yet its time runs
+// and its events and "active" keys fire; once something draws, the pose of that moment shows.
+TEST_F(SceneTest, ACullingAnimatorWritesItsPoseOnlyWhileSomethingDraws) {
+    Write("scenes/Spin.json", R"({"objects": [{"name": "Coin", "components": [
+        {"type": "Probe", "label": "coin"},
+        {"type": "Animator", "cullingMode": "CullUpdateTransforms", "defaultState": "Spin",
+         "clips": [{"name": "spin", "length": 2, "loop": true,
+                    "curves": [{"path": "Disc", "property": "rotation", "keys": [[0, 0, 0, 0], [2, 0, 360, 0]]},
+                               {"path": "Glint", "property": "active", "keys": [[0, 0], [0.5, 1]]}],
+                    "events": [{"time": 0.5, "function": "Probe.Add", "args": [1]}]}],
+         "states": [{"name": "Spin", "clip": "spin"}]}],
+      "children": [{"name": "Disc"}, {"name": "Glint", "active": false}]}]})");
+    ASSERT_TRUE(engine.LoadScene("Spin"));
+    auto& animation = engine.System<AnimationSystem>();
+    Transform& disc = engine.Find("Coin/Disc")->transform();
+    animation.SetPosesSeen(false);
+    for (int i = 0; i < 36; ++i) Frame();  // 0.6 s of play
+    EXPECT_EQ(disc.localRotation(), Quaternion::identity()) << "no pose written while nothing draws";
+    EXPECT_EQ(engine.Find("Coin")->GetComponent<Probe>()->count, 1) << "the event still fired";
+    EXPECT_NE(engine.FindByPath("Coin/Glint"), nullptr);
+    EXPECT_TRUE(engine.FindByPath("Coin/Glint")->activeSelf()) << "the active key still applied";
+    animation.SetPosesSeen(true);
+    Frame();
+    EXPECT_NEAR(disc.localEulerAngles().y, 180.0f * 37.0f / 60.0f, 0.5f) << "the pose of this moment";
+    auto* always = engine.Find("Coin")->GetComponent<Animator>();
+    always->cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    animation.SetPosesSeen(false);
+    Frame();
+    EXPECT_NEAR(disc.localEulerAngles().y, 180.0f * 38.0f / 60.0f, 0.5f) << "one that always animates does";
+}
+
 TEST_F(SceneTest, AnAnimationEventCanCallAnotherObject) {
     // A cut-scene's last frame hands over to the level's controller elsewhere in the scene.
     Write("scenes/Cut.json", R"({"objects": [

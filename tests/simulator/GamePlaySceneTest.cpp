@@ -292,7 +292,7 @@ TEST_F(GamePlaySceneTest, TheMiniMapMarksThePlaneTheNextRingAndTheGoal) {
     };
     Frames(1);
     expectAt("Plane", Obj("Plane1").transform().position());
-    Vector3 ring1 = Obj("RunwayWorld/Ring1").transform().position();
+    Vector3 ring1 = Obj("RunwayWorld/Route/Ring1").transform().position();
     EXPECT_GT(MiniMapMarkers::ViewPoint(camera, ring1).y, 1.0f) << "the first ring lies beyond the map";
     expectAt("NextRing", ring1);
     expectAt("Goal", Obj("RunwayWorld/Goal").transform().position());
@@ -305,7 +305,7 @@ TEST_F(GamePlaySceneTest, TheMiniMapMarksThePlaneTheNextRingAndTheGoal) {
     expectAt("NextRing", ring1);
     Pass("Ring1");
     Frames(1);
-    expectAt("NextRing", Obj("RunwayWorld/Ring2").transform().position());
+    expectAt("NextRing", Obj("RunwayWorld/Route/Ring2").transform().position());
     int ringsShown = 0;
     for (Transform* t : Obj(std::string(kMap) + "/Rings").transform().children())
         ringsShown += t->object().activeSelf();

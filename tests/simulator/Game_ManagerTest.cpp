@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "platform/Files.h"
 #include "platform/device/Notice.h"
 #include "platform/physics/Collision.h"
 #include "platform/view/View.h"
@@ -100,18 +104,100 @@ TEST_F(GameManagerTest, APauseInTheFirstMomentsStillRunsTheStartStepOnResume) {
     EXPECT_FLOAT_EQ(SpeedSlider().value(), 1.0f);
 }
 
-TEST_F(GameManagerTest, BadStoredLevelAndPlaneAreClampedWithOneWarningEach) {
-    Prefs::SetInt(Keys::Level, 45);
-    Prefs::SetInt(Keys::Plane, -3);
-    engine_ = std::make_unique<Engine>();
-    ASSERT_TRUE(engine_->LoadSceneFromJson("Game_Play", GamePlayScene()));
-    Frames(2);
-    EXPECT_EQ(Game_Manager::levelIndex, 29);
-    EXPECT_TRUE(Shown("Plane0"));
-    EXPECT_EQ(Log::Count("Stored \"Level\" = 45"), 1);
-    EXPECT_EQ(Log::Count("Stored \"Plane\" = -3"), 1);
-    EXPECT_EQ(Prefs::GetInt(Keys::Level), 30);
-    EXPECT_EQ(Prefs::GetInt(Keys::Plane), 0);
+// A stored level out of range plays the nearest one; a stored plane out of range flies plane
+// 0, which every player owns (not the nearest, plane 4 for a 31, which the player may not).
+TEST_F(GameManagerTest, BadStoredLevelAndPlaneAreRepairedWithOneWarningEach) {
+    struct Case {
+        int level, plane, index;
+    } cases[] = {{45, -3, 29}, {0, 31, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plane);
+        Log::Clear();
+        Prefs::SetInt(Keys::Level, c.level);
+        Prefs::SetInt(Keys::Plane, c.plane);
+        engine_.reset();
+        engine_ = std::make_unique<Engine>();
+        ASSERT_TRUE(engine_->LoadSceneFromJson("Game_Play", GamePlayScene()));
+        Frames(2);
+        EXPECT_EQ(Game_Manager::levelIndex, c.index);
+        EXPECT_TRUE(Shown("Plane0"));
+        EXPECT_FALSE(Shown("Plane4"));
+        EXPECT_EQ(Log::Count("Stored \"Level\" is " + std::to_string(c.level)), 1);
+        EXPECT_EQ(Log::Count("Stored \"Plane\" is " + std::to_string(c.plane)), 1);
+        EXPECT_EQ(Prefs::GetInt(Keys::Level), c.index + 1);
+        EXPECT_EQ(Prefs::GetInt(Keys::Plane), 0) << "the repair is stored: later reads agree";
+    }
+}
+
+// A world that loads but cannot be played (numbers out of the physics' reach, which would
+// abort the game, no route, no goal) is refused before it is placed: the error names the file,
+// the object and the field, and the game returns to the menu.
+TEST_F(GameManagerTest, AWorldThatCannotBePlayedReturnsToTheMenuNamingWhatIsWrong) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / ("tolvara-unplayable-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Json tiny;
+    std::string text, error;
+    ASSERT_TRUE(ReadTextFile(std::string(TOLVARA_TEST_DIR) + "/simulator/fixtures/TinyWorld.json", text));
+    ASSERT_TRUE(ParseJsonText(text, "TinyWorld.json", tiny, error)) << error;
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> spoil;
+        const char* logged;
+    };
+    auto child = [](Json& world, const char* name) -> Json& {
+        for (Json& c : world["children"])
+            if (c["name"] == name) return c;
+        throw std::runtime_error(name);
+    };
+    const Case cases[] = {
+        {"FarRing",
+         [&](Json& w) {
+             child(w, "Route")["children"][0]["position"] = {1e15, 1e15, 1e15};
+         },
+         "FarRing.json: FarRing/Route/Ring1: position: lies at [1e+15, 1e+15, 1e+15], out of reach"},
+        {"WideGround",
+         [&](Json& w) {
+             w["children"].push_back(
+                 {{"name", "Ground"}, {"components", {{{"type", "Terrain"}, {"size", 1e20}}}}});
+         },
+         "WideGround.json: WideGround/Ground: Terrain.size: 1e+20 is out of reach"},
+        {"TallGround",
+         [&](Json& w) {
+             w["children"].push_back(
+                 {{"name", "Ground"}, {"components", {{{"type", "Terrain"}, {"height", 1e38}}}}});
+         },
+         "TallGround.json: TallGround/Ground: Terrain.height: 1e+38 is out of reach"},
+        {"NoRoute", [&](Json& w) { child(w, "Route")["name"] = "Rings"; },
+         "NoRoute.json: NoRoute/Route: missing: the level has no route of rings"},
+        {"NoGoal", [&](Json& w) { child(w, "Goal")["tag"] = "Untagged"; },
+         "NoGoal.json: NoGoal: 0 \"Completed\" goals; the level has one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json world = tiny;
+        world["name"] = c.name;
+        c.spoil(world);
+        std::ofstream(dir / (std::string(c.name) + ".json")) << world.dump();
+        Json scene = GamePlayScene();
+        for (auto& o : scene["objects"])
+            if (o["name"] == "GameManager") {
+                o["components"][0]["levels"][2] = c.name;
+                o["components"][0]["worldFolder"] =
+                    fs::relative(dir, fs::path(Assets::Folder())).generic_string();
+            }
+        Log::Clear();
+        Open(3, 0, scene);
+        EXPECT_EQ(Log::Count(c.logged), 1) << LogText();
+        EXPECT_TRUE(Log::Contains("The world of level 3 cannot be played")) << LogText();
+        EXPECT_EQ(engine_->FindByPath(c.name), nullptr) << "nothing of it is placed";
+        EXPECT_FALSE(Notice::Current().empty());
+        Wait(1.0);
+        EXPECT_EQ(engine_->activeSceneName(), "Menu");
+        Notice::Clear();
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(GameManagerTest, AWorldThatFailsToLoadReturnsToTheMenuNamingTheFile) {
@@ -181,8 +267,8 @@ TEST_F(GameManagerTest, AHintThePlayerHasFollowedStaysAwayInLaterLevels) {
     // The landing's speed hint: it leaves once the speed is down, and does not come back.
     Open(4, 0);
     Wait(0.5);
-    Obj("TinyWorld/Ring1").tag = "SpeedDown";
-    Enter("Ring1");
+    Obj("TinyWorld/Route/Ring1").tag = "SpeedDown";
+    Enter("Route/Ring1");
     ASSERT_TRUE(On("Canvas/PlayPanel/SpeedDownHint"));
     SpeedSlider().setValue(0.6f);
     GM().speedControlDrag();
@@ -191,8 +277,8 @@ TEST_F(GameManagerTest, AHintThePlayerHasFollowedStaysAwayInLaterLevels) {
     GM().speedControlDrag();
     EXPECT_FALSE(On("Canvas/PlayPanel/SpeedDownHint"));
     Open(6, 0);
-    Obj("TinyWorld/Ring1").tag = "SpeedDown";
-    Enter("Ring1");
+    Obj("TinyWorld/Route/Ring1").tag = "SpeedDown";
+    Enter("Route/Ring1");
     EXPECT_FALSE(On("Canvas/PlayPanel/SpeedDownHint")) << "put away for good";
 
     // A new player (nothing stored) sees both again.
@@ -454,8 +540,9 @@ TEST_F(GameManagerTest, AnAdOverAnEndedLevelDoesNotPauseItAndNextLeavesAtFullSpe
          [this](Game_Manager& gm) {
              Obj("TinyWorld/Goal").tag = "CompletedParking";
              Enter("Goal");
-             Obj("TinyWorld/Ring1").tag = "win";
-             Deref(Obj("Car").GetComponent<Carplayermanager>()).OnTriggerEnter(ColliderOf("TinyWorld/Ring1"));
+             Obj("TinyWorld/Route/Ring1").tag = "win";
+             Deref(Obj("Car").GetComponent<Carplayermanager>())
+                 .OnTriggerEnter(ColliderOf("TinyWorld/Route/Ring1"));
              EXPECT_FALSE(gm.playPanel->activeInHierarchy()) << "parked: the drive's controls go";
          }},
         {"goal flight", 3, 7.6, [this](Game_Manager&) { Enter("Goal"); }},

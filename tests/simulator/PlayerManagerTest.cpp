@@ -26,8 +26,8 @@ class PlayerManagerTest : public GamePlayFixture {
 
 TEST_F(PlayerManagerTest, ACheckpointDrawsAPraiseAndAddsItsBonus) {
     Open(2, 0);
-    Enter("Ring1");
-    EXPECT_FALSE(Shown("TinyWorld/Ring1")) << "the ring is used up";
+    Enter("Route/Ring1");
+    EXPECT_FALSE(Shown("TinyWorld/Route/Ring1")) << "the ring is used up";
     std::string word = TextOf("Canvas/PlayPanel/Joy0"), figure = TextOf("Canvas/PlayPanel/Joy1");
     bool known = false;
     for (const Praise& p : PlayerManager::kPraise)
@@ -47,19 +47,19 @@ TEST_F(PlayerManagerTest, ACheckpointDrawsAPraiseAndAddsItsBonus) {
 
 TEST_F(PlayerManagerTest, TheSecondOfTwoQuickCheckpointsAddsNothing) {
     Open(2, 0);
-    Enter("Ring1");
+    Enter("Route/Ring1");
     int first = Game_Manager::checkPointValue;
     Wait(0.5);
-    Enter("Ring2");
+    Enter("Route/Ring2");
     EXPECT_EQ(Game_Manager::checkPointValue, first);
-    EXPECT_FALSE(Shown("TinyWorld/Ring2")) << "still used up";
+    EXPECT_FALSE(Shown("TinyWorld/Route/Ring2")) << "still used up";
     Wait(0.6);
     EXPECT_FALSE(On("Canvas/PlayPanel/Joy0")) << "cleared 1 s after the first";
 }
 
 TEST_F(PlayerManagerTest, ACoinDuringAPraiseReplacesTheWordButNotTheFigure) {
     Open(2, 0);
-    Enter("Ring1");
+    Enter("Route/Ring1");
     std::string figure = TextOf("Canvas/PlayPanel/Joy1");
     Wait(0.5);
     Enter("Coin1");
@@ -75,9 +75,9 @@ TEST_F(PlayerManagerTest, ACoinDuringAPraiseReplacesTheWordButNotTheFigure) {
 
 TEST_F(PlayerManagerTest, HintTriggersOfTheFirstLevel) {
     Open(1, 0);
-    SceneObject& trigger = Obj("TinyWorld/Ring1");
+    SceneObject& trigger = Obj("TinyWorld/Route/Ring1");
     trigger.tag = "Tutorial";
-    Enter("Ring1");
+    Enter("Route/Ring1");
     EXPECT_FALSE(Shown("Canvas/PlayPanel/Buttons/SliderAnim"));
     EXPECT_TRUE(Shown("Canvas/PlayPanel/Buttons/ArrowAnim"));
     EXPECT_TRUE(Shown("Canvas/PlayPanel/Buttons/Bg"));
@@ -88,7 +88,7 @@ TEST_F(PlayerManagerTest, HintTriggersOfTheFirstLevel) {
     EXPECT_TRUE(Shown("Canvas/PlayPanel/Buttons/Down"));
 
     trigger.tag = "UpAeroplane";
-    Enter("Ring1");
+    Enter("Route/Ring1");
     EXPECT_TRUE(AeroplaneUserControl4Axis::Low) << "the down button is held for the player";
     EXPECT_FALSE(AeroplaneUserControl4Axis::uppress);
     Wait(3.1);
@@ -96,7 +96,7 @@ TEST_F(PlayerManagerTest, HintTriggersOfTheFirstLevel) {
     EXPECT_TRUE(AeroplaneUserControl4Axis::uppress);
 
     trigger.tag = "SpeedDown";
-    Enter("Ring1");
+    Enter("Route/Ring1");
     EXPECT_TRUE(Shown("Canvas/PlayPanel/SpeedDownHint"));
 }
 
@@ -222,12 +222,12 @@ TEST_F(PlayerManagerTest, APlacedPlaneMeetsWhatItIsPutIn) {
     ASSERT_NE(place, nullptr);
     std::string error;
     ASSERT_TRUE((*place)(
-        Json{{"object", "PlayerManager"}, {"at", "TinyWorld/Ring1"}, {"rotation", {0, 0, 0}}}, error))
+        Json{{"object", "PlayerManager"}, {"at", "TinyWorld/Route/Ring1"}, {"rotation", {0, 0, 0}}}, error))
         << error;
     EXPECT_EQ(Body().velocity(), Vector3::zero());
     Frames(3);
     EXPECT_GT(Game_Manager::checkPointValue, 0);
-    EXPECT_FALSE(Shown("TinyWorld/Ring1"));
+    EXPECT_FALSE(Shown("TinyWorld/Route/Ring1"));
 
     ASSERT_TRUE((*place)(Json{{"object", "Plane0"}, {"at", {0, 200, 1400}}}, error)) << error;
     Frames(3);
@@ -273,10 +273,10 @@ TEST_F(PlayerManagerTest, TheParkingDriveShowsItsCutSceneAndEndsAtWin) {
     Wait(0.2);
     EXPECT_TRUE(Shown("CarCutScene")) << "6 s after the vehicle is shown";
 
-    Obj("TinyWorld/Ring1").tag = "win";
-    Deref(Obj("Car").GetComponent<Carplayermanager>()).OnTriggerEnter(ColliderOf("TinyWorld/Ring1"));
+    Obj("TinyWorld/Route/Ring1").tag = "win";
+    Deref(Obj("Car").GetComponent<Carplayermanager>()).OnTriggerEnter(ColliderOf("TinyWorld/Route/Ring1"));
     EXPECT_TRUE(Game_Manager::isLevelCompleted);
-    EXPECT_FALSE(Shown("TinyWorld/Ring1"));
+    EXPECT_FALSE(Shown("TinyWorld/Route/Ring1"));
     EXPECT_TRUE(Obj("Car").GetComponent<Rigidbody>()->isKinematic);
     Wait(0.9);
     EXPECT_FALSE(Shown("Canvas/PreComplete"));

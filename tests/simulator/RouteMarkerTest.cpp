@@ -32,16 +32,18 @@ TEST_F(GamePlaySceneTest, TheRouteMarkerAimsAtTheNextRingThenTheGoalAndInTheDriv
         {{"Ring1", "Ring2", "Goal"}, false, nullptr},
         {{"Win"}, true, nullptr},
     };
+    // The rings lie on the world's route, the goal and the bay in the world itself.
+    auto at = [](const std::string& name) {
+        return "RunwayWorld/" + (name.rfind("Ring", 0) == 0 ? "Route/" + name : name);
+    };
     for (const Case& c : cases) {
-        for (const char* name : {"Ring1", "Ring2", "Goal", "Win"})
-            Obj(std::string("RunwayWorld/") + name).SetActive(true);
-        for (const char* name : c.flown) Obj(std::string("RunwayWorld/") + name).SetActive(false);
+        for (const char* name : {"Ring1", "Ring2", "Goal", "Win"}) Obj(at(name)).SetActive(true);
+        for (const char* name : c.flown) Obj(at(name)).SetActive(false);
         SceneObject* next = RouteMarker::NextTarget(world, c.parking);
         EXPECT_EQ(next ? next->name : std::string("none"), c.expected ? c.expected : "none")
             << (c.parking ? "parking, " : "flying, ") << c.flown.size() << " flown";
     }
-    for (const char* name : {"Ring1", "Ring2", "Goal", "Win"})
-        Obj(std::string("RunwayWorld/") + name).SetActive(true);
+    for (const char* name : {"Ring1", "Ring2", "Goal", "Win"}) Obj(at(name)).SetActive(true);
     // Pinned inside its box along the line from the box's middle (100..300 x 100..200 here).
     const Rect box{100, 100, 200, 100};
     for (auto [point, pinned] : {std::pair{Vector2{150, 120}, Vector2{150, 120}},

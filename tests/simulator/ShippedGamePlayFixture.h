@@ -44,7 +44,7 @@ class GamePlaySceneTest : public GamePlayFixture {
         Body().setVelocity(Vector3::zero());
     }
     // Passes a ring of the stand-in world as the physics would report it.
-    void Pass(const std::string& ring) { Player().OnTriggerEnter(ColliderOf("RunwayWorld/" + ring)); }
+    void Pass(const std::string& ring) { Player().OnTriggerEnter(ColliderOf("RunwayWorld/Route/" + ring)); }
     // The command an interface image adds to the frame's drawing.
     UiDrawCommand DrawnBy(const std::string& path) {
         UiDrawList list;

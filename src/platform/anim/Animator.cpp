@@ -49,6 +49,7 @@ void Animator::Describe(Describer& d) {
     d.Field("defaultState", defaultState);
     d.Field("speed", speed);
     d.Field("useUnscaledTime", useUnscaledTime);
+    d.Field("cullingMode", cullingMode);
     d.Method("Play", &Animator::Play);
     d.Method("SetTrigger", &Animator::SetTrigger);
     d.Method("SetBool", &Animator::SetBool);
@@ -57,10 +58,14 @@ void Animator::Describe(Describer& d) {
 
 void Animator::OnEnable() {
     engine().System<AnimationSystem>().Add(this);
-    if (state_.empty()) {
-        state_ = !defaultState.empty() ? defaultState : (states.empty() ? "" : states.front().name);
-        time_ = 0;
-    }
+    if (state_.empty())
+        Enter(!defaultState.empty() ? defaultState : (states.empty() ? "" : states.front().name));
+}
+
+void Animator::Enter(const std::string& state) {
+    state_ = state;
+    ++stateChanges_;
+    time_ = 0;
 }
 
 void Animator::OnDisable() {
@@ -68,8 +73,7 @@ void Animator::OnDisable() {
 }
 
 void Animator::Play(const std::string& state) {
-    state_ = state;
-    time_ = 0;
+    Enter(state);
 }
 
 const AnimationClipSpec* Animator::Clip(const std::string& state) const {
@@ -80,8 +84,25 @@ const AnimationClipSpec* Animator::Clip(const std::string& state) const {
     return nullptr;
 }
 
+const Animator::Playing& Animator::Current() const {
+    Playing& p = playing_;
+    if (p.state == stateChanges_ && p.clips == clips.data() && p.clipCount == clips.size() &&
+        p.states == states.data() && p.stateCount == states.size())
+        return p;
+    p.clip = Clip(state_);
+    p.speed = 1.0f;
+    for (auto& s : states)
+        if (s.name == state_) p.speed = s.speed;
+    p.state = stateChanges_;
+    p.clips = clips.data();
+    p.clipCount = clips.size();
+    p.states = states.data();
+    p.stateCount = states.size();
+    return p;
+}
+
 float Animator::normalizedTime() const {
-    const AnimationClipSpec* c = Clip(state_);
+    const AnimationClipSpec* c = Current().clip;
     return c && c->length > 0 ? time_ / c->length : 0.0f;
 }
 
@@ -89,7 +110,7 @@ bool Animator::Passes(const AnimatorTransition& t) const {
     if (!t.from.empty() && t.from != "Any" && t.from != state_) return false;
     if (t.to == state_) return false;
     if (t.hasExitTime) {
-        const AnimationClipSpec* c = Clip(state_);
+        const AnimationClipSpec* c = Current().clip;
         if (c && time_ < c->length) return false;
     }
     if (t.conditions.empty()) return t.hasExitTime;
@@ -168,12 +189,13 @@ Channel ChannelOf(const std::string& property) {
 }
 }  // namespace
 
-void Animator::Sample(const AnimationClipSpec& clip, float t) {
+void Animator::Sample(const AnimationClipSpec& clip, float t, bool poses) {
     for (auto& curve : clip.curves) {
+        Channel channel = ChannelOf(curve.property);
+        if (!poses && channel != Channel::Active) continue;
         Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
         if (!target) continue;
         KeyValue v = Interpolate(curve.keys, t);
-        Channel channel = ChannelOf(curve.property);
         if (channel == Channel::Active) {
             if (v.n > 0) target->object().SetActive(v.v[0] >= 0.5f);
             continue;
@@ -236,20 +258,20 @@ void Animator::Advance(float dt) {
         for (auto& t : transitions)
             if (Passes(t)) {
                 for (auto& c : t.conditions) triggers_.erase(c.parameter);
-                state_ = t.to;
-                time_ = 0;
+                Enter(t.to);
                 moved = true;
                 break;
             }
         if (!moved) break;
     }
-    const AnimationClipSpec* clip = Clip(state_);
+    const Playing& playing = Current();
+    const AnimationClipSpec* clip = playing.clip;
     if (!clip) return;
-    float stateSpeed = 1.0f;
-    for (auto& s : states)
-        if (s.name == state_) stateSpeed = s.speed;
+    const float stateSpeed = playing.speed;
     float before = time_;
     time_ += dt * speed * stateSpeed;
+    const bool poses =
+        cullingMode == AnimatorCullingMode::AlwaysAnimate || engine().System<AnimationSystem>().posesSeen();
     if (clip->loop && clip->length > 0) {
         if (time_ >= clip->length) {
             FireEvents(*clip, before, clip->length);
@@ -257,31 +279,31 @@ void Animator::Advance(float dt) {
             before = 0.0f;
         }
         FireEvents(*clip, before, time_);
-        Sample(*clip, time_);
+        Sample(*clip, time_, poses);
     } else {
         float end = std::min(time_, clip->length);
         if (before < clip->length || before == 0.0f) FireEvents(*clip, before, end);
-        Sample(*clip, end);
+        Sample(*clip, end, poses);
     }
 }
 
 void AnimationSystem::Remove(Animator* a) {
-    std::erase(animators_, a);
-    ++removals_;
+    animators_.Leave(a);
 }
 
 void AnimationSystem::Animate(float dt) {
-    auto list = animators_;
-    unsigned long long removalsBefore = removals_;
-    for (Animator* a : list) {
-        // One taken off by an animator before it in this pass (it may be gone) is skipped.
-        if (removals_ != removalsBefore &&
-            std::find(animators_.begin(), animators_.end(), a) == animators_.end())
-            continue;
-        if (!a->isActiveAndEnabled()) continue;
+    // By place, over those there as the pass began: one that an animator's event takes off
+    // leaves an empty place (skipped), one it adds joins after them (played from the next
+    // pass). A pass inside a pass (an event that steps the engine) leaves the places as they are.
+    if (passes_ == 0) animators_.Close();
+    ++passes_;
+    for (size_t i = 0, n = animators_.places(); i < n; ++i) {
+        Animator* a = animators_.at(i);
+        if (!a || !a->isActiveAndEnabled()) continue;
         float step = a->useUnscaledTime ? Engine::Current().unscaledDeltaTime() : dt;
         Engine::Guard(*a, "animation", [&] { a->Advance(step); });
     }
+    --passes_;
 }
 
 TV_COMPONENT(Animator);

@@ -9,6 +9,7 @@
 
 #include "platform/Describe.h"
 #include "platform/Engine.h"
+#include "platform/Roster.h"
 
 namespace tv {
 
@@ -71,6 +72,14 @@ struct AnimatorState {
     void Describe(Describer& d);
 };
 
+// What an animator does while nothing is drawn (a run with no window, drawing switched off).
+// AlwaysAnimate writes its poses whatever happens; CullUpdateTransforms, for a clip that only
+// moves what is seen (a coin's spinning disc), lets its time run and its events and "active"
+// keys fire but writes no position, turn or scale until something draws again, when the
+// pose of that moment is written.
+enum class AnimatorCullingMode { AlwaysAnimate, CullUpdateTransforms };
+TV_ENUM_NAMES(AnimatorCullingMode, "AlwaysAnimate", "CullUpdateTransforms");
+
 class Animator : public Behaviour {
   public:
     std::vector<AnimationClipSpec> clips;
@@ -79,6 +88,7 @@ class Animator : public Behaviour {
     std::string defaultState;
     float speed = 1.0f;
     bool useUnscaledTime = false;
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
 
     void SetBool(const std::string& name, bool v) { params_[name] = v ? 1.0f : 0.0f; }
     bool GetBool(const std::string& name) const { return Param(name) != 0.0f; }
@@ -98,6 +108,7 @@ class Animator : public Behaviour {
     void Describe(Describer& d) override;
     void OnEnable() override;
     void OnDisable() override;
+    size_t animationPlace = Roster<Animator>::kOff;  // in AnimationSystem's roster
 
   private:
     float Param(const std::string& name) const {
@@ -105,25 +116,44 @@ class Animator : public Behaviour {
         return it == params_.end() ? 0.0f : it->second;
     }
     const AnimationClipSpec* Clip(const std::string& state) const;
+    // The clip of the state playing and the state's speed, found again only when the state
+    // changes or the lists of states and clips are replaced (an animator plays every frame).
+    struct Playing {
+        const AnimationClipSpec* clip = nullptr;
+        float speed = 1.0f;
+        unsigned long long state = ~0ull;
+        const void* clips = nullptr;
+        const void* states = nullptr;
+        size_t clipCount = 0, stateCount = 0;
+    };
+    const Playing& Current() const;
+    void Enter(const std::string& state);
     bool Passes(const AnimatorTransition& t) const;
-    void Sample(const AnimationClipSpec& clip, float t);
+    void Sample(const AnimationClipSpec& clip, float t, bool poses);
     void FireEvents(const AnimationClipSpec& clip, float from, float to);
     std::map<std::string, float> params_;
     std::map<std::string, bool> triggers_;
     std::string state_;
+    unsigned long long stateChanges_ = 0;  // counts the states entered
+    mutable Playing playing_;
     float time_ = 0;
 };
 
 class AnimationSystem : public EngineSystem {
   public:
     explicit AnimationSystem(Engine&) {}
-    void Add(Animator* a) { animators_.push_back(a); }
+    void Add(Animator* a) { animators_.Join(a); }
     void Remove(Animator* a);
     void Animate(float dt) override;
+    // Whether what the animators move is drawn (the render system says so as it gets or
+    // loses its renderer); animators that cull write no poses while it is not.
+    void SetPosesSeen(bool seen) { posesSeen_ = seen; }
+    bool posesSeen() const { return posesSeen_; }
 
   private:
-    std::vector<Animator*> animators_;
-    unsigned long long removals_ = 0;  // counts Remove calls, so a pass knows when to look again
+    Roster<Animator> animators_{&Animator::animationPlace};
+    int passes_ = 0;  // passes under way
+    bool posesSeen_ = false;
 };
 
 }  // namespace tv

@@ -77,12 +77,37 @@ struct HeightTops {
     int squaresX = 0, squaresZ = 0;
     int blocksX = 0, blocksZ = 0;
     std::vector<float> top;  // blocksX * blocksZ, row after row along z
+    float lowest = 0;        // the lowest of them: a ray going below it passes above no block
 
     // Made from the shape's own vertices.
     void Build(const btHeightfieldTerrainShape& field, int samplesX, int samplesZ);
     // Whether the segment a -> b (in the shape's frame) stays more than `room` above every
     // vertex of the squares under it and those around them.
     bool Above(const btVector3& a, const btVector3& b, float room) const;
+};
+
+// The terrain's height field: each grid square split along the diagonal from its (x, z)
+// corner to (x+1, z+1), as the drawn terrain mesh is, so the collider lies exactly on the
+// triangles the player sees.
+//
+// The game asks most often for the ground straight below a point, and Bullet answers such a
+// ray after a long way round (a wrapper per object, a callback per vertex and per triangle)
+// for what is the test of the two triangles of one square. StraightRay does that test here,
+// with Bullet's own arithmetic in Bullet's own order, so the hit is Bullet's to the last bit
+// (HeightFieldRayTest holds it to that, ray by ray, against Bullet's answer).
+class MatchingHeightfield : public btHeightfieldTerrainShape {
+  public:
+    MatchingHeightfield(int samplesX, int samplesZ, const float* data, float low, float high);
+    // A ray from -> to (in the field's frame) with the same x and z at both ends: the hit of
+    // Bullet's ray test, reported to `cb` as Bullet reports it (normal in the frame of
+    // `toWorld`, the object's basis). False when the ray is not one this answers.
+    bool StraightRay(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+                     btCollisionWorld::RayResultCallback& cb) const;
+
+  private:
+    void Corner(int x, int z, btVector3& vertex) const;
+    float Triangle(const btVector3* v, const btVector3& from, const btVector3& to, float hitFraction, int x,
+                   int z, const btCollisionObject& object, btCollisionWorld::RayResultCallback& cb) const;
 };
 
 // A collider's Bullet shape and the data it reads.
@@ -144,6 +169,7 @@ struct ColEntry : Entry {
     // still objects), and the query that last tried it.
     bool rayLoose = false;
     unsigned rayMark = 0;
+    size_t slot = 0;  // where it stands in WorldImpl::colliders
 };
 
 struct WheelRay {
@@ -201,6 +227,8 @@ struct WorldImpl {
 
     void Step(float dt);
     void SyncStructure();
+    void PlaceStill(std::vector<ColEntry*>& arriving);
+    std::vector<ColEntry*> arriving;  // still colliders of their own that join this sync
     void Push(float dt);
     void Pull(float dt);
     void Report();
@@ -230,7 +258,11 @@ struct WorldImpl {
     Vector3 gravity{0, -9.81f, 0};
 
     std::vector<std::unique_ptr<RbEntry>> bodies;
+    // In the order they came. One taken out leaves an empty place until the next pass over
+    // them (a level's thousands go at once, and each must not cost a walk of the rest).
     std::vector<std::unique_ptr<ColEntry>> colliders;
+    size_t colliderHoles = 0;
+    void CloseColliderHoles();
     std::vector<std::unique_ptr<ShapeHolder>> graveyard;  // shapes a compound may still name
     std::map<PairKey, PairRecord> pairs;                  // touching after the last step
     std::unique_ptr<RayIndex> rays;                       // for the game's ray queries

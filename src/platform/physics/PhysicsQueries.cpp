@@ -49,6 +49,10 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         Collider* collider;
         btVector3 normal;
     };
+    // The nearest hit (kept in place: a ray is asked for many times a frame), or with `all`
+    // every hit in `found`.
+    bool any = false;
+    Found nearest{};
     std::vector<Found> found;
 
     explicit RayCallback(Filter f) : filter(f) {
@@ -73,7 +77,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         }
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
-        found.assign(1, {r.m_hitFraction, c, n});
+        any = true;
+        nearest = {r.m_hitFraction, c, n};
         return r.m_hitFraction;
     }
 };
@@ -88,8 +93,8 @@ class WheelRaycaster final : public btVehicleRaycaster {
         impl_.world.rayTest(from, to, cb);
         WheelRay ray;
         void* ground = nullptr;
-        if (!cb.found.empty()) {
-            auto& f = cb.found.front();
+        if (cb.any) {
+            auto& f = cb.nearest;
             result.m_distFraction = f.fraction;
             result.m_hitPointInWorld = from.lerp(to, f.fraction);
             result.m_hitNormalInWorld = f.normal;
@@ -165,8 +170,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     const RbEntry* skip = ignored && ignored->world_ == this ? ignored->entry_ : nullptr;
     RayCallback cb(Filter{impl_.get(), layerMask, WantsTriggers(queriesHitTriggers, triggers), skip});
     impl_->rays->RayTest(*impl_, from, to, cb);
-    if (cb.found.empty()) return false;
-    if (hit) FillHit(from, to, length, cb.found[0].fraction, *cb.found[0].collider, cb.found[0].normal, *hit);
+    if (!cb.any) return false;
+    if (hit) FillHit(from, to, length, cb.nearest.fraction, *cb.nearest.collider, cb.nearest.normal, *hit);
     return true;
 }
 

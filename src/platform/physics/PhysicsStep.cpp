@@ -15,6 +15,7 @@ using namespace physics_detail;
 
 void WorldImpl::Push(float dt) {
     world.setGravity(ToBt(gravity));
+    CloseColliderHoles();
     for (auto& up : colliders) {
         ColEntry& c = *up;
         if (!c.object) continue;

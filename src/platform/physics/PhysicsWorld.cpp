@@ -19,6 +19,8 @@ namespace {
 
 // Static objects placed at once (a level being built) after which the broad phase is tidied.
 constexpr int kTidyAfterPlaced = 64;
+// More still colliders than this coming into the world at once are put in spread out.
+constexpr size_t kSpreadAbove = 1024;
 
 // Principal inertia of a shape per kilogram, in its own axes.
 Vector3 UnitInertia(const ShapeHolder& s) {
@@ -54,6 +56,7 @@ WorldImpl::~WorldImpl() {
             rb->world_ = nullptr;
         }
     }
+    CloseColliderHoles();
     for (auto& c : colliders) {
         if (c->object) world.removeCollisionObject(c->object.get());
         if (Collider* col = c->ref.get()) {
@@ -85,6 +88,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
         rb.velocity_ = FromBt(b->body->getLinearVelocity());
         rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
     }
+    CloseColliderHoles();
     for (auto& c : colliders)
         if (c->owner == b || c->childOf == b || c->wheelOf == b) {
             Detach(*c);
@@ -107,6 +111,7 @@ void WorldImpl::AddCollider(Collider& col) {
     c->ref = &col;
     c->wheel = col.IsWheel();
     col.entry_ = c.get();
+    c->slot = colliders.size();
     colliders.push_back(std::move(c));
     dirty = true;
 }
@@ -117,8 +122,16 @@ void WorldImpl::RemoveCollider(Collider& col) {
     Detach(*c);
     if (c->shape) graveyard.push_back(std::move(c->shape));
     col.entry_ = nullptr;
-    std::erase_if(colliders, [c](auto& p) { return p.get() == c; });
+    colliders[c->slot].reset();
+    ++colliderHoles;
     dirty = true;
+}
+
+void WorldImpl::CloseColliderHoles() {
+    if (colliderHoles == 0) return;
+    std::erase_if(colliders, [](auto& p) { return !p; });
+    for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
+    colliderHoles = 0;
 }
 
 void WorldImpl::PurgePairs(std::uint64_t id) {
@@ -237,6 +250,7 @@ void WorldImpl::Attach(ColEntry& c) {
                              c.owner ? kMaskAll : kMaskStatic);
     ++placedSinceTidy;
     stepsSincePlaced = 0;
+
     c.object = std::move(obj);
     rays->Invalidate();
 }
@@ -386,7 +400,28 @@ void WorldImpl::BuildVehicle(RbEntry& b) {
     // spring's lift in the velocity the game reads between steps. Push runs it first.
 }
 
+// Still colliders of their own join the world in the order they came; thousands at once (a
+// world of coins, laid out in rows) would go down the broad phase's tree in that order, which
+// makes it deep and each next one dearer. Put in spread out over the list (by the reversed
+// bits of their place in it) they make a shallow tree, and the load grows with their number.
+void WorldImpl::PlaceStill(std::vector<ColEntry*>& arriving) {
+    if (arriving.size() <= kSpreadAbove) {
+        for (ColEntry* c : arriving) Attach(*c);
+    } else {
+        int bits = 0;
+        while ((size_t{1} << bits) < arriving.size()) ++bits;
+        for (size_t k = 0; k < (size_t{1} << bits); ++k) {
+            size_t i = 0;
+            for (int b = 0; b < bits; ++b)
+                if (k & (size_t{1} << b)) i |= size_t{1} << (bits - 1 - b);
+            if (i < arriving.size()) Attach(*arriving[i]);
+        }
+    }
+    arriving.clear();
+}
+
 void WorldImpl::SyncStructure() {
+    CloseColliderHoles();
     for (auto& up : colliders) {
         ColEntry& c = *up;
         Collider& col = *c.collider;
@@ -436,8 +471,12 @@ void WorldImpl::SyncStructure() {
         }
         c.owner = owner;
         c.trigger = trigger;
-        Attach(c);
+        if (!owner && !c.wheel && c.shape)
+            arriving.push_back(&c);  // a still collider of its own
+        else
+            Attach(c);
     }
+    PlaceStill(arriving);
     for (auto& b : bodies)
         if (b->dirty || !b->body || b->kinematic != b->rb->isKinematic) Rebuild(*b);
     graveyard.clear();
@@ -479,6 +518,16 @@ void WorldImpl::Step(float dt) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<WorldImpl>(engine)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
+void PhysicsWorld::BeforeSceneActivated(const std::string&) {
+    // A scene plays the same whatever came before it: with nothing left in it (nothing that
+    // survives scene changes has a body), the world is made anew, so Bullet's caches, its
+    // broad phase and the order of its pairs start each scene as they would in a new run.
+    if (!impl_->bodies.empty() || !impl_->colliders.empty()) return;
+    Vector3 g = impl_->gravity;
+    impl_ = std::make_unique<WorldImpl>(impl_->engine);
+    impl_->gravity = g;
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     impl_->Step(dt);
 }
@@ -497,7 +546,7 @@ int PhysicsWorld::rigidbodyCount() const {
     return static_cast<int>(impl_->bodies.size());
 }
 int PhysicsWorld::colliderCount() const {
-    return static_cast<int>(impl_->colliders.size());
+    return static_cast<int>(impl_->colliders.size() - impl_->colliderHoles);
 }
 
 void PhysicsWorld::Add(Rigidbody& rb) {

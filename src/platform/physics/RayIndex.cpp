@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/ShapeRays.h"
+
 namespace tv::physics_detail {
 
 namespace {
@@ -40,6 +42,7 @@ struct RayIndex::Ray {
     btVector3 from, inverse;
     unsigned signs[3];
     float length;
+    bool straight;  // straight up or down: the same x and z at both ends
 };
 
 void RayIndex::Build(const WorldImpl& impl) {
@@ -53,11 +56,12 @@ void RayIndex::Build(const WorldImpl& impl) {
     std::vector<Still> still;
     btVector3 lo(BT_LARGE_FLOAT, 0, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, 0, -BT_LARGE_FLOAT);
     for (auto& up : impl.colliders) {
+        if (!up) continue;  // taken out since the last step
         ColEntry& c = *up;
         if (!c.object) continue;
         btVector3 a(0, 0, 0), b(0, 0, 0);
         if (c.owner || c.rayLoose || !BroadBox(*c.object, a, b)) {
-            always_.push_back(c.object.get());
+            always_.push_back({c.object.get(), {}});
             continue;
         }
         still.push_back({&c, a, b});
@@ -88,7 +92,15 @@ void RayIndex::Build(const WorldImpl& impl) {
         Span s{o.c, cellOf(o.lo.x() - kBinSlack, x0_, nx_), cellOf(o.hi.x() + kBinSlack, x0_, nx_),
                cellOf(o.lo.z() - kBinSlack, z0_, nz_), cellOf(o.hi.z() + kBinSlack, z0_, nz_)};
         if ((s.i1 - s.i0 + 1) * (s.k1 - s.k0 + 1) > kMostCellsPerObject) {
-            always_.push_back(o.c->object.get());
+            // Still, so a height field's frame holds until the next build.
+            const btCollisionObject& object = *o.c->object;
+            StillField field;
+            if ((field.tops = FieldOf(object))) {
+                field.toLocal = object.getWorldTransform().inverse();
+                if (object.getWorldTransform().getBasis() == btMatrix3x3::getIdentity())
+                    field.upright = static_cast<const MatchingHeightfield*>(object.getCollisionShape());
+            }
+            always_.push_back({&object, field});
             continue;
         }
         spans.push_back(s);
@@ -105,18 +117,22 @@ void RayIndex::Build(const WorldImpl& impl) {
                 cellItems_[static_cast<size_t>(fill[static_cast<size_t>(k * nx_ + i)]++)] = s.c;
 }
 
-// A standalone height field the ray passes well above, where it could meet no square.
-bool RayIndex::PassesAboveTerrain(const btCollisionObject& o, const Ray& ray) {
+// The tops of a standalone height field's squares, or null for any other object.
+const HeightTops* RayIndex::FieldOf(const btCollisionObject& o) {
     auto* e = static_cast<const Entry*>(o.getUserPointer());
-    if (!e || e->kind != EntryKind::Collider) return false;
+    if (!e || e->kind != EntryKind::Collider) return nullptr;
     const ShapeHolder* shape = static_cast<const ColEntry*>(e)->shape.get();
-    if (!shape || !shape->tops || o.getCollisionShape() != shape->shape.get()) return false;
-    btTransform toLocal = o.getWorldTransform().inverse();
-    return shape->tops->Above(toLocal * ray.from, toLocal * ray.toT.getOrigin(), kAboveTerrain);
+    if (!shape || !shape->tops || o.getCollisionShape() != shape->shape.get()) return nullptr;
+    return shape->tops.get();
 }
 
-void RayIndex::Try(const btCollisionObject& o, const Ray& ray,
-                   btCollisionWorld::RayResultCallback& cb) const {
+// Whether the ray passes well above the height field, where it could meet no square.
+bool RayIndex::PassesAbove(const HeightTops& tops, const btTransform& toLocal, const Ray& ray) {
+    return tops.Above(toLocal * ray.from, toLocal * ray.toT.getOrigin(), kAboveTerrain);
+}
+
+void RayIndex::Try(const btCollisionObject& o, const Ray& ray, btCollisionWorld::RayResultCallback& cb,
+                   const StillField* field) const {
     if (cb.m_closestHitFraction == 0.0f) return;
     btVector3 bounds[2];
     if (!BroadBox(o, bounds[0], bounds[1])) return;
@@ -124,7 +140,16 @@ void RayIndex::Try(const btCollisionObject& o, const Ray& ray,
     btScalar tmin = 1.0f;
     if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0.0f, ray.length)) return;
     if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(o.getBroadphaseHandle()))) return;
-    if (PassesAboveTerrain(o, ray)) return;
+    if (field && field->tops) {
+        if (PassesAbove(*field->tops, field->toLocal, ray)) return;
+        if (field->upright && ray.straight &&
+            field->upright->StraightRay(field->toLocal * ray.from, field->toLocal * ray.toT.getOrigin(), o,
+                                        cb))
+            return;
+    } else if (const HeightTops* tops = FieldOf(o)) {
+        if (PassesAbove(*tops, o.getWorldTransform().inverse(), ray)) return;
+    }
+    if (RayAgainstPlainShape(o, ray.from, ray.toT.getOrigin(), cb)) return;
     btCollisionWorld::rayTestSingle(ray.fromT, ray.toT, const_cast<btCollisionObject*>(&o),
                                     o.getCollisionShape(), o.getWorldTransform(), cb);
 }
@@ -146,10 +171,11 @@ void RayIndex::RayTest(const WorldImpl& impl, const btVector3& from, const btVec
         ray.signs[k] = ray.inverse[k] < 0.0f;
     }
     ray.length = dir.dot(to - from);
+    ray.straight = from.x() == to.x() && from.z() == to.z();
 
     for (auto& b : impl.bodies)
         if (b->body) Try(*b->body, ray, cb);
-    for (const btCollisionObject* o : always_) Try(*o, ray, cb);
+    for (const Tried& t : always_) Try(*t.object, ray, cb, &t.field);
     if (nx_ == 0) return;
 
     // The cells under the ray, walked from `from` in its flat direction.

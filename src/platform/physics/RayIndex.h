@@ -6,8 +6,9 @@
 // only at the cells it crosses, plus the objects that move or cover most of the level.
 //
 // It decides exactly as the broad phase does which objects a ray is tested against (the
-// same box, the broad phase's own, against the same test), so rays report the same hits;
-// only the order in which objects are tried differs.
+// same box, the broad phase's own, against the same test); only the order in which objects
+// are tried differs. A box, sphere or capsule is then met exactly (ShapeRays.h), a terrain
+// straight below or above as Bullet meets it (MatchingHeightfield), anything else by Bullet.
 
 #include <vector>
 
@@ -28,8 +29,23 @@ class RayIndex {
   private:
     void Build(const WorldImpl& impl);
     struct Ray;
-    void Try(const btCollisionObject& o, const Ray& ray, btCollisionWorld::RayResultCallback& cb) const;
-    static bool PassesAboveTerrain(const btCollisionObject& o, const Ray& ray);
+    // A standalone height field that stays where it is until the index is built again: its
+    // frame is taken once, not for every ray.
+    struct StillField {
+        const HeightTops* tops = nullptr;
+        btTransform toLocal = btTransform::getIdentity();
+        // Its shape, when it stands upright (its frame only moves it): a ray straight up or
+        // down is then tested here rather than through Bullet, with the same result.
+        const MatchingHeightfield* upright = nullptr;
+    };
+    struct Tried {
+        const btCollisionObject* object;
+        StillField field;  // tops null: not a still height field
+    };
+    void Try(const btCollisionObject& o, const Ray& ray, btCollisionWorld::RayResultCallback& cb,
+             const StillField* field = nullptr) const;
+    static const HeightTops* FieldOf(const btCollisionObject& o);
+    static bool PassesAbove(const HeightTops& tops, const btTransform& toLocal, const Ray& ray);
 
     bool dirty_ = true;
     // The grid over the still objects: cell (i, k) covers x from x0 + i * cell, z likewise.
@@ -37,7 +53,7 @@ class RayIndex {
     int nx_ = 0, nz_ = 0;
     std::vector<int> cellStart_;  // nx * nz + 1 offsets into cellItems_
     std::vector<ColEntry*> cellItems_;
-    std::vector<const btCollisionObject*> always_;  // tried by every ray: movers, the very large
+    std::vector<Tried> always_;  // tried by every ray: movers, the very large
     unsigned mark_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/physics/TerrainCollider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/PhysicsInternal.h"
 
@@ -49,17 +50,86 @@ void TerrainCollider::AppendShapeKey(ShapeKey& key) const {
             static_cast<float>(heights_.size()), size.x, size.y, size.z);
 }
 
-namespace {
-// Splits each grid square along the diagonal from its (x, z) corner to (x+1, z+1), as the
-// drawn terrain mesh does, so the collider lies exactly on the triangles the player sees.
-class MatchingHeightfield : public btHeightfieldTerrainShape {
-  public:
-    MatchingHeightfield(int samplesX, int samplesZ, const float* data, float low, float high)
-        : btHeightfieldTerrainShape(samplesX, samplesZ, data, low, high, 1, false) {
-        m_flipQuadEdges = true;
-    }
-};
-}  // namespace
+MatchingHeightfield::MatchingHeightfield(int samplesX, int samplesZ, const float* data, float low, float high)
+    : btHeightfieldTerrainShape(samplesX, samplesZ, data, low, high, 1, false) {
+    m_flipQuadEdges = true;
+}
+
+// btHeightfieldTerrainShape::getVertex for float heights and y up.
+void MatchingHeightfield::Corner(int x, int z, btVector3& vertex) const {
+    btScalar height = m_heightfieldDataFloat[(z * m_heightStickWidth) + x];
+    vertex.setValue((-m_width / btScalar(2.0)) + x, height - m_localOrigin.getY(),
+                    (-m_length / btScalar(2.0)) + z);
+    vertex *= m_localScaling;
+}
+
+// btTriangleRaycastCallback::processTriangle with no flags, then the report of
+// btCollisionWorld's bridge for concave shapes: returns the new hit fraction.
+float MatchingHeightfield::Triangle(const btVector3* v, const btVector3& from, const btVector3& to,
+                                    float hitFraction, int x, int z, const btCollisionObject& object,
+                                    btCollisionWorld::RayResultCallback& cb) const {
+    const btVector3& vert0 = v[0];
+    const btVector3& vert1 = v[1];
+    const btVector3& vert2 = v[2];
+    btVector3 v10 = vert1 - vert0;
+    btVector3 v20 = vert2 - vert0;
+    btVector3 triangleNormal = v10.cross(v20);
+    const btScalar dist = vert0.dot(triangleNormal);
+    btScalar distA = triangleNormal.dot(from);
+    distA -= dist;
+    btScalar distB = triangleNormal.dot(to);
+    distB -= dist;
+    if (distA * distB >= btScalar(0.0)) return hitFraction;
+    const btScalar projLength = distA - distB;
+    const btScalar distance = distA / projLength;
+    if (!(distance < hitFraction)) return hitFraction;
+    btScalar edgeTolerance = triangleNormal.length2();
+    edgeTolerance *= btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(from, to, distance);
+    btVector3 v0p = vert0 - point;
+    btVector3 v1p = vert1 - point;
+    btVector3 cp0 = v0p.cross(v1p);
+    if (!(cp0.dot(triangleNormal) >= edgeTolerance)) return hitFraction;
+    btVector3 v2p = vert2 - point;
+    btVector3 cp1 = v1p.cross(v2p);
+    if (!(cp1.dot(triangleNormal) >= edgeTolerance)) return hitFraction;
+    btVector3 cp2 = v2p.cross(v0p);
+    if (!(cp2.dot(triangleNormal) >= edgeTolerance)) return hitFraction;
+    triangleNormal.normalize();
+    btVector3 normal = distA <= btScalar(0.0) ? -triangleNormal : triangleNormal;
+    btCollisionWorld::LocalShapeInfo shapeInfo;
+    shapeInfo.m_shapePart = x;
+    shapeInfo.m_triangleIndex = z;
+    btVector3 normalWorld = object.getWorldTransform().getBasis() * normal;
+    btCollisionWorld::LocalRayResult result(&object, &shapeInfo, normalWorld, distance);
+    return cb.addSingleResult(result, true);
+}
+
+bool MatchingHeightfield::StraightRay(const btVector3& from, const btVector3& to,
+                                      const btCollisionObject& object,
+                                      btCollisionWorld::RayResultCallback& cb) const {
+    if (from.x() != to.x() || from.z() != to.z() || m_upAxis != 1 || m_heightDataType != PHY_FLOAT ||
+        !m_flipQuadEdges || m_flipTriangleWinding || cb.m_flags != 0)
+        return false;
+    // btHeightfieldTerrainShape::performRaycast: both ends fall in one square.
+    btVector3 begin = from / m_localScaling;
+    begin += m_localOrigin;
+    const int x = static_cast<int>(std::floor(begin.x())), z = static_cast<int>(std::floor(begin.z()));
+    if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1) return true;
+    // ProcessTrianglesAction::exec with the quad's edges flipped: (x, z), (x+1, z), (x+1, z+1)
+    // then (x, z), (x+1, z+1), (x, z+1).
+    btVector3 first[3], second[3];
+    Corner(x, z, first[0]);
+    Corner(x + 1, z, first[1]);
+    Corner(x + 1, z + 1, first[2]);
+    second[0] = first[0];
+    second[1] = first[2];
+    Corner(x, z + 1, second[2]);
+    float hitFraction = Triangle(first, from, to, cb.m_closestHitFraction, x, z, object, cb);
+    Triangle(second, from, to, hitFraction, x, z, object, cb);
+    return true;
+}
 
 void HeightTops::Build(const btHeightfieldTerrainShape& field, int samplesX, int samplesZ) {
     btVector3 first, nextX, nextZ;
@@ -87,11 +157,14 @@ void HeightTops::Build(const btHeightfieldTerrainShape& field, int samplesX, int
                     t = std::fmax(t, v.y());
                 }
         }
+    lowest = top.empty() ? 0.0f : *std::min_element(top.begin(), top.end());
 }
 
 bool HeightTops::Above(const btVector3& a, const btVector3& b, float room) const {
     if (!(stepX > 0.0f) || !(stepZ > 0.0f) || top.empty()) return false;
     float low = std::fmin(a.y(), b.y());
+    // Down to the ground (the common ray): below every block's top, so above none.
+    if (!(low > lowest + room)) return false;
     // The squares under the segment's flat box, and one more on every side.
     auto squares = [](float lo, float hi, float origin, float step, int count, int& first, int& last) {
         float from = std::floor((lo - origin) / step) - 1.0f, to = std::floor((hi - origin) / step) + 1.0f;

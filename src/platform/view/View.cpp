@@ -1,11 +1,13 @@
 #include "platform/view/View.h"
 
 #include <algorithm>
+#include <atomic>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/anim/Animator.h"
 #include "platform/device/QualitySettings.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/HeightField.h"
@@ -14,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TerrainChunks.h"
 #include "platform/view/Scenery.h"
+#include "platform/view/Sprites.h"
 
 namespace tv {
 
@@ -185,10 +188,10 @@ void MeshRenderer::Awake() {
                     mesh);
 }
 void MeshRenderer::OnEnable() {
-    Sys(engine()).meshes.push_back(this);
+    Sys(engine()).meshes.Join(this);
 }
 void MeshRenderer::OnDisable() {
-    if (auto* s = engine().FindSystem<RenderSystem>()) std::erase(s->meshes, this);
+    if (auto* s = engine().FindSystem<RenderSystem>()) s->meshes.Leave(this);
 }
 
 void ModelRenderer::Describe(Describer& d) {
@@ -237,7 +240,7 @@ bool ModelRenderer::Build(std::string& error) {
                     part.color.a * tint.a};
         r->texture = part.texture;
         r->textureScale = {part.textureScale.x, part.textureScale.y};
-        if (part.transparent || part.color.a < 1.0f) r->blend = BlendKind::Alpha;
+        if (part.transparent || r->color.a < 1.0f) r->blend = BlendKind::Alpha;
         made.push_back(o);
     }
     // The outline from above, for the blob shadow: each part's reach from the model's axis.
@@ -263,7 +266,17 @@ void ParticleSystem::Burst::Describe(Describer& d) {
     d.Field("count", count);
 }
 
-ParticleSystem::ParticleSystem() : emitter_(std::make_unique<gfx::ParticleEmitter>()) {}
+namespace {
+// Each effect scatters its own way (a seed of its own), the same in every run of the game.
+gfx::EmitterSettings NextSeed() {
+    static std::atomic<uint32_t> made{0};  // scenes are read on a worker thread
+    gfx::EmitterSettings s;
+    s.seed = 0x9E3779B9u * ++made;
+    return s;
+}
+}  // namespace
+
+ParticleSystem::ParticleSystem() : emitter_(std::make_unique<gfx::ParticleEmitter>(NextSeed())) {}
 ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::Describe(Describer& d) {
@@ -286,8 +299,12 @@ void ParticleSystem::Describe(Describer& d) {
     d.Field("drag", drag);
     d.Field("coneAngle", coneAngle);
     d.Field("radius", radius);
+    d.Field("shape", shape);
+    d.Field("startRotation", startRotation);
+    d.Field("spin", spin);
     d.Field("worldSpace", worldSpace);
     d.Field("blend", blend);
+    d.Field("texture", texture);
     d.Field("maxParticles", maxParticles);
     d.Field("bursts", bursts);
     d.Method("Play", &ParticleSystem::Play);
@@ -311,6 +328,9 @@ void ParticleSystem::ApplySettings() {
     s.drag = drag;
     s.coneAngle = coneAngle;
     s.radius = radius;
+    s.shape = static_cast<gfx::EmitterShape>(static_cast<int>(shape));
+    s.startRotationMax = startRotation;
+    s.spinMax = spin;
     s.worldSpace = worldSpace;
 }
 
@@ -454,11 +474,17 @@ void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&,
                                const gfx::RenderTarget* target) {
     renderer_ = renderer;
     target_ = target;
+    // Poses only for the eye are written while something draws them.
+    if (renderer)
+        engine_.System<AnimationSystem>().SetPosesSeen(true);
+    else if (auto* animation = engine_.FindSystem<AnimationSystem>())
+        animation->SetPosesSeen(false);
     // What the driver can hold caps the automatic quality choice while it draws.
     QualitySettings::SetDeviceCeiling(renderer && renderer->SoftwareRasterizer()
                                           ? std::optional<int>(QualitySettings::kSoftwareRasterizerLevel)
                                           : std::nullopt);
     frameSize_ = std::move(frameSize);
+    if (renderer) sprites::UseSpriteTextures(*renderer);
 }
 
 void RenderSystem::Animate(float) {}
@@ -473,6 +499,7 @@ void RenderSystem::Present(float) {
     int w = 1280, h = 720;
     if (frameSize_) frameSize_(w, h);
     gfx::Renderer& r = *renderer_;
+    meshes.Close();
     // The quality level chosen for the device: fewer particles and a nearer far plane on small ones.
     const QualityLevel& quality = QualitySettings::Current();
     particleDetail = quality.particleDetail;
@@ -511,10 +538,20 @@ void RenderSystem::Present(float) {
     for (Camera* c : cameras)
         if (c->isActiveAndEnabled()) order.push_back(c);
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    bool screenFilled = false;
     for (Camera* c : order) {
         gfx::View view;
         // Where the camera is drawn from, between logical frames as all that moves.
-        view.view = gfx::ViewMatrix(G(c->transform().drawnPosition()), G(c->transform().drawnRotation()));
+        Vector3 eye = c->transform().drawnPosition();
+        Quaternion look = c->transform().drawnRotation();
+        const bool fills = c->rect.x <= 0 && c->rect.y <= 0 && c->rect.width >= 1 && c->rect.height >= 1;
+        if (viewFrom && fills) {
+            if (screenFilled) continue;
+            screenFilled = true;
+            eye = viewFrom->position;
+            look = viewFrom->rotation;
+        }
+        view.view = gfx::ViewMatrix(G(eye), G(look));
         float aspect = r.Aspect({c->rect.x, c->rect.y, c->rect.width, c->rect.height});
         float farPlane = std::max(c->nearClipPlane * 2.0f, c->farClipPlane * quality.drawDistance);
         view.projection =
@@ -559,17 +596,16 @@ void RenderSystem::Present(float) {
             m.texture = r.NamedTexture("ground");
             const glm::mat4 at = G(t->transform().drawnMatrix());
             // Detail by distance from the eye; a map seen from above needs no fine facets.
-            const glm::vec3 eye =
-                glm::vec3(glm::inverse(at) * glm::vec4(G(c->transform().drawnPosition()), 1.0f));
+            const glm::vec3 localEye = glm::vec3(glm::inverse(at) * glm::vec4(G(eye), 1.0f));
             const int finest = c->orthographic ? 1 : 0;
             for (size_t i = 0; i < chunks.chunks.size(); ++i)
-                r.DrawMesh(
-                    t->chunkMeshes[i * kLevels + size_t(chunks.DetailFor(chunks.chunks[i], eye, finest))], at,
-                    m);
+                r.DrawMesh(t->chunkMeshes[i * kLevels +
+                                          size_t(chunks.DetailFor(chunks.chunks[i], localEye, finest))],
+                           at, m);
             r.DrawMesh(t->skirtId, at, m);
         }
         for (MeshRenderer* mr : meshes) {
-            if (!mr->isActiveAndEnabled()) continue;
+            if (!mr || !mr->isActiveAndEnabled()) continue;
             if (!mr->drawn.IsIn(r) || !r.HasMesh(mr->meshId)) mr->meshId = 0;
             if (mr->meshId == 0) {
                 gfx::MeshDesc d;
@@ -599,12 +635,14 @@ void RenderSystem::Present(float) {
             if (!p->isActiveAndEnabled() || p->particleCount() == 0) continue;
             gfx::ParticleLook look;
             look.blend = ToBlend(p->blend);
+            if (!p->texture.empty()) look.texture = r.NamedTexture(p->texture);
             if (!p->worldSpace) look.transform = G(p->transform().drawnMatrix());
             r.DrawParticles(p->emitter().Particles(), look);
         }
+        sprites::DrawSprites(r, sprites);
         scenery::DrawClouds(r, clouds);
         if (quality.shadowMapSize == 0 && !c->orthographic)
-            scenery::DrawBlobShadows(r, models, c->transform().drawnPosition(), env.shadowDistance);
+            scenery::DrawBlobShadows(r, models, eye, env.shadowDistance);
         r.EndView();
     }
     r.BeginOverlay();

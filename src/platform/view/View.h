@@ -10,11 +10,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Describe.h"
 #include "platform/Engine.h"
+#include "platform/Roster.h"
 #include "platform/render/ResourceClaim.h"
 
 namespace tv {
@@ -28,6 +30,7 @@ struct TerrainChunks;
 }  // namespace gfx
 
 class Clouds;
+class SpriteRenderer;
 
 enum class CameraClear { Skybox, SolidColor, Depth, Nothing };
 TV_ENUM_NAMES(CameraClear, "Skybox", "SolidColor", "Depth", "Nothing");
@@ -118,6 +121,7 @@ class MeshRenderer : public Behaviour {
     // Its shape in the renderer, held while it lives.
     gfx::ResourceClaim drawn;
     unsigned meshId = 0;
+    size_t drawPlace = Roster<MeshRenderer>::kOff;  // in RenderSystem::meshes
 };
 
 // A model file (assets/models/NAME.json) built into child objects, one per part, so code
@@ -139,6 +143,9 @@ class ModelRenderer : public Behaviour {
     bool groundKnown = false, onGround = false;
     Vector3 groundFrom, groundPoint, groundNormal;
 };
+
+enum class ParticleShape { Point, Sphere, Cone, Circle };
+TV_ENUM_NAMES(ParticleShape, "Point", "Sphere", "Cone", "Circle");
 
 // A particle effect: emission rate, start lifetime, size and colour, bursts, play/stop.
 class ParticleSystem : public Behaviour {
@@ -163,8 +170,14 @@ class ParticleSystem : public Behaviour {
     Vector3 gravity;
     float drag = 0;
     float coneAngle = 20.0f, radius = 0;
+    // Cone: along the object's +z; Circle: outwards in its x-y plane (a 2D world); Sphere, Point.
+    ParticleShape shape = ParticleShape::Cone;
+    float startRotation = 0;  // each particle turned at random up to this, degrees
+    float spin = 0;           // and turning at up to this, either way, degrees a second
     bool worldSpace = true;
     BlendKind blend = BlendKind::Alpha;
+    // A named texture or sprite art ("mini/Feather"); empty is the soft dot.
+    std::string texture;
     int maxParticles = 1000;
     std::vector<Burst> bursts;
 
@@ -238,7 +251,7 @@ class Terrain : public Behaviour {
 // Draws every camera's view and the interface overlay into the window each frame.
 class RenderSystem : public EngineSystem {
   public:
-    explicit RenderSystem(Engine&) {}
+    explicit RenderSystem(Engine& engine) : engine_(engine) {}
     ~RenderSystem() override;
     // Draws into the window, or into `target` (benchmarks, offscreen pictures) when given.
     void SetRenderer(gfx::Renderer* renderer, std::function<void(int&, int&)> frameSize,
@@ -253,17 +266,28 @@ class RenderSystem : public EngineSystem {
     int Order() const override { return 50; }
     // Particle detail from the quality level, 0..1 (fewer particles on small devices).
     float particleDetail = 1.0f;
+    // A free camera (a replay's orbit view): while set, the first enabled camera that fills
+    // the screen is drawn from here instead of from its own transform, and the other
+    // screen-filling cameras are not drawn. Smaller views (a map) stay as they are, and
+    // nothing the game computes with its cameras changes.
+    struct ViewPose {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    std::optional<ViewPose> viewFrom;
 
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
     std::vector<RenderSettings*> settings;
-    std::vector<MeshRenderer*> meshes;
+    Roster<MeshRenderer> meshes{&MeshRenderer::drawPlace};
     std::vector<ParticleSystem*> particles;
     std::vector<Terrain*> terrains;
     std::vector<ModelRenderer*> models;
     std::vector<Clouds*> clouds;
+    std::vector<SpriteRenderer*> sprites;
 
   private:
+    Engine& engine_;
     gfx::Renderer* renderer_ = nullptr;
     const gfx::RenderTarget* target_ = nullptr;
     // What the scene on screen draws by name, and what the scene before it drew (let go of
