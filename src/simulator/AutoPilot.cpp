@@ -359,6 +359,16 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
         fast_ = true;
         throttleTrim_ = plane.Throttle();
     }
+    // Taken for fast only by the speed it had: a plane handed over in a dive, or flown at full
+    // power by the player, runs past the route's speed too. One that stays well below it at
+    // full throttle is not fast after all, and is flown as any other.
+    slowAtFullFor_ = fast_ && plane.Throttle() > kFullThrottle && speed < routeSpeed - kNotFastMargin
+                         ? slowAtFullFor_ + dt
+                         : 0.0f;
+    if (slowAtFullFor_ > kNotFastAfter) {
+        fast_ = false;
+        slowAtFullFor_ = 0.0f;
+    }
     float slider = cruiseSpeed;
     if (fast_ && !runway)
         slider = HoldSpeed(planned, speed, plane.Throttle(), dt);

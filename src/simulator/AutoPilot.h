@@ -113,8 +113,9 @@ class AutoPilot : public Behaviour {
     bool hasHeading_ = false;
     Vector3 ringFrom_;  // where the plane was when it made for the present ring
     float lastSpeed_ = 0.0f;
-    float throttleTrim_ = 0.0f;  // the throttle learnt to hold the speed
-    bool fast_ = false;          // the plane has run well past the route's speed: a fast plane
+    float throttleTrim_ = 0.0f;   // the throttle learnt to hold the speed
+    bool fast_ = false;           // the plane has run well past the route's speed: a fast plane
+    float slowAtFullFor_ = 0.0f;  // seconds a fast plane has stayed slow at full throttle
     Vector3 lastHeading_;
     float turnRate_ = 0.25f;   // radians per second at the steepest bank, learnt in flight
     float steepRate_ = 0.12f;  // radians per second kept in a turn banked near the limit
@@ -147,6 +148,10 @@ class AutoPilot : public Behaviour {
     static constexpr float kLevelOff = 3.0f;        // seconds before such a ring its height is reached
     static constexpr float kLeadWidest = 1.0f;      // radians off the sight line a crossing is arced onto
     static constexpr float kFastMargin = 15.0f;     // metres per second past the route's speed: a fast plane
+    static constexpr float kFullThrottle = 0.95f;   // a throttle this high is full power
+    static constexpr float kNotFastMargin = 10.0f;  // metres per second below the route's speed at
+                                                    // full power: not a fast plane
+    static constexpr float kNotFastAfter = 5.0f;    // seconds so before it is taken for a slow one
     static constexpr float kSlowest = 58.0f;        // metres per second a bend is slowed to at most
     static constexpr float kSteepBank = 0.5f;       // radians of bank taken as a steep turn
     static constexpr float kBrakesOff = 0.79f;      // the slider just below where the air brakes let go
