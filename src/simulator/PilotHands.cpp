@@ -205,7 +205,9 @@ void PilotHands::Steer(Game_Manager& gm, const AeroplaneUserControl4Axis* input,
         }
     }
     steering_ = true;
-    roll = std::clamp(roll, -1.0f, 1.0f);
+    // A turn arrow may bank past the tilt's full (rollValue above 1): as far as it goes.
+    float most = buttons && input ? std::max(1.0f, input->rollValue) : 1.0f;
+    roll = std::clamp(roll, -most, most);
     pitch = std::clamp(pitch, -1.0f, 1.0f);
     if (!buttons && way_ == Way::Controls) {
         CrossPlatformInputManager::SetAxis("Mouse X", roll);

@@ -70,7 +70,8 @@ class PilotHands {
     static bool ButtonMode();
 
     // The bank and pitch asked, as the tilt axes ask them: shares of the plane's limits,
-    // -1..1, a positive pitch lowering the nose; for the `dt` seconds of this frame.
+    // -1..1 (in button mode the bank up to the plane's rollValue, as far as a held turn arrow
+    // goes), a positive pitch lowering the nose; for the `dt` seconds of this frame.
     // `rollWeight`: how much the bank matters beside the pitch where arrows cannot give both.
     void Steer(Game_Manager& gm, const AeroplaneUserControl4Axis* input, float roll, float pitch,
                float rollWeight, float dt);
