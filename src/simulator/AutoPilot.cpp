@@ -466,6 +466,12 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
         if (plane.ForwardSpeed() < 50.0f) noseUp = 0.0f;
     }
     float rollAxis = std::clamp(bank / maxRoll, -reach, reach);
+    // Tilted into a hard turn on the route, the nose is pulled up a little as well, as a player
+    // tilts back in a tight turn (a held turn arrow pulls by the plane's pitchValue of itself):
+    // the bank alone turns the plane wide. In full for a turn of more than a radian still to go.
+    if (!PilotHands::ButtonMode() && !runway && !takingOff)
+        noseUp += kTiltPull * std::fabs(rollAxis) * maxPitch *
+                  std::clamp((std::fabs(turn) - 0.3f) * 2.0f, 0.0f, 1.0f);
     float pitchAxis = std::clamp(-noseUp / maxPitch, -1.0f, 1.0f);
 
     // With arrows a full turn leaves no time to pull up: short of height, the climb comes first.

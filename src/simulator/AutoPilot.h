@@ -154,6 +154,7 @@ class AutoPilot : public Behaviour {
     static constexpr float kNotFastAfter = 5.0f;    // seconds so before it is taken for a slow one
     static constexpr float kSlowest = 58.0f;        // metres per second a bend is slowed to at most
     static constexpr float kSlowestTurn = 0.03f;    // radians per second a turn is taken to make at least
+    static constexpr float kTiltPull = 0.085f;      // share of the pitch limit pulled in a hard tilted turn
     static constexpr float kSteepBank = 0.5f;       // radians of bank taken as a steep turn
     static constexpr float kBrakesOff = 0.79f;      // the slider just below where the air brakes let go
     static constexpr float kClimbOverAngle = 0.2f;  // radians: steeper than this, go round instead
