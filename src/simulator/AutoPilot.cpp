@@ -430,7 +430,11 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     if (takingOff || (!final && climb > 0.1f && speed < 60.0f)) slider = 1.0f;
     hands_.SetSlider(gm, slider, dt);
 
-    climb = std::clamp(climb, -limit, limit);
+    // A slow plane climbs no steeper than its speed keeps up: climbing over a peak at the
+    // steepest asked, a slow one lost its speed on the way up and fell onto the peak.
+    float steepestClimb =
+        takingOff ? limit : limit * std::clamp((speed - kSlowClimb) / kClimbSpeedRoom, kLeastClimb, 1.0f);
+    climb = std::clamp(climb, -limit, steepestClimb);
     float path = speed > 1.0f ? std::asin(std::clamp(velocity.y / speed, -1.0f, 1.0f)) : 0.0f;
     float noseUp = climb + 1.5f * (climb - path);
 
@@ -466,11 +470,12 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
         if (plane.ForwardSpeed() < 50.0f) noseUp = 0.0f;
     }
     float rollAxis = std::clamp(bank / maxRoll, -reach, reach);
-    // Tilted into a hard turn on the route, the nose is pulled up a little as well, as a player
-    // tilts back in a tight turn (a held turn arrow pulls by the plane's pitchValue of itself):
-    // the bank alone turns the plane wide. In full for a turn of more than a radian still to go.
-    if (!PilotHands::ButtonMode() && !runway && !takingOff)
-        noseUp += kTiltPull * std::fabs(rollAxis) * maxPitch *
+    // In a hard turn on the route the nose is pulled up a little as well, as a player tilts
+    // back in a tight turn: the bank alone turns the plane wide. In full for a turn of more
+    // than a radian still to go. With arrows the pull is asked of the taps too (a held turn
+    // arrow pulls by the plane's pitchValue, the down arrow between turn taps by more).
+    if (!runway && !takingOff)
+        noseUp += (PilotHands::ButtonMode() ? kButtonPull : kTiltPull) * std::fabs(rollAxis) * maxPitch *
                   std::clamp((std::fabs(turn) - 0.3f) * 2.0f, 0.0f, 1.0f);
     float pitchAxis = std::clamp(-noseUp / maxPitch, -1.0f, 1.0f);
 
