@@ -61,11 +61,12 @@ class ReplayControls {
     Ref<Text> info_, status_, time_;
     Ref<Image> fill_;
     Button play_, slow_, normal_, fast_, camera_, back_;
+    Button levelPause_, levelCamera_;  // the level's own, which the player may press too
     Ref<SceneObject> track_;
     Button* pressed_ = nullptr;
     bool scrubbing_ = false, dragging_ = false, pointerDown_ = false;
     float scrubFraction_ = 0;
-    Vector2 lastPointer_;
+    Vector2 lastPointer_, dragFrom_;
     float idle_ = 0, barAlpha_ = 1;
     bool orbit_ = false, orbitPlaced_ = false;
     float yaw_ = 0, pitch_ = 18, distance_ = 28;

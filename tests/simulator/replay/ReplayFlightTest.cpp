@@ -147,6 +147,10 @@ TEST_F(ReplayFlight, SeekingBackPlaysFromTheStartAgainUnseenAndExact) {
     ExpectExact(c, *flight, "after seeking back and on");
 }
 
+TEST_F(ReplayFlight, TheControlsAnswerThePlayersKeysAndQuickClicks) {
+    ExpectTheControlsAnswer();
+}
+
 TEST_F(ReplayFlight, TheNextFlightOfTheLevelHasTheBestsGhostBesideIt) {
     auto best = Fly(1, 0, false);
     ASSERT_NE(best, nullptr);
@@ -181,11 +185,15 @@ TEST_F(ReplayFlight, TheNextFlightOfTheLevelHasTheBestsGhostBesideIt) {
     EXPECT_EQ(engine_->FindObjectOfType<GhostPlane>(), nullptr);
 }
 
-// The line of the complete panel, for a first best, a new best and a slower flight.
+// The line of the complete panel, for a first best, a new best, a slower flight and a faster
+// one that paid less.
 TEST(FlightTimeLine, SaysTheTimeAgainstTheBest) {
     EXPECT_EQ(Game_Manager::FlightTimeText(83450, -1, true), "TIME 1:23.5   FIRST BEST");
     EXPECT_EQ(Game_Manager::FlightTimeText(83450, 90000, true), "TIME 1:23.5   NEW BEST!  (WAS 1:30.0)");
-    EXPECT_EQ(Game_Manager::FlightTimeText(95000, 83450, false), "TIME 1:35.0   BEST 1:23.5");
+    EXPECT_EQ(Game_Manager::FlightTimeText(95000, 83450, false, 165), "TIME 1:35.0   BEST 1:23.5");
+    // Faster, but the best paid more.
+    EXPECT_EQ(Game_Manager::FlightTimeText(80000, 83450, false, 165),
+              "TIME 1:20.0   BEST 1:23.5 · 165 COINS");
     EXPECT_EQ(Game_Manager::FlightTimeText(-1, 83450, false), "");
     EXPECT_EQ(Game_Manager::FlightTimeText(3599949, -1, false), "TIME 59:59.9");
 }
