@@ -256,7 +256,7 @@ void ReplaySystem::Freeze() {
 }
 
 void ReplaySystem::BeginPlay() {
-    reader_ = std::make_unique<InputTapeReader>(flight_->tape.data(), flight_->tape.size());
+    reader_ = std::make_unique<InputTapeReader>(flight_->tape.data(), flight_->tape.size(), flight_->format);
     Prefs::EndOverlay();
     Prefs::BeginOverlay(flight_->settings);
     PutFlightStart(flight_->start, &engine_);
@@ -395,6 +395,8 @@ void ReplaySystem::OnSceneActivated() {
 void ReplaySystem::BeginFrame(InputState& in) {
     switch (state_) {
         case State::Recording:
+            // The flown level gets the tilt the tape can hold exactly in a byte or two.
+            in.acceleration = InputTapeWriter::OnTiltGrid(in.acceleration);
             RecordFrame(in);
             return;
         case State::Playing:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -115,6 +116,39 @@ TEST_F(ReplayFlight, AReplayCannotChangeTheWalletOrProgress) {
     EXPECT_EQ(PlayerData::currency, wallet);
     EXPECT_EQ(Prefs::Store().Entries(), settings);
     EXPECT_EQ(Replays().lastFlight(), flight);
+}
+
+// Seven minutes and more of a restless player: five minutes on the runway with the mouse
+// moving every frame, the emulated tilt easing to and fro, arrows held and tapped, the wheel
+// and the camera key, then the pilot flies the level out under the same hand. Its file stays
+// under 100 kB and replays exactly.
+TEST_F(ReplayFlight, ASevenMinuteFlightOfBusyInputStaysUnder100kB) {
+    AutoPilot::SetEnabled(false);
+    constexpr long kPilotFrom = 5 * 60 * 60;
+    auto hand = [this](long f) {
+        InputState& in = engine_->input();
+        const float t = static_cast<float>(f) / 60.0f;
+        in.mousePosition = {std::round(640 + 400 * std::cos(t * 0.7f)),
+                            std::round(360 + 250 * std::sin(t * 1.1f))};
+        in.SetKey(KeyCode::J, f % 240 < 50);  // the tilt keys, eased by the window's layer
+        in.SetKey(KeyCode::L, f % 240 >= 120 && f % 240 < 170);
+        float lean = std::sin(t * 0.9f) * 0.3f;  // and the tilt they lean
+        in.acceleration = {lean, -0.64f, -0.77f};
+        in.SetKey(KeyCode::LeftArrow, f % 97 < 9);
+        in.SetKey(KeyCode::UpArrow, f % 61 < 4);
+        in.SetKey(KeyCode::C, f % 420 == 0);
+        if (f % 600 == 300) in.mouseScroll = {0, 1};
+        if (f == kPilotFrom) AutoPilot::SetEnabled(true);
+    };
+    auto flight = Fly(1, 0, false, 600, hand);
+    ASSERT_NE(flight, nullptr);
+    EXPECT_GE(flight->frames, 7u * 60 * 60) << "seven minutes at least";
+    const auto bytes = std::filesystem::file_size(ReplayStore::Get().LastPath());
+    RecordProperty("file_bytes", std::to_string(bytes));
+    RecordProperty("input_bytes", std::to_string(flight->tape.size()));
+    EXPECT_LT(bytes, 100u * 1000) << flight->frames << " frames, " << flight->tape.size()
+                                  << " bytes of input";
+    ExpectExact(PlayFresh(ReplayStore::Get().LastPath()), *flight, "the seven-minute file");
 }
 
 TEST_F(ReplayFlight, SeekingBackPlaysFromTheStartAgainUnseenAndExact) {
