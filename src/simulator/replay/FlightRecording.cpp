@@ -183,7 +183,10 @@ std::vector<PoseSample> ReadPoses(ByteReader& r, std::size_t max) {
         PoseTerms now{};
         for (int k = 0; k < 7 && r.ok(); ++k) {
             std::int64_t d = r.Signed();
-            if (d < -(1ll << 40) || d > (1ll << 40)) r.Fail("a ghost sample is out of range");
+            if (d < -(1ll << 40) || d > (1ll << 40)) {
+                r.Fail("a ghost sample is out of range");
+                break;  // not added: the sum would overflow
+            }
             now.v[k] = 2 * a.v[k] - b.v[k] + d;
             if (now.v[k] < -kLimit[k] || now.v[k] > kLimit[k]) r.Fail("a ghost sample is out of range");
         }
