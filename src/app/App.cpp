@@ -303,10 +303,11 @@ int RunApp(int argc, char** argv) {
     for (CLI::Option* run : {script, scene, level, view, seconds, screenshot, plane})
         checkLevels->excludes(run);
     for (CLI::Option* run : {scene, level, seconds, screenshot}) script->excludes(run);
-    auto* replay = app.add_option("--replay", o.replay,
-                                  "Play a recorded flight (a .tvr file) in a window; with --headless, check it "
-                                  "and write --report")
-                       ->check(CLI::ExistingFile);
+    auto* replay =
+        app.add_option("--replay", o.replay,
+                       "Play a recorded flight (a .tvr file) in a window; with --headless, check it "
+                       "and write --report")
+            ->check(CLI::ExistingFile);
     for (CLI::Option* run : {script, scene, level, view, screenshot}) replay->excludes(run);
     checkLevels->excludes(replay);
     app.footer([&o] { return SceneList(o.assets); });
