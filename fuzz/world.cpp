@@ -1,20 +1,28 @@
 // Level world files (a template {"name": "LevelNN", "children": [...]}), fed by the thirty
-// worlds of assets/levels: each input is built as the game builds a world, checked as the game
-// checks one before it is played (numbers within reach, a route, a goal) and, when it passes,
-// placed in a physics world with a falling body at its start, stepped, and run through the
-// level checker's rays and overlaps. A refused world names what is wrong in it; one that is
-// placed must not bring the physics down, whatever its numbers.
+// worlds of assets/levels: each input is built into a running scene as the level scene builds
+// its world (Engine::InstantiateFile, with the same check before anything in it wakes: numbers
+// within reach, a route, a goal) and, when it is admitted, woken with a falling body at its
+// start, stepped, and run through the level checker's rays and overlaps. A refused world names
+// what is wrong in it and leaves nothing behind; one that is admitted must not bring the physics
+// down, whatever its numbers.
+
+#include <fmt/format.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "FuzzSupport.h"
 #include "app/LevelCheck.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
-#include "platform/SceneLoader.h"
 #include "simulator/LevelWorld.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The career level a world file is for, by its name "LevelNN"; level 1 for any other name.
 int LevelOf(const tv::Json& world) {
@@ -28,10 +36,26 @@ int LevelOf(const tv::Json& world) {
     return level >= 1 && level <= 30 ? level : 1;
 }
 
+// A folder of this process's own for the input, written as a world file for the engine to read,
+// and the name InstantiateFile finds it by (a world folder relative to the templates, as the
+// level scene names its own).
+fs::path inputFolder;
+std::string inputName;
+
+void RemoveInputFolder() {
+    std::error_code ec;
+    fs::remove_all(inputFolder, ec);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     tv::fuzz::Initialize();
+    inputFolder = fs::temp_directory_path() / ("tolvara-fuzz-world-" + std::to_string(::getpid()));
+    fs::create_directories(inputFolder);
+    std::atexit(RemoveInputFolder);
+    fs::path relative = fs::relative(inputFolder, fs::weakly_canonical(fs::path(tv::Assets::Folder())));
+    inputName = "../" + relative.generic_string() + "/World";
     return 0;
 }
 
@@ -42,37 +66,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Text that is not JSON, or nests past the readers' limit, is the scene target's.
     if (world.is_discarded() || NestsDeeperThan(world)) return 0;
     const int level = LevelOf(world);
+    std::ofstream(inputFolder / "World.json", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-    // Built as the game builds a world file: a template, its own templates from the assets.
+    // The level scene's part: a body that will fall from the world's start onto what is there.
     Engine engine;
-    SceneFile file{"World", "world.json", world, ""};
-    std::vector<std::unique_ptr<SceneObject>> staging;
-    std::vector<SceneObject*> roots;
-    std::vector<std::string> errors;
-    bool built = SceneLoader(engine).Build(file, true, staging, roots, errors);
-    TV_FUZZ_REQUIRE(built || !errors.empty(), "a refused world says why");
-    if (!built || roots.empty()) return 0;
-    std::vector<WorldFault> faults = UnplayableFaults(*roots.front(), level);
-    const std::string rootName = roots.front()->name;
-    for (const WorldFault& f : faults)
-        TV_FUZZ_REQUIRE(f.object.rfind(rootName, 0) == 0 && !f.what.empty(), "a fault names its object");
-    if (!faults.empty()) return 0;
-
-    // Placed as the level view places it, with a body falling from its start onto what is there.
-    Json start = Json::array({0, 100, 0});
-    if (Transform* at = roots.front()->transform().Find("StartPoint")) {
-        Vector3 p = at->position();  // within reach: the check above saw to it
-        start = {p.x, p.y, p.z};
-    }
-    staging.clear();
     Json scene = {
         {"objects",
-         {world,
-          {{"name", "Probe"},
-           {"position", start},
+         {{{"name", "Probe"},
+           {"position", {0, 100, 0}},
            {"components",
             {{{"type", "Rigidbody"}, {"mass", 1200}}, {{"type", "BoxCollider"}, {"size", {10, 3, 12}}}}}}}}};
-    if (!engine.LoadSceneFromJson("World", scene, "world.json")) return 0;
+    TV_FUZZ_REQUIRE(engine.LoadSceneFromJson("Level", scene, "level.json"), "the probe's scene loads");
+    SceneObject* probe = engine.Find("Probe");
+    engine.Step(1.0 / 60.0);
+
+    // The world, built into the scene as the level scene builds it, refused as it refuses one.
+    std::string rootName;
+    size_t faultCount = 0;
+    auto playable = [&](SceneObject& built, std::string&) {
+        rootName = built.name;
+        std::vector<WorldFault> faults = UnplayableFaults(built, level);
+        for (const WorldFault& f : faults)
+            TV_FUZZ_REQUIRE(f.object.rfind(rootName, 0) == 0 && !f.what.empty(), "a fault names its object");
+        faultCount = faults.size();
+        return faults.empty();
+    };
+    std::string error;
+    SceneObject* placed = engine.InstantiateFile(inputName, error, playable);
+    if (!placed) {
+        TV_FUZZ_REQUIRE(faultCount > 0 || !error.empty(), "a refused world says why");
+        for (const std::string& name : {rootName, rootName + " (Clone)"}) {
+            SceneObject* found = rootName.empty() ? nullptr : engine.FindByPath(name);
+            TV_FUZZ_REQUIRE(found == nullptr || found == probe, "nothing of a refused world is placed");
+        }
+        return 0;
+    }
+    placed->name = fmt::format("Level{:02}", level);
+    placed->SetActive(true);
+    if (Transform* at = placed->transform().Find("StartPoint"))
+        probe->transform().setPosition(at->position());   // within reach: admitted
     for (int i = 0; i < 3; ++i) engine.Step(1.0 / 60.0);  // colliders join the physics world
     CheckLoadedLevel(engine, level, "world.json");
     for (int i = 0; i < 30; ++i) engine.Step(1.0 / 60.0);

@@ -149,14 +149,39 @@ add_test(NAME cli.check_levels_unplayable_worlds
   COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--check-levels,--assets,${TV_HOSTILE_ASSETS}" -DEXPECT_EXIT=1
     "-DEXPECT=^${TV_HOSTILE}/Level03.json: Level03/Look/Terrain: Terrain.size: 1e\\+20 is out of reach[^\n]*\n${TV_HOSTILE}/Level05.json: Level05/Route/Ring1: position: lies at \\[1e\\+15, 1e\\+15, 1e\\+15\\], out of reach[^\n]*\n${TV_HOSTILE}/Level07.json: Level07/Look/Terrain: Terrain.height: 1e\\+38 is out of reach[^\n]*\n${TV_HOSTILE}/Level09.json: missing: career level 9 has no world\n${TV_HOSTILE}/Level12.json: Level12/Route: missing: the level has no route of rings\n.*${TV_HOSTILE}/Level13.json: Level13: 0 \"Completed\" goals; the level has one\n"
     -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
-# ... and the game refuses them: a world out of reach loads nothing (it aborted the game in the
-# physics library before), naming what is wrong, with exit code 1.
-add_test(NAME cli.level_view_refuses_a_world_out_of_reach
-  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1
-    ${CMAKE_COMMAND} -DBIN=${TV_BIN}
-      "-DARGS=--headless,--level,5,--seconds,1,--assets,${TV_HOSTILE_ASSETS},--data-dir,${TV_DATA}/hostile"
-      -DEXPECT_EXIT=1 "-DEXPECT=Level05.json cannot be played:\n  Level05/Route/Ring1: position: lies at"
-      -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+# ... and the game refuses them, naming what is wrong: the level view (--level) loads nothing and
+# exits 1; in play the level returns to the menu. A world out of reach aborted the game in the
+# physics library before; under the address sanitizer these runs show it never gets there.
+# Each case: level | the fault the game names.
+set(TV_UNPLAYABLE_CASES
+  "03|Level03/Look/Terrain: Terrain.size: 1e\\+20 is out of reach"
+  "05|Level05/Route/Ring1: position: lies at \\[1e\\+15, 1e\\+15, 1e\\+15\\], out of reach"
+  "07|Level07/Look/Terrain: Terrain.height: 1e\\+38 is out of reach"
+  "12|Level12/Route: missing: the level has no route of rings"
+  "13|Level13: 0 \"Completed\" goals. the level has one")
+foreach(case ${TV_UNPLAYABLE_CASES})
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 n)
+  list(GET parts 1 fault)
+  math(EXPR level "${n}")
+  add_test(NAME cli.level_view_refuses_level_${n}
+    COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1
+      ${CMAKE_COMMAND} -DBIN=${TV_BIN}
+        "-DARGS=--headless,--level,${level},--seconds,1,--assets,${TV_HOSTILE_ASSETS},--data-dir,${TV_DATA}/hostile-view-${n}"
+        -DEXPECT_EXIT=1 "-DEXPECT=Level${n}.json cannot be played:\n  ${fault}"
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/play-unplayable-${n}.json)
+  # The level is stored once the menu has started: a new player's first menu sets up its keys afresh.
+  file(WRITE ${script} "{\"scene\": \"Menu\", \"steps\": [{\"wait\": 0.5}, {\"set_int\": {\"Level\": ${level}}}, \
+{\"load\": \"Game_Play\"}, {\"wait\": 8}, {\"report\": \"after\", \"get\": []}]}\n")
+  add_test(NAME cli.play_refuses_level_${n}
+    COMMAND ${CMAKE_COMMAND} -E env ALSOFT_DRIVERS=null
+      ${CMAKE_COMMAND} -DBIN=${TV_BIN}
+        "-DARGS=--headless,--script,${script},--assets,${TV_HOSTILE_ASSETS},--data-dir,${TV_DATA}/hostile-play-${n},--report,${CMAKE_CURRENT_BINARY_DIR}/play-unplayable-${n}.json.report"
+        -DEXPECT_EXIT=0 "-DEXPECT=${TV_HOSTILE}/Level${n}.json: ${fault}.*The world of level ${level} cannot be played"
+        -DFILE=${CMAKE_CURRENT_BINARY_DIR}/play-unplayable-${n}.json.report "-DFILE_EXPECT=\"scene\": \"Menu\""
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+endforeach()
 # An asset folder that cannot be read says so, not that it has no scenes/ folder.
 add_test(NAME cli.usage.assets_unreadable
   COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DDIR=${CMAKE_CURRENT_BINARY_DIR}/unreadable-assets
@@ -195,3 +220,10 @@ add_test(NAME cli.stored_text_not_utf8_is_reported
   COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DSQLITE3=${SQLITE3}
     -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scripts/wallet.json -DDATA=${TV_DATA}/not-utf8
     -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/not-utf8-report.json -P ${CMAKE_CURRENT_SOURCE_DIR}/run_damaged_text.cmake)
+# Stored values the game repairs where it reads them: each repair said once and kept, and
+# nothing else the player had lost (a damaged store, as the damaged-store probe leaves one).
+add_test(NAME cli.stored_repairs_are_said_once_and_lose_nothing
+  COMMAND ${CMAKE_COMMAND} -E env ALSOFT_DRIVERS=null
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DSQLITE3=${SQLITE3}
+    -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scripts/menu_first_start.json -DDATA=${TV_DATA}/repairs
+    -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/repairs-report.json -P ${CMAKE_CURRENT_SOURCE_DIR}/run_stored_repairs.cmake)
