@@ -45,6 +45,7 @@ set(TOLVARA_BACKEND_HEADERS
   "platform/input/DesktopInput.h|the window and input backend (SDL)"
   "platform/physics/PhysicsInternal.h|the physics backend (Bullet)"
   "platform/physics/RayIndex.h|the physics backend (Bullet)"
+  "platform/physics/ShapeRays.h|the physics backend (Bullet)"
   "platform/physics2d/Physics2DInternal.h|the 2D physics backend (Box2D)"
   "platform/render/DrawQueue.h|the drawing backend (GLES), internal to the renderer"
   "platform/render/GlyphCache.h|the drawing backend (GLES), internal to the renderer"

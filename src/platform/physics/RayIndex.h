@@ -33,7 +33,7 @@ class RayIndex {
     // frame is taken once, not for every ray.
     struct StillField {
         const HeightTops* tops = nullptr;
-        btTransform toLocal;
+        btTransform toLocal = btTransform::getIdentity();
         // Its shape, when it stands upright (its frame only moves it): a ray straight up or
         // down is then tested here rather than through Bullet, with the same result.
         const MatchingHeightfield* upright = nullptr;

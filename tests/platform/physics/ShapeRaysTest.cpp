@@ -29,27 +29,27 @@ TEST(ShapeRays, KnownEntries) {
         btVector3 from, to;
         bool hit;
         float fraction;
-        btVector3 normal;
+        btVector3 normal;  // all zero where only the hit is checked (btVector3 starts unset)
     };
     // Box of half size (2, 1, 3); sphere of radius 2; capsule of radius 1 and straight half length 2.
     const Case cases[] = {
         {"box, straight down onto the top", 0, {0.5f, 11, 0.5f}, {0.5f, -9, 0.5f}, true, 0.5f, {0, 1, 0}},
         {"box, along x into the low face", 0, {-12, 0, 0}, {8, 0, 0}, true, 0.5f, {-1, 0, 0}},
         {"box, along z into the high face", 0, {0, 0, 13}, {0, 0, -7}, true, 0.5f, {0, 0, 1}},
-        {"box, passing beside it", 0, {2.5f, 10, 0}, {2.5f, -10, 0}, false, 0, {}},
-        {"box, stopping short of it", 0, {0, 11, 0}, {0, 2, 0}, false, 0, {}},
-        {"box, starting inside", 0, {0, 0, 0}, {0, 10, 0}, false, 0, {}},
+        {"box, passing beside it", 0, {2.5f, 10, 0}, {2.5f, -10, 0}, false, 0, {0, 0, 0}},
+        {"box, stopping short of it", 0, {0, 11, 0}, {0, 2, 0}, false, 0, {0, 0, 0}},
+        {"box, starting inside", 0, {0, 0, 0}, {0, 10, 0}, false, 0, {0, 0, 0}},
         {"box, starting on the top and going in", 0, {0, 1, 0}, {0, -10, 0}, true, 0, {0, 1, 0}},
         {"sphere, through its middle", 1, {0, 10, 0}, {0, -10, 0}, true, 0.4f, {0, 1, 0}},
         {"sphere, from the side", 1, {-6, 0, 0}, {6, 0, 0}, true, 1.0f / 3.0f, {-1, 0, 0}},
-        {"sphere, missing it", 1, {2.01f, 10, 0}, {2.01f, -10, 0}, false, 0, {}},
-        {"sphere, starting inside", 1, {0, 1, 0}, {0, 10, 0}, false, 0, {}},
+        {"sphere, missing it", 1, {2.01f, 10, 0}, {2.01f, -10, 0}, false, 0, {0, 0, 0}},
+        {"sphere, starting inside", 1, {0, 1, 0}, {0, 10, 0}, false, 0, {0, 0, 0}},
         {"capsule, the straight part from the side", 2, {-5, 1, 0}, {5, 1, 0}, true, 0.4f, {-1, 0, 0}},
         {"capsule, the top end from above", 2, {0, 13, 0}, {0, -7, 0}, true, 0.5f, {0, 1, 0}},
         {"capsule, the bottom end from below", 2, {0, -13, 0}, {0, 7, 0}, true, 0.5f, {0, -1, 0}},
-        {"capsule, past the end's rim", 2, {0.99f, 10, 0}, {0.99f, -10, 0}, true, 0, {}},
-        {"capsule, beside it", 2, {1.01f, 10, 0}, {1.01f, -10, 0}, false, 0, {}},
-        {"capsule, starting inside", 2, {0, 2.5f, 0.5f}, {0, 20, 0}, false, 0, {}},
+        {"capsule, past the end's rim", 2, {0.99f, 10, 0}, {0.99f, -10, 0}, true, 0, {0, 0, 0}},
+        {"capsule, beside it", 2, {1.01f, 10, 0}, {1.01f, -10, 0}, false, 0, {0, 0, 0}},
+        {"capsule, starting inside", 2, {0, 2.5f, 0.5f}, {0, 20, 0}, false, 0, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         float fraction = -1;
