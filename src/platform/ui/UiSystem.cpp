@@ -125,8 +125,10 @@ void UiSystem::Unregister(ScrollRect& s) {
 
 // ---- layout, hits and drawing ----
 
-std::vector<Canvas*> UiSystem::RootCanvases() {
-    std::vector<Canvas*> roots;
+// Every frame: into a list kept for the purpose, so a steady frame asks the heap for nothing.
+const std::vector<Canvas*>& UiSystem::RootCanvases() {
+    std::vector<Canvas*>& roots = rootCanvases_;
+    roots.clear();
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
     for (auto& r : canvases_) {
         Canvas* c = r.get();
@@ -148,7 +150,10 @@ void UiSystem::Traverse(UiDrawList* out) {
         out->screenWidth = in.screenWidth;
         out->screenHeight = in.screenHeight;
     }
-    for (Canvas* c : RootCanvases()) {
+    // By place: a draw that changes the canvases changes them for the next frame.
+    const std::vector<Canvas*>& roots = RootCanvases();
+    for (size_t i = 0; i < roots.size(); ++i) {
+        Canvas* c = roots[i];
         UiPlacement root = UiLayout::Root(*c, in.screenWidth, in.screenHeight);
         Visit(c->object(), root, 1.0f, true, kNoClip, false, out);
     }
@@ -159,13 +164,17 @@ void UiSystem::Traverse(UiDrawList* out) {
 void UiSystem::Visit(SceneObject& o, const UiPlacement& at, float alpha, bool blocks, const Rect& clip,
                      bool clipped, UiDrawList* out) {
     if (!o.activeSelf()) return;
-    for (auto* g : o.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
+    const auto& components = o.components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        auto* g = KindCast<CanvasGroup>(components[i].get());
+        if (!g || !g->enabled()) continue;
         alpha *= Mathf::Clamp01(g->alpha);
         blocks = blocks && g->blocksRaycasts;
     }
-    for (auto* g : o.GetComponents<Graphic>()) {
-        if (!g->enabled() || !g->shown()) continue;
+    // The graphics as they are now; one a draw adds is drawn from the next frame.
+    for (size_t i = 0, n = components.size(); i < n && i < components.size(); ++i) {
+        auto* g = KindCast<Graphic>(components[i].get());
+        if (!g || !g->enabled() || !g->shown()) continue;
         if (out) {
             Color tint = g->stateTint();
             tint.a *= alpha;
@@ -181,12 +190,17 @@ void UiSystem::Visit(SceneObject& o, const UiPlacement& at, float alpha, bool bl
         push.rect = inner;
         out->commands.push_back(push);
     }
-    // Children may be added or removed by a draw; walk a copy.
-    std::vector<Transform*> children = o.transform().children();
-    for (Transform* t : children) {
-        SceneObject& child = t->object();
+    // Children may be added or removed by a draw: walk the children as they were, kept on a
+    // stack that every level of the walk shares (its room is kept from frame to frame).
+    const size_t base = walk_.size();
+    const auto& children = o.transform().children();
+    walk_.insert(walk_.end(), children.begin(), children.end());
+    const size_t end = walk_.size();
+    for (size_t i = base; i < end; ++i) {
+        SceneObject& child = walk_[i]->object();
         Visit(child, UiLayout::Child(at, child), alpha, blocks, inner, clipped || clips, out);
     }
+    walk_.resize(base);
     if (clips && out) {
         UiDrawCommand pop;
         pop.kind = UiDrawKind::PopClip;
@@ -633,7 +647,10 @@ void UiSystem::RouteKeys() {
 void UiSystem::ApplyStates() {
     std::erase_if(selectables_, [](const Ref<Selectable>& r) { return !r; });
     const Pointer* mouse = FindPointer(kMousePointer);
-    for (auto& r : std::vector<Ref<Selectable>>(selectables_)) {
+    // Over a copy (a refresh may add or take off widgets), kept to reuse its room.
+    std::vector<Ref<Selectable>>& copy = applying_;
+    copy.assign(selectables_.begin(), selectables_.end());
+    for (auto& r : copy) {
         Selectable* s = r.get();
         if (!s) continue;
         SceneObject* o = &s->object();
@@ -648,6 +665,7 @@ void UiSystem::ApplyStates() {
         s->ApplyState(state);
         Engine::Guard(*s, "Refresh", [s] { s->Refresh(); });
     }
+    copy.clear();
 }
 
 // ---- the frame ----
