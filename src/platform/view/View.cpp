@@ -1,6 +1,7 @@
 #include "platform/view/View.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -8,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/anim/Animator.h"
 #include "platform/device/QualitySettings.h"
+#include "platform/device/SystemInfo.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/HeightField.h"
 #include "platform/render/Model.h"
@@ -458,10 +460,16 @@ void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&,
         engine_.System<AnimationSystem>().SetPosesSeen(true);
     else if (auto* animation = engine_.FindSystem<AnimationSystem>())
         animation->SetPosesSeen(false);
-    // What the driver can hold caps the automatic quality choice while it draws.
-    QualitySettings::SetDeviceCeiling(renderer && renderer->SoftwareRasterizer()
-                                          ? std::optional<int>(QualitySettings::kSoftwareRasterizerLevel)
-                                          : std::nullopt);
+    // What the driver can hold caps the automatic quality choice while it draws: drawing on
+    // the processor, by the cores it has (and the threads the rasteriser is given).
+    std::optional<int> ceiling;
+    if (renderer && renderer->SoftwareRasterizer()) {
+        int cores = SystemInfo::processorCount();
+        if (const char* threads = std::getenv("LP_NUM_THREADS"); threads && std::atoi(threads) > 0)
+            cores = std::min(cores, std::atoi(threads));
+        ceiling = QualitySettings::SoftwareRasterizerLevel(cores);
+    }
+    QualitySettings::SetDeviceCeiling(ceiling);
     frameSize_ = std::move(frameSize);
 }
 
