@@ -366,6 +366,9 @@ void Renderer::BeginFrame(int width, int height, const RenderTarget* target, flo
     if (scale < 0.999f) {
         int w = std::max(1, int(std::lround(float(frameW_) * scale))),
             h = std::max(1, int(std::lround(float(frameH_) * scale)));
+        // Made again only when the scale changes (the frame budget steps a few times a minute at
+        // most): a larger picture drawn into its corner would blend its stale edge into the
+        // picture's as it is scaled up.
         if (!m.scaled || m.scaled->Width() != w || m.scaled->Height() != h) {
             std::string why;
             m.scaled = RenderTarget::Create(w, h, &why);

@@ -478,6 +478,18 @@ void RenderSystem::Animate(float) {}
 void RenderSystem::OnSceneActivated() {
     // Two scenes in a row with no frame drawn between: the older one has no more claim.
     previousScene_ = std::move(scene_);
+    budget_.Reset();
+    sceneSeconds_ = 0;
+}
+
+void RenderSystem::FrameTook(double seconds) {
+    if (!renderer_ || !QualitySettings::Automatic()) return;
+    sceneSeconds_ += seconds;
+    budget_.Report(seconds);
+    // Half a second in a row over budget at the smallest scale, in the scene's first seconds.
+    if (sceneSeconds_ < kFirstSeconds && budget_.overAtSmallest() >= 30 &&
+        QualitySettings::LowerForThisDevice())
+        budget_.Reset();
 }
 
 void RenderSystem::Present(float) {
@@ -489,7 +501,10 @@ void RenderSystem::Present(float) {
     // The quality level chosen for the device: fewer particles and a nearer far plane on small ones.
     const QualityLevel& quality = QualitySettings::Current();
     particleDetail = quality.particleDetail;
-    r.BeginFrame(w, h, target_, quality.renderScale);
+    // The player's own level is drawn as it is; the device's keeps the frame in its budget.
+    budget_.SetLevelScale(quality.renderScale);
+    drawnScale_ = QualitySettings::Automatic() ? budget_.Scale(quality.renderScale) : quality.renderScale;
+    r.BeginFrame(w, h, target_, drawnScale_);
     r.SetDrawOwner(scene_.In(r));
 
     gfx::Environment env;
