@@ -957,10 +957,14 @@ void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle&
     GlyphCache& glyphs = m.store->Glyphs();
     uint32_t heldPage = 0;  // the page last held for the draw owner in this call, and its texture
     GLuint pageTexture = 0;
+    const float outlineWidth = std::max(style.outlineWidth, 0.5f);
 
-    auto emit = [&](glm::vec2 offset, Rgba color) {
+    // `outline`: the glyphs' outlines (drawn once each, as eight offset copies would cover).
+    auto emit = [&](glm::vec2 offset, Rgba color, bool outline) {
         for (const PlacedGlyph& g : layout.glyphs) {
-            const GlyphSlot& slot = glyphs.Get(font, style.face, px, g.glyph);
+            const GlyphSlot& slot =
+                outline ? glyphs.GetOutline(font, style.face, px, g.glyph, outlineWidth, style.effectColor.a)
+                        : glyphs.Get(font, style.face, px, g.glyph);
             if (slot.width == 0) continue;
             if (slot.page != heldPage) {
                 m.store->HoldGlyphPage(drawOwner_, slot.page);
@@ -983,15 +987,14 @@ void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle&
     Rgba effect = style.effectColor;
     effect.a *= style.color.a;
     if (style.effect == TextEffect::Shadow) {
-        emit(style.shadowOffset, effect);
+        emit(style.shadowOffset, effect, false);
     } else if (style.effect == TextEffect::Outline) {
-        // Eight offset copies: cheap with glyph pages, and even at small sizes.
-        float r = std::max(style.outlineWidth, 0.5f), d = r * 0.7071f;
-        for (glm::vec2 off : {glm::vec2(r, 0), glm::vec2(-r, 0), glm::vec2(0, r), glm::vec2(0, -r),
-                              glm::vec2(d, d), glm::vec2(-d, d), glm::vec2(d, -d), glm::vec2(-d, -d)})
-            emit(off, effect);
+        // One quad a glyph: on a processor that draws the pixels, eight copies of every glyph
+        // were most of what the interface cost.
+        // The outline's own alpha is in its coverage.
+        emit(glm::vec2(0), Rgba(effect.r, effect.g, effect.b, style.color.a), true);
     }
-    emit(glm::vec2(0), style.color);
+    emit(glm::vec2(0), style.color, false);
 }
 
 glm::vec2 Renderer::MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) const {
