@@ -41,6 +41,7 @@ set(TOLVARA_BACKEND_HEADERS
   "bullet/btBulletCollisionCommon.h|the physics backend (Bullet)"
   "box2d/box2d.h|the physics backend (Box2D)"
   "sqlite3.h|the store backend (SQLite)"
+  "zlib.h|the engine's compression (platform/Deflate.h)"
   "platform/Window.h|the window and input backend (SDL)"
   "platform/input/DesktopInput.h|the window and input backend (SDL)"
   "platform/physics/PhysicsInternal.h|the physics backend (Bullet)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for SECONDS (default 60) over its corpus, seeded from the real assets.
-#   scripts/fuzz.sh BUILD_DIR [SECONDS] [TARGET...]     targets: date scene sound_recipe script settings_store
+#   scripts/fuzz.sh BUILD_DIR [SECONDS] [TARGET...]     targets: date scene sound_recipe sprite_art script settings_store world replay
 # The corpus grows in BUILD_DIR/corpus/TARGET and is kept between runs; findings (crash-*,
 # leak-*, timeout-*, oom-*) land in BUILD_DIR/findings/TARGET and fail the run; a slow-unit-* there
 # (an input that took more than 10 s, which a loaded machine makes common) is counted and named
@@ -16,15 +16,18 @@ build="$(cd "$1" && pwd)"
 seconds="${2:-60}"
 shift $(( $# >= 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(date scene sound_recipe script settings_store)
+[ ${#targets[@]} -gt 0 ] || targets=(date scene sound_recipe sprite_art script settings_store world replay)
 
 seeds_for() {
   case "$1" in
     date) echo "$root/fuzz/seeds/date" ;;
     scene) echo "$root/assets/scenes $root/assets/templates $root/assets/models $root/fuzz/seeds/scene" ;;
     sound_recipe) echo "$root/assets/sounds $root/fuzz/seeds/sound_recipe" ;;
+    sprite_art) echo "$root/assets/sprites/mini" ;;
     script) echo "$root/tests/scripts $root/tests/menu/scripts $root/tests/smoke $root/fuzz/seeds/script" ;;
     settings_store) echo "$build/seeds/settings_store" ;;
+    world) echo "$root/assets/levels $root/fuzz/seeds/world" ;;
+    replay) echo "$build/seeds/replay" ;;
   esac
 }
 
@@ -34,6 +37,8 @@ max_len_for() {
   case "$1" in
     scene) echo 32768 ;;
     settings_store) echo 16384 ;;
+    world) echo 12288 ;;
+    replay) echo 8192 ;;
     *) echo 4096 ;;
   esac
 }
@@ -71,12 +76,28 @@ store_seed() {
   cp "$build/seeds/store-run/settings.db" "$dir/settings.db"
 }
 
+# A real replay file, as a short scripted flight leaves one, and its inflated payload (the
+# target wraps an input without the file's magic in a sound header).
+replay_seed() {
+  local dir="$build/seeds/replay"
+  [ -s "$dir/last.tvr" ] && return 0
+  mkdir -p "$dir" "$build/seeds/replay-run"
+  TOLVARA_QUIET=1 "$build/tolvara" --headless --script "$root/tests/scripts/level_one_flown.json" \
+    --data-dir "$build/seeds/replay-run" >/dev/null
+  cp "$build/seeds/replay-run/replays/last.tvr" "$dir/last.tvr"
+  if command -v python3 >/dev/null; then
+    python3 -c 'import sys, zlib; d = open(sys.argv[1], "rb").read(); sys.stdout.buffer.write(zlib.decompress(d[20:]) if d[6] & 1 else d[20:])' \
+      "$dir/last.tvr" >"$dir/payload.bin"
+  fi
+}
+
 failed=0
 summary=()
 for t in "${targets[@]}"; do
   bin="$build/fuzz/fuzz_$t"
   [ -x "$bin" ] || { echo "fuzz: no target $bin (build the fuzz preset first)" >&2; exit 2; }
   [ "$t" = settings_store ] && store_seed
+  [ "$t" = replay ] && replay_seed
   work="${FUZZ_DIR:-$build}"
   corpus="$work/corpus/$t"
   findings="$work/findings/$t"
@@ -86,7 +107,7 @@ for t in "${targets[@]}"; do
   # Only .json files from the asset folders: the READMEs beside them are no seeds.
   seeddirs=()
   for d in $(seeds_for "$t"); do
-    if [ "$t" = scene ] || [ "$t" = sound_recipe ] || [ "$t" = script ]; then
+    if [ "$t" = scene ] || [ "$t" = sound_recipe ] || [ "$t" = script ] || [ "$t" = world ]; then
       tmp="$build/seeds/$t/$(basename "$d")"
       rm -rf "$tmp"
       mkdir -p "$tmp"

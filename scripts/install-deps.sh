@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libbullet-dev libbox2d-dev libglm-dev nlohmann-json3-dev
   libspdlog-dev libfmt-dev libhowardhinnant-date-dev libcli11-dev
-  libopenal-dev libsqlite3-dev libstb-dev
+  libopenal-dev libsqlite3-dev libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libx11-dev libxtst-dev
   clang-format dpkg-dev file

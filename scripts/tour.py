@@ -4,6 +4,7 @@
 #
 #   scripts/tour.py career [--levels 1-30] [--out DIR] [--jobs 4] [--bin PATH]
 #   scripts/tour.py mini   [--out DIR] [--bin PATH]
+#   scripts/tour.py look   [--out DIR] [--bin PATH] [--jobs 4] [--level 6]
 #
 # career: for each level, the menu -> PLAY -> CAREER -> level button -> the garage, NEXT until
 # the level's plane shows, SELECT -> the start cut-scene -> the automatic pilot flies the
@@ -15,6 +16,11 @@
 #
 # mini: the menu -> PLAY -> MINI MODE -> level 1 -> PLAY on the start panel -> flown to the
 # finish -> the complete panel; then level 1 again, flown into birds until the game over.
+#
+# look: the mini mode's looks at 1280 x 720 and at a phone's 2400 x 1080 (the "window" step, on
+# a display that large): for each land type (a seed that draws it, found by a headless run
+# first) and each plane, the start panel, the automatic pilot's flight through the level's
+# fights, the pause card and the panel that ends the run. DIR/look/WxH/LAND-PLANE-NN.png.
 #
 # Output: DIR/LevelNN/*.png, DIR/LevelNN.sheet.png, DIR/mini/*.png, and DIR/scripts/*.json,
 # the scripts that were run (replay one with `tolvara --script F --report R`).
@@ -31,14 +37,15 @@ WATCH = ["AutoPilot.ringsPassed", "AutoPilot.ringCount", "AutoPilot.targetName",
          "Game_Manager.preCompletePanel", "Game_Manager.completePanel", "Game_Manager.failedPanel",
          "Game_Manager.CarControl"]
 
-# A returning player: every plane owned, the day's reward already taken, no ad
-# filling (a player would close each one; the tour has no use for them).
+# A returning player: the consent form answered, every plane owned, the day's reward already
+# taken, no ad filling (a player would close each one; the tour has no use for them).
 def returning_player(extra):
     ints = {"levelComplete": 30, "FirstTime": 1, "FTime": 1, "Plane": 0, "Cash": 500,
             "Aeroplane 2Unlocked": 1, "Aeroplane 3Unlocked": 1, "Aeroplane 4Unlocked": 1, "Aeroplane 5Unlocked": 1,
             "UnlockLevelsMiniMode": 1}
     ints.update(extra)
-    return [{"clock": "2026-12-24 12:00:00"},
+    return [{"consent": "obtained"},
+            {"clock": "2026-12-24 12:00:00"},
             {"set_string": {"PlayDate": "2026-12-24 11:00:00"}},
             {"set_int": ints},
             {"ads": {"format": "interstitial", "fill": False}},
@@ -99,7 +106,7 @@ def career_steps(level, shots, windowed, moments):
     return {"scene": "Menu", "frame": FRAME, "steps": s}
 
 
-def run(binary, script_path, report, data_dir, windowed, log, seed=1):
+def run(binary, script_path, report, data_dir, windowed, log, seed=1, screen=None):
     subprocess.call(["rm", "-rf", data_dir])
     cmd = [binary, "--script", script_path, "--report", report, "--data-dir", data_dir, "--seed", str(seed)]
     if windowed:
@@ -107,6 +114,7 @@ def run(binary, script_path, report, data_dir, windowed, log, seed=1):
     else:
         cmd.insert(1, "--headless")
     env = dict(os.environ, ALSOFT_DRIVERS="null", TOLVARA_QUIET="1")
+    if screen: env["TOLVARA_XVFB_SCREEN"] = screen  # a private display this large
     with open(log, "w") as out:
         return subprocess.call(cmd, stdout=out, stderr=subprocess.STDOUT, env=env)
 
@@ -290,16 +298,86 @@ def mini(args):
     return 0 if all(rc == 0 for rc in rcs) else 1
 
 
+LANDS = ["hills", "desert", "snow", "city"]
+PLANES = ["scout", "fighter", "bomber"]
+LOOK_SIZES = [(1280, 720), (2400, 1080)]
+
+
+def land_seeds(args, level, scripts):
+    """A seed for each land type: the controller draws the land from the run's random numbers."""
+    probe = {"scene": "Menu", "frame": FRAME, "steps": [
+        {"frames": 5}, {"set_int": {"LevelMiniMode": level, "UnlockLevelsMiniMode": 20}},
+        {"load": "Game_Mini"}, {"frames": 3}, {"report": "land", "get": ["GameController.LandIndex"]}]}
+    path = os.path.join(scripts, "land-probe.json")
+    with open(path, "w") as f:
+        json.dump(probe, f)
+    seeds = {}
+    for seed in range(1, 40):
+        if len(seeds) == len(LANDS): break
+        report = os.path.join(scripts, f"land-probe-{seed}.report.json")
+        run(args.bin, path, report, os.path.join(args.out, ".data", f"probe-{seed}"), False,
+            os.path.join(scripts, "land-probe.log"), seed)
+        with open(report) as f:
+            land = json.load(f)["snapshots"][-1]["values"]["GameController.LandIndex"]
+        seeds.setdefault(land, seed)
+    return seeds
+
+
+def look_steps(level, plane, size, shots, prefix):
+    w, h = size
+    s = returning_player({"LevelMiniMode": level, "UnlockLevelsMiniMode": 20})
+    s += [{"window": [w, h]}, {"load": "Game_Mini"}, {"frames": 10},
+          {"click": f"Canvas/GameTab/{PLANES[plane].capitalize()}"}, {"wait": 0.4},
+          {"screenshot": f"{shots}/{prefix}-00-start-panel.png"},
+          {"autopilot": True}, {"click": "Canvas/GameTab/PlayBtn"}, {"draw": False},
+          {"wait": 4.0}, {"key_down": "Escape"}, {"frames": 1}, {"key_up": "Escape"}, {"wait": 0.5},
+          {"screenshot": f"{shots}/{prefix}-01-ad-break.png"}, {"wait": 1.5},
+          {"screenshot": f"{shots}/{prefix}-02-pause.png"}, {"click": "Canvas/GamePause/Resume"}]
+    for k in range(12):
+        s += [{"wait": 1.5}, {"screenshot": f"{shots}/{prefix}-{k + 3:02d}-flying.png"}]
+    s += [{"wait": 40}, {"screenshot": f"{shots}/{prefix}-15-end.png"},
+          {"report": "end", "get": ["GameController.gameState", "GameController.Score", "GameController.LandIndex"]}]
+    return {"scene": "Menu", "frame": FRAME, "steps": s}
+
+
+def look(args):
+    scripts = os.path.join(args.out, "scripts")
+    os.makedirs(scripts, exist_ok=True)
+    seeds = land_seeds(args, args.level, scripts)
+    jobs = []
+    for w, h in LOOK_SIZES:
+        shots = os.path.join(args.out, "look", f"{w}x{h}")
+        os.makedirs(shots, exist_ok=True)
+        for land, seed in sorted(seeds.items()):
+            for plane in range(len(PLANES)):
+                name = f"{LANDS[land]}-{PLANES[plane]}"
+                jobs.append((f"{w}x{h}-{name}", look_steps(args.level, plane, (w, h), shots, name), seed, w, h))
+    def one(job):
+        name, script, seed, w, h = job
+        path = os.path.join(scripts, name + ".json")
+        with open(path, "w") as f:
+            json.dump(script, f)
+        rc = run(args.bin, path, os.path.join(scripts, name + ".report.json"),
+                 os.path.join(args.out, ".data", name), True, os.path.join(scripts, name + ".log"), seed,
+                 f"{max(w, 1280)}x{max(h, 720)}x24")
+        print(f"{name}: rc {rc}", flush=True)
+        return rc
+    with ThreadPoolExecutor(args.jobs) as pool:
+        rcs = list(pool.map(one, jobs))
+    return 0 if all(rc == 0 for rc in rcs) else 1
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("what", choices=["career", "mini"])
+    ap.add_argument("what", choices=["career", "mini", "look"])
+    ap.add_argument("--level", type=int, default=6, help="look: the mini level flown")
     ap.add_argument("--levels", default="1-30")
     ap.add_argument("--out", default="tour-shots")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--bin", default=os.path.join(HERE, "build/debug/tolvara"))
     args = ap.parse_args()
     args.out = os.path.abspath(args.out)
-    return career(args) if args.what == "career" else mini(args)
+    return {"career": career, "mini": mini, "look": look}[args.what](args)
 
 
 if __name__ == "__main__":

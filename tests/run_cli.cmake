@@ -3,6 +3,8 @@
 #   -DBIN= -DARGS= -DEXPECT_EXIT= [-DEXPECT=regex] [-DREJECT=regex] [-DONE_LINE=ON]
 #   [-DFILE=path -DFILE_EXPECT=regex [-DFILE_REJECT=regex]]: a file the run must have written,
 #   what it holds and what not
+#   [-DEMPTY_LAST=ON]: one more argument, the empty text (a list cannot hold one)
+#   [-DABSENT=path]: a file or folder the run must not have made
 string(REPLACE "," ";" ARGS "${ARGS}")
 if(NOT DEFINED ENV{ALSOFT_DRIVERS})
   set(ENV{ALSOFT_DRIVERS} null)
@@ -10,7 +12,17 @@ endif()
 if(DEFINED FILE)
   file(REMOVE "${FILE}")  # the run must write it, not an earlier one
 endif()
-execute_process(COMMAND ${BIN} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(DEFINED ABSENT)
+  file(REMOVE_RECURSE "${ABSENT}")
+endif()
+if(EMPTY_LAST)
+  execute_process(COMMAND ${BIN} ${ARGS} "" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+else()
+  execute_process(COMMAND ${BIN} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
+if(DEFINED ABSENT AND EXISTS "${ABSENT}")
+  message(FATAL_ERROR "tolvara ${ARGS}: made ${ABSENT}, which it must not")
+endif()
 set(all "${out}${err}")
 if(NOT rc STREQUAL EXPECT_EXIT)
   message(FATAL_ERROR "tolvara ${ARGS}: exit code ${rc}, expected ${EXPECT_EXIT}\n${all}")

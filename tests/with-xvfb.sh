@@ -4,11 +4,13 @@
 # number of test runs, without two landing on the same display. The server goes when the
 # command ends.
 #   tests/with-xvfb.sh COMMAND [ARGS...]
+# TOLVARA_XVFB_SCREEN=2400x1080x24 gives the server a larger screen (default 1280x720x24), for
+# windows a script makes larger (the "window" step).
 set -euo pipefail
 if ! command -v Xvfb >/dev/null; then echo "with-xvfb: Xvfb is not installed" >&2; exit 1; fi
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tolvara-xvfb.XXXXXX")
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${TOLVARA_XVFB_SCREEN:-1280x720x24}" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 server=$!
 cleanup() {
   kill "$server" 2>/dev/null || true

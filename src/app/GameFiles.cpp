@@ -1,8 +1,11 @@
 #include "app/GameFiles.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "platform/Describe.h"
@@ -23,6 +26,12 @@ bool IsFolder(const fs::path& p) {
     return fs::is_directory(p, ec);
 }
 
+// Why the folder cannot be listed and entered, or empty when it can.
+std::string WhyUnreadable(const fs::path& folder) {
+    if (::access(folder.c_str(), R_OK | X_OK) == 0) return {};
+    return fmt::format("cannot be read ({})", std::strerror(errno));
+}
+
 GameFiles Named(const std::string& origin, const std::string& value) {
     GameFiles f;
     std::error_code ec;
@@ -39,9 +48,13 @@ GameFiles Named(const std::string& origin, const std::string& value) {
 std::string GameFiles::WhyNotAssets(const fs::path& folder) {
     std::error_code ec;
     auto st = fs::status(folder, ec);
+    // A folder on the way that may not be entered hides whether this one is there at all.
+    if (ec == std::errc::permission_denied) return "cannot be read (" + ec.message() + ")";
     if (!fs::exists(st)) return "no such folder";
     if (!fs::is_directory(st)) return "not a folder";
+    if (std::string why = WhyUnreadable(folder); !why.empty()) return why;
     if (!IsFolder(folder / "scenes")) return "not an asset folder (it has no scenes/ folder)";
+    if (std::string why = WhyUnreadable(folder / "scenes"); !why.empty()) return "its scenes/ folder " + why;
     return {};
 }
 

@@ -29,15 +29,17 @@ class WorldCheck {
         : engine_(engine), level_(level), file_(file), world_(fmt::format("Level{:02}", level)) {}
 
     std::vector<LevelFault> Run() {
-        if (!engine_.Find(world_)) {
+        SceneObject* world = engine_.Find(world_);
+        if (!world) {
             Fault(world_, "the world object is missing");
             return faults_;
         }
+        // What the game itself refuses comes first; the rest are the rules of a good level.
+        for (const WorldFault& f : UnplayableFaults(*world, level_)) Fault(f.object, f.what);
         start_ = engine_.Find(world_ + "/StartPoint");
         route_ = engine_.Find(world_ + "/Route");
         runway_ = engine_.Find("runway");
         if (!start_) Fault(world_ + "/StartPoint", "missing: the level has no starting point");
-        if (!route_) Fault(world_ + "/Route", "missing: the level has no route of rings");
         if (!runway_) Fault(world_, "missing: no object named \"runway\"");
         if (runway_) Runway();
         if (start_) Start();
@@ -116,7 +118,7 @@ class WorldCheck {
 
     void Route() {
         Transform& r = route_->transform();
-        if (r.childCount() < 4)
+        if (r.childCount() > 0 && r.childCount() < 4)
             Fault(*route_, fmt::format("{} rings; a route has 4 or more", r.childCount()));
         if (Tagged("LastCheckPoints").size() != 1)
             Fault(*route_, fmt::format("{} rings tagged \"LastCheckPoints\"; the route ends in one",
@@ -163,8 +165,10 @@ class WorldCheck {
             for (SceneObject* o : completed)
                 Fault(*o, "a parking level ends at \"win\", not on \"Completed\"");
             if (handOver.size() != 1) {
-                Fault(world_,
-                      fmt::format("{} \"CompletedParking\" goals; a parking level has one", handOver.size()));
+                // None at all is one of the faults the game refuses the world for.
+                if (!handOver.empty() || !completed.empty())
+                    Fault(world_, fmt::format("{} \"CompletedParking\" goals; a parking level has one",
+                                              handOver.size()));
                 return;
             }
             if (runway_ && !OnRunway(*handOver[0]))
@@ -187,7 +191,8 @@ class WorldCheck {
         }
         for (SceneObject* o : handOver) Fault(*o, "only a parking level has a \"CompletedParking\" goal");
         if (completed.size() != 1) {
-            Fault(world_, fmt::format("{} \"Completed\" goals; the level has one", completed.size()));
+            if (!completed.empty() || !handOver.empty())
+                Fault(world_, fmt::format("{} \"Completed\" goals; the level has one", completed.size()));
             return;
         }
         SceneObject& g = *completed[0];
@@ -228,21 +233,12 @@ class WorldCheck {
 
 }  // namespace
 
-std::string FaultLine(const LevelFault& fault) {
-    return fault.file + ": " + (fault.object.empty() ? "" : fault.object + ": ") + fault.what;
+std::string WorldFile(int level) {
+    return fmt::format("{}/levels/Level{:02}.json", Assets::Folder(), level);
 }
 
-// The career's table. A level whose landing depends on the plane ends on the runway for every
-// plane, so it counts as a landing.
-LevelGoal GoalOfLevel(int level) {
-    static constexpr std::array kParking{4, 11, 20};
-    static constexpr std::array kWater{10, 12, 14, 19, 21, 28, 29};
-    static constexpr std::array kLanding{6, 7, 11, 15, 17, 20, 24, 25};
-    auto in = [level](const auto& set) { return std::find(set.begin(), set.end(), level) != set.end(); };
-    if (in(kParking)) return LevelGoal::Parking;
-    if (in(kWater)) return LevelGoal::Water;
-    if (in(kLanding)) return LevelGoal::Landing;
-    return LevelGoal::Camera;
+std::string FaultLine(const LevelFault& fault) {
+    return fault.file + ": " + (fault.object.empty() ? "" : fault.object + ": ") + fault.what;
 }
 
 std::vector<int> WorldLevels() {
@@ -263,22 +259,37 @@ std::vector<LevelFault> CheckLoadedLevel(Engine& engine, int level, const std::s
 }
 
 std::vector<LevelFault> CheckLevel(int level) {
-    const std::string file = fmt::format("{}/levels/Level{:02}.json", Assets::Folder(), level);
+    const std::string file = WorldFile(level);
     Engine engine;
     std::string error;
-    if (!LoadLevelView(engine, level, 0, error)) return {{file, "", error}};
+    std::vector<WorldFault> refused;
+    if (!LoadLevelView(engine, level, 0, error, &refused)) {
+        if (refused.empty()) return {{file, "", error}};
+        std::vector<LevelFault> faults;
+        for (WorldFault& f : refused) faults.push_back({file, std::move(f.object), std::move(f.what)});
+        return faults;
+    }
     for (int i = 0; i < 2; ++i) engine.Step(0.02);  // colliders join the physics world
     return CheckLoadedLevel(engine, level, file);
 }
 
 std::vector<LevelFault> CheckLevels() {
     std::vector<LevelFault> faults;
-    for (int level : WorldLevels()) {
+    std::vector<int> levels = WorldLevels();
+    // Every level the career reaches, whether or not its file is there.
+    for (int level = 1; level <= Game_Manager::kLevelCount; ++level)
+        if (std::find(levels.begin(), levels.end(), level) == levels.end()) levels.push_back(level);
+    std::sort(levels.begin(), levels.end());
+    std::error_code ec;
+    for (int level : levels) {
+        if (!std::filesystem::exists(WorldFile(level), ec)) {
+            faults.push_back(
+                {WorldFile(level), "", fmt::format("missing: career level {} has no world", level)});
+            continue;
+        }
         auto found = CheckLevel(level);
         faults.insert(faults.end(), found.begin(), found.end());
     }
-    if (WorldLevels().empty())
-        faults.push_back({Assets::Folder() + "/levels", "", "no world files LevelNN.json"});
     return faults;
 }
 

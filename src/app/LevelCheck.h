@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "simulator/LevelWorld.h"
+
 namespace tv {
 
 class Engine;
@@ -20,18 +22,17 @@ struct LevelFault {
 // "file: object: what", as the checker prints it.
 std::string FaultLine(const LevelFault& fault);
 
-// How a career level ends, by level number (1 to 30).
-enum class LevelGoal { Camera, Landing, Water, Parking };
-LevelGoal GoalOfLevel(int level);
-
+// The world file of career level `level` in the asset folder.
+std::string WorldFile(int level);
 // The level numbers of the world files "LevelNN.json" in the asset folder, in order.
 std::vector<int> WorldLevels();
 
 // Checks the world of `level` already loaded into `engine` (colliders in the physics world).
 std::vector<LevelFault> CheckLoadedLevel(Engine& engine, int level, const std::string& file);
-// Loads the world of `level` on its own and checks it; a world that does not load is one fault.
+// Loads the world of `level` on its own and checks it; a world that does not load is one fault,
+// one that cannot be played has its faults (UnplayableFaults) and is checked no further.
 std::vector<LevelFault> CheckLevel(int level);
-// Every world file in the asset folder.
+// Every world file in the asset folder, and a fault for each career level that has none.
 std::vector<LevelFault> CheckLevels();
 
 }  // namespace tv

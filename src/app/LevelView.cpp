@@ -44,9 +44,21 @@ bool ViewPoint(Engine& engine, const std::string& world, int view, Vector3& at, 
 
 }  // namespace
 
-bool LoadLevelView(Engine& engine, int level, int view, std::string& error) {
+bool LoadLevelView(Engine& engine, int level, int view, std::string& error, std::vector<WorldFault>* faults) {
     const std::string world = fmt::format("Level{:02}", level);
     const std::string file = Assets::Folder() + "/levels/" + world + ".json";
+    // Refused before anything of it is placed: a world out of reach would abort the physics.
+    // (One that does not load at all is loaded again below, for the loader's own lines.)
+    std::string templateError;
+    if (SceneObject* tmpl = engine.LoadTemplate("../levels/" + world, templateError)) {
+        std::vector<WorldFault> found = UnplayableFaults(*tmpl, level);
+        if (!found.empty()) {
+            error = file + " cannot be played:";
+            for (const WorldFault& f : found) error += "\n  " + f.object + ": " + f.what;
+            if (faults) *faults = std::move(found);
+            return false;
+        }
+    }
     // A world file is a template file; it is kept beside the scenes rather than among the templates.
     Json scene = {
         {"objects",

@@ -85,6 +85,7 @@ const std::map<std::string, ScriptRunner::Handler>& ScriptRunner::Handlers() {
         {"report", &ScriptRunner::ReportStep},
         {"screenshot", &ScriptRunner::Screenshot},
         {"draw", &ScriptRunner::DrawStep},
+        {"window", &ScriptRunner::WindowStep},
         {"wait_for", &ScriptRunner::WaitFor},
         {"monkey", &ScriptRunner::MonkeyStep},
         {"memory", &ScriptRunner::MemoryStep},
@@ -443,6 +444,27 @@ bool ScriptRunner::Pad(const std::string& verb, const Json&, const Json& v, std:
     if (!hook) return Refuse(why, "gamepad steps need a window (run without --headless)");
     std::string error;
     if (!hook(control, value, error)) return Refuse(why, error);
+    return true;
+}
+
+// A window from a small phone's size to a large monitor's.
+constexpr int kNarrowestWindow = 320, kWidestWindow = 4096;
+
+bool ScriptRunner::WindowStep(const std::string&, const Json&, const Json& v, std::string& why) {
+    const auto whole = [](const Json& n, int& out) {
+        if (!n.is_number_integer() || n.get<long long>() < kNarrowestWindow ||
+            n.get<long long>() > kWidestWindow)
+            return false;
+        out = static_cast<int>(n.get<long long>());
+        return true;
+    };
+    int w = 0, h = 0;
+    if (!v.is_array() || v.size() != 2 || !whole(v[0], w) || !whole(v[1], h))
+        return Refuse(why, "expected [width, height], whole numbers of pixels from 320 to 4096");
+    auto& hook = Scripting::windowSizeHook();
+    if (!hook) return Refuse(why, "a window size needs a window (run without --headless)");
+    std::string error;
+    if (!hook(w, h, error)) return Refuse(why, error);
     return true;
 }
 

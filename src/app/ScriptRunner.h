@@ -57,6 +57,7 @@ class ScriptRunner {
     bool Pointer(const std::string& verb, const Json&, const Json& v, std::string& why);
     bool Key(const std::string& verb, const Json&, const Json& v, std::string& why);
     bool Pad(const std::string& verb, const Json&, const Json& v, std::string& why);
+    bool WindowStep(const std::string& verb, const Json&, const Json& v, std::string& why);
     bool Accelerometer(const std::string&, const Json&, const Json& v, std::string& why);
     bool ClockStep(const std::string&, const Json&, const Json& v, std::string& why);
     bool ReportStep(const std::string&, const Json& step, const Json& v, std::string& why);

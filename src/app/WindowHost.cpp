@@ -117,6 +117,7 @@ WindowHost::~WindowHost() {
     Scripting::SetDrawHook({});
     Scripting::SetPointerHook({});
     Scripting::SetPadHook({});
+    Scripting::SetWindowSizeHook({});
     Scripting::SetKeyHook({});
     Handheld::SetVibrateHandler({});
     pad_.reset();
@@ -171,6 +172,8 @@ bool WindowHost::Open(Engine& engine, std::string& error, bool hidden) {
     Scripting::SetPadHook([this](const std::string& control, float value, std::string& err) {
         return SetPad(control, value, err);
     });
+    Scripting::SetWindowSizeHook(
+        [this](int width, int height, std::string& err) { return window_->Resize(width, height, err); });
     Scripting::SetKeyHook([w](KeyCode key, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/StoredKeys.h"
+#include "foundation/StoredRepair.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 
@@ -11,13 +12,22 @@ namespace tv {
 
 int PlayerData::currency = 0;
 
+namespace {
+// The stored balance, read with the in-memory one as default. A debt is never stored by the
+// game, so one found there is a damaged value and the wallet starts again from nothing.
+int StoredCash() {
+    return KeepInRange(Keys::Cash, Prefs::GetInt(Keys::Cash, PlayerData::currency), 0,
+                       std::numeric_limits<int>::max(), 0, "a balance is never below 0");
+}
+}  // namespace
+
 void PlayerData::LoadCurrency() {
     // The first start of the menu finds no balance: begin with a clean store.
     if (!Prefs::HasKey(Keys::Cash)) {
         ClearData();
         return;
     }
-    currency = Prefs::GetInt(Keys::Cash, currency);
+    currency = StoredCash();
 }
 
 void PlayerData::SaveCurrency() {
@@ -33,7 +43,7 @@ void PlayerData::AddCurrency(int amount) {
     }
     // The stored balance is the base, not the in-memory one, which may be stale. A full
     // wallet stays full rather than wrapping round to a debt.
-    long long sum = static_cast<long long>(Prefs::GetInt(Keys::Cash, currency)) + amount;
+    long long sum = static_cast<long long>(StoredCash()) + amount;
     currency = static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
     SaveCurrency();
 }

@@ -19,6 +19,7 @@ const std::vector<KeyInfo>& Catalogue() {
         {FTime, KeyType::Int, "daily reward: 1 once the first reward was claimed"},
         {PlayDate, KeyType::String, "daily reward: first start or last claim"},
         {ClaimRewardDB, KeyType::Int, "daily reward: next day to reward, 0 to 6"},
+        {ReplayGhost, KeyType::Int, "ghost of the level's best flight: 1 (or missing) shown, 0 hidden"},
     };
     return keys;
 }

@@ -22,6 +22,7 @@ inline constexpr const char* MobileControlType = "MobileControlType";
 inline constexpr const char* FTime = "FTime";
 inline constexpr const char* PlayDate = "PlayDate";
 inline constexpr const char* ClaimRewardDB = "ClaimRewardDB";
+inline constexpr const char* ReplayGhost = "ReplayGhost";
 
 // Ownership of a garage plane: its catalogue name followed by "Unlocked".
 inline std::string PlaneUnlocked(std::string_view planeName) {

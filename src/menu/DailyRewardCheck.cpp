@@ -2,11 +2,13 @@
 
 #include "foundation/PlayerData.h"
 #include "foundation/StoredKeys.h"
+#include "foundation/StoredRepair.h"
 #include "menu/MenuManager.h"
 #include "menu/NumberText.h"
 #include "platform/DateText.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -21,6 +23,13 @@ T& Element(std::vector<Ref<T>>& list, int i, const char* field) {
                                 std::to_string(i + 1));
     return *list[static_cast<size_t>(i)];
 }
+
+// The day to be paid next. One outside the week (never written by the game) would pay nothing
+// and count on for ever: the week starts again.
+int StoredDay() {
+    return KeepInRange(Keys::ClaimRewardDB, Prefs::GetInt(Keys::ClaimRewardDB), 0, 6, 0,
+                       "the week starts again at day 1");
+}
 }  // namespace
 
 void DailyRewardCheck::Start() {
@@ -33,11 +42,27 @@ void DailyRewardCheck::Start() {
 }
 
 void DailyRewardCheck::dayCheck() {
+    newDate = Clock::Now();
     std::string stored = Prefs::GetString(Keys::PlayDate);
     auto playDate = DateText::TryParse(stored);
-    if (!playDate)
-        throw DateFormatError("stored \"PlayDate\" is \"" + stored + "\", which is not a date and time");
-    newDate = Clock::Now();
+    if (!playDate) {
+        // Kept, a damaged date would hold the reward back for good: the reward is due as
+        // before a first claim, and the date is set again at every start until it is claimed.
+        Log::Warningf(
+            "Stored \"PlayDate\" is \"{}\", which is not a date and time; repaired: the reward is "
+            "due now, as before a first claim.",
+            stored);
+        Prefs::SetInt(Keys::FTime, 0);
+        Prefs::SetString(Keys::PlayDate, DateText::FormatFirstStart(newDate));
+        StartCoroutine(ShowPanel());
+        return;
+    }
+    if (*playDate > newDate) {
+        // A claim cannot lie ahead; kept, such a date would hold the reward back until then.
+        Log::Warningf("Stored \"PlayDate\" is \"{}\", later than now; repaired to now.", stored);
+        Prefs::SetString(Keys::PlayDate, DateText::Format(newDate));
+        return;
+    }
     auto days = std::chrono::duration_cast<date::days>(newDate - *playDate).count();
     if (days >= 1) StartCoroutine(ShowPanel());
 }
@@ -48,9 +73,7 @@ Coroutine DailyRewardCheck::ShowPanel() {
     if (manager) manager->HideHints();
     claimBtn->SetActive(true);
     for (auto& blink : Blink_img) blink->SetActive(false);
-    // A stored day outside the week (never written by the game) lights what exists and
-    // highlights nothing; claiming it pays nothing and starts the week again.
-    int next = Prefs::GetInt(Keys::ClaimRewardDB);
+    int next = StoredDay();
     for (int i = 0; i <= next && i < static_cast<int>(bg.size()); ++i) {
         Image& tile = Deref(Element(bg, i, "bg").GetComponent<Image>());
         tile.setEnabled(true);
@@ -61,8 +84,8 @@ Coroutine DailyRewardCheck::ShowPanel() {
 }
 
 void DailyRewardCheck::DailyReward_Claim_Btn_Click() {
-    int k = Prefs::GetInt(Keys::ClaimRewardDB);
-    bool known = k >= 0 && k <= 6 && k < static_cast<int>(reward.size());
+    int k = StoredDay();
+    bool known = k < static_cast<int>(reward.size());
     if (known) PlayerData::AddCurrency(reward[static_cast<size_t>(k)]);
     rewardText->text = "YOU EARNED " + std::to_string(known ? reward[static_cast<size_t>(k)] : 0) + " COINS";
     if (manager && manager->playerCurrency) manager->playerCurrency->text = FormatN0(PlayerData::currency);

@@ -3,6 +3,7 @@
 #include "foundation/PlayerData.h"
 #include "foundation/SoundManager.h"
 #include "foundation/StoredKeys.h"
+#include "foundation/StoredRepair.h"
 #include "menu/MenuManager.h"
 #include "monetisation/AdsManager.h"
 #include "platform/CatchAll.h"
@@ -18,14 +19,10 @@ namespace tv {
 
 void MenuManager::LoadValues() {
     PlayerData::LoadCurrency();
-    if (Prefs::HasKey(Keys::Plane)) {
-        int plane = Prefs::GetInt(Keys::Plane);
-        if (plane >= 0 && plane < static_cast<int>(menuVehicles.size()))
-            vehicleIndex = plane;
-        else
-            Log::Warningf("Stored \"Plane\" is {}, which names no garage plane; showing plane {}.", plane,
-                          vehicleIndex);
-    }
+    if (Prefs::HasKey(Keys::Plane) && !menuVehicles.empty())
+        vehicleIndex =
+            KeepInRange(Keys::Plane, Prefs::GetInt(Keys::Plane), 0, static_cast<int>(menuVehicles.size()) - 1,
+                        0, "plane 0, which every player owns, is shown and flown");
     if (masterVolume) masterVolume->setValue(SoundManager::StoredMasterVolume());
     if (!Prefs::HasKey(Keys::MobileControlType)) Prefs::SetInt(Keys::MobileControlType, 1);
     int control = Prefs::GetInt(Keys::MobileControlType);

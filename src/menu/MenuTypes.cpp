@@ -2,6 +2,7 @@
 
 #include "menu/DailyRewardCheck.h"
 #include "menu/GarageModel.h"
+#include "menu/GhostSetting.h"
 #include "menu/LevelCard.h"
 #include "menu/MenuManager.h"
 #include "menu/SmoothOrbitCam.h"
@@ -15,6 +16,7 @@ namespace tv {
 void RegisterMenuTypes() {
     TV_REGISTER_TYPE(DailyRewardCheck);
     TV_REGISTER_TYPE(GarageModel);
+    TV_REGISTER_TYPE(GhostSetting);
     TV_REGISTER_TYPE(LevelCard);
     TV_REGISTER_TYPE(MenuManager);
     TV_REGISTER_TYPE(SmoothOrbitCam);

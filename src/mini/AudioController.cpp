@@ -42,9 +42,14 @@ void AudioController::Start() {
     audioSource->volume = static_cast<float>(Prefs::GetInt(Keys::Sound));
     float stored = Prefs::GetFloat(Keys::Music);
     music->volume = stored;
-    bool on = stored == kMusicOn;
-    soundOn->SetActive(on);
-    soundOff->SetActive(!on);
+    ShowFaces(stored == kMusicOn);
+}
+
+void AudioController::ShowFaces(bool on) {
+    for (auto& face : soundOn)
+        if (SceneObject* f = face.get()) f->SetActive(on);
+    for (auto& face : soundOff)
+        if (SceneObject* f = face.get()) f->SetActive(!on);
 }
 
 void AudioController::PlayAudioFX(const Clip& clip) {
@@ -64,8 +69,7 @@ void AudioController::PlayAudioFX(const Clip& clip) {
 
 void AudioController::Sound() {
     bool wasOn = Prefs::GetFloat(Keys::Music) == kMusicOn;
-    soundOn->SetActive(!wasOn);
-    soundOff->SetActive(wasOn);
+    ShowFaces(!wasOn);
     Prefs::SetFloat(Keys::Music, wasOn ? 0.0f : kMusicOn);
     music->volume = Prefs::GetFloat(Keys::Music);
 }

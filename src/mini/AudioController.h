@@ -1,8 +1,10 @@
 #pragma once
 // The mini mode's sound effects, on one source with an optional random pitch, and the
-// mini scene's music toggle.
+// mini scene's music toggle (on the start panel and on the pause card: each toggle has an
+// on face and an off face, and every face follows the one stored setting).
 
 #include <memory>
+#include <vector>
 
 #include "foundation/Singleton.h"
 
@@ -18,7 +20,7 @@ class AudioController final : public Singleton<AudioController> {
     float pitchRandomMultiplier = 1;  // 1: fixed pitch; m > 1: between 1 / m and m
     Clip shoot, dropBomb, explode, duck, pickup, complete, button;
     Ref<AudioSource> music;
-    Ref<SceneObject> soundOn, soundOff;
+    std::vector<Ref<SceneObject>> soundOn, soundOff;
 
     void PlayAudioFX(const Clip& clip);
     void ShootAFX() { PlayAudioFX(shoot); }
@@ -33,6 +35,9 @@ class AudioController final : public Singleton<AudioController> {
 
     void Start() override;
     void Describe(Describer& d) override;
+
+  private:
+    void ShowFaces(bool on);
 };
 
 }  // namespace tv

@@ -311,6 +311,9 @@ void GameController::ResumeGame() {
 }
 
 void GameController::ResetGame() {
+    // RESTART on the pause card comes here too: the card goes, and the run stays held
+    // while the level loads again.
+    Show(GamePause, false);
     Show(GameOver, false);
     Show(GameComplete, false);
     Show(GameLoading, true);

@@ -1,7 +1,7 @@
 #pragma once
-// A far layer that follows the camera across by a share of its movement, so it seems to
-// pass more slowly than the land (0: fixed in the world, 1: fixed on the screen). Its
-// children wrap round within `span` when one is set.
+// A far layer that follows the camera by a share of its movement, so it seems to pass more
+// slowly than the land (0: fixed in the world, 1: fixed on the screen): `follow` across,
+// `followY` up and down. Its children wrap round within `span` when one is set.
 
 #include "platform/Describe.h"
 #include "platform/Engine.h"
@@ -10,8 +10,9 @@ namespace tv {
 
 class Parallax final : public Behaviour {
   public:
-    Ref<Transform> view;  // the camera
+    Ref<Transform> view;  // the camera; the main camera when none is set
     float follow = 0.8f;
+    float followY = 0;
     // Children that fall this far behind the camera move ahead by it, so the layer never ends.
     float span = 0;
 
@@ -21,7 +22,7 @@ class Parallax final : public Behaviour {
 
   private:
     Vector3 start_;
-    float viewStart_ = 0;
+    Vector3 viewStart_;
 };
 
 }  // namespace tv

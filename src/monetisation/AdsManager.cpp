@@ -20,6 +20,7 @@ TV_COMPONENT(AdsManager);
 
 Ref<AdsManager> AdsManager::_instance;
 bool AdsManager::OpenAppPause = false;
+bool AdsManager::quiet_ = false;
 std::vector<AdsManager::RewardTarget> AdsManager::rewardTargets = {
     {0, "MenuManager", "CoinsRewardGiven"},
     {1, "MenuManager", "LevelUnlockedSimulator"},
@@ -259,7 +260,20 @@ void AdsManager::ShowPrivacyOptionsForm() {
     });
 }
 
+void AdsManager::SetQuiet(bool quiet) {
+    quiet_ = quiet;
+    if (!quiet) return;
+    if (AdsManager* ads = Instance()) {
+        ads->hideBanner();
+        ads->HideRectBanner();
+    }
+}
+
 bool AdsManager::HeldBack(const char* what) const {
+    if (quiet_) {
+        Log::Infof("{} held back: a replay is playing.", what);
+        return true;
+    }
     if (ConsentForm::OnScreen()) {
         Log::Infof("{} held back: the consent form is on screen.", what);
         return true;
@@ -323,6 +337,7 @@ void AdsManager::LoadOrvikBanner(const std::string& id, int position) {
 }
 
 void AdsManager::showBanner() {
+    if (quiet_) return;
     if (!bannerView) {
         bannerAsked_ = true;
         return;
@@ -385,6 +400,7 @@ void AdsManager::LoadOrvikRectBanner(const std::string& id) {
 }
 
 void AdsManager::ShowRectBanner() {
+    if (quiet_) return;
     if (rectanglebanner)
         rectanglebanner->Show();
     else

@@ -54,6 +54,9 @@ class AdsManager : public Behaviour {
     std::shared_ptr<ConsentForm> _consentForm;
 
     static AdsManager* Instance();
+    // While quiet (a replay plays), no ad of any format is shown and the banners are hidden.
+    static void SetQuiet(bool quiet);
+    static bool quiet() { return quiet_; }
     // The run's ad manager, made before the run's first scene whatever that scene is, so a
     // game started in the menu or in a level still has its ads and still asks for consent
     // at a first start. It is the start scene's own (the template "ads/AdsManager"); the copy
@@ -150,6 +153,7 @@ class AdsManager : public Behaviour {
     bool HeldBack(const char* what) const;
 
     static Ref<AdsManager> _instance;
+    static bool quiet_;
     int appStateSubscription_ = 0;
     bool appOpenHeld_ = false;                      // the app-open offer waits for the consent form's answer
     bool firstStart_ = false;                       // the store had no balance when the manager was made

@@ -785,6 +785,7 @@ void Engine::RunLateUpdates() {
 
 void Engine::Tick(double dt) {
     ++frame_;
+    EachSystem([this](EngineSystem& s) { s.BeginFrame(input_); });
     Transform::BeginLogicalFrame();
     dt = std::clamp(dt, 0.0, 1.0 / 3.0);
     unscaledDeltaTime_ = static_cast<float>(dt);
@@ -803,6 +804,7 @@ void Engine::Tick(double dt) {
     EachSystem([](EngineSystem& s) { s.AfterLateUpdate(); });
     FinishDestroy();
     ProcessSceneLoad();
+    EachSystem([this](EngineSystem& s) { s.EndFrame(input_); });
 }
 
 void Engine::Draw(double realDt) {
@@ -824,7 +826,7 @@ int Engine::Advance(double realDt) {
     // A stall (a dragged window, a debugger) is not caught up on: at most a third of a
     // second of play follows it, as Step caps one frame's time.
     realDt = std::clamp(realDt, 0.0, 1.0 / 3.0);
-    lead_ -= realDt;
+    lead_ -= realDt * playRate_;
     // Play runs until it has reached real time. A frame time a hair off the logical one
     // (1/60 given as 0.0166667) only moves, rarely, which real frame a logical one runs in.
     constexpr double kSame = 1e-7;
@@ -837,6 +839,17 @@ int Engine::Advance(double realDt) {
         ++ran;
     }
     lead_ = std::max(lead_, 0.0);
+    // Frames asked for beyond real time, undrawn, until the wall-clock budget of this real
+    // frame is spent (so a long seek still shows its progress and the window answers).
+    constexpr double kAheadBudget = 0.02;
+    while (ahead_ > 0 &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < kAheadBudget) {
+        if (frameInput_) frameInput_(input_, static_cast<float>(step));
+        Tick(step);
+        input_.BeginFrame();
+        --ahead_;
+        ++ran;
+    }
     // Real time now lies between the last two logical frames: drawn at its place there.
     Transform::SetDrawBlend(static_cast<float>(std::clamp(1.0 - lead_ / step, 0.0, 1.0)));
     Draw(realDt);
@@ -854,6 +867,12 @@ void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
 }
 
 void Engine::SetApplicationPaused(bool paused) {
+    bool held = false;
+    EachSystem([&](EngineSystem& s) { held = s.HoldApplicationPause(paused) || held; });
+    if (!held) DeliverApplicationPause(paused);
+}
+
+void Engine::DeliverApplicationPause(bool paused) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
@@ -930,7 +949,12 @@ bool Engine::ActivateScene(const std::string& name, const std::shared_ptr<const 
     for (SceneObject* o : RootObjects())
         if (o->alive() && !o->survivesSceneChange_) DestroyNow(*o);
     CompactLists();
+    EachSystem([&name](EngineSystem& s) { s.BeforeSceneActivated(name); });
     activeScene_ = name;
+    // A scene starts at the normal pace: a pause or a slow motion belongs to the scene that
+    // set it, and one left in force froze the next scene's waits (a level left while an ad
+    // had slowed it).
+    timeScale_ = 1.0f;
     Adopt(staging);
     EachSystem([](EngineSystem& s) { s.OnSceneActivated(); });
     return true;
@@ -953,7 +977,7 @@ bool Engine::LoadSceneFromJson(const std::string& name, const Json& scene, const
     return ActivateScene(name, file);
 }
 
-SceneObject* Engine::InstantiateFile(const std::string& name, std::string& error) {
+SceneObject* Engine::InstantiateFile(const std::string& name, std::string& error, const AdmitBuilt& admit) {
     std::string path = Assets::Folder() + "/templates/" + name + ".json";
     auto file = ReadSceneFile(path, name);
     if (!file->error.empty()) {
@@ -974,6 +998,7 @@ SceneObject* Engine::InstantiateFile(const std::string& name, std::string& error
     }
     // Named as a copy is, so what wakes in it sees what it would have seen in a copy.
     SceneObject* root = roots.front();
+    if (admit && !admit(*root, error)) return nullptr;
     root->name += " (Clone)";
     Adopt(staging);
     return root;

@@ -49,6 +49,17 @@ class EngineSystem {
     virtual void AfterLateUpdate() {}
     virtual void Present(float /*realDt*/) {}  // step 10: drawing, sound, interface
     virtual void OnSceneActivated() {}
+    // The old scene is gone and the new one's objects are not made yet (each scene's physics
+    // starts afresh here; a recorded flight sets its start up here).
+    virtual void BeforeSceneActivated(const std::string& /*name*/) {}
+    // At the start and at the end of every logical frame, before anything of the frame reads
+    // the input and after the last of it has: a replay puts a recorded frame's input in place
+    // and then the live input back.
+    virtual void BeginFrame(InputState& /*input*/) {}
+    virtual void EndFrame(InputState& /*input*/) {}
+    // The application is being paused or resumed (focus, minimised, an ad on top): true
+    // keeps it from the behaviours (a replay delivers the recorded ones instead).
+    virtual bool HoldApplicationPause(bool /*paused*/) { return false; }
     virtual int Order() const { return 0; }  // lower first
 };
 
@@ -153,6 +164,19 @@ class Engine {
     // any frame rate. After each logical frame Advance rolls the presses over.
     void SetFrameInput(std::function<void(InputState&, float)> feed) { frameInput_ = std::move(feed); }
     long long frameCount() const { return frame_; }
+    // How fast play goes against real time in Advance (a replay's slow motion, fast play and
+    // pause): 1 runs a logical frame per frameStep of real time, 0.25 one per four, 0 none.
+    // What a logical frame does never changes; only how many run in a real frame.
+    void SetPlayRate(double rate) { playRate_ = rate < 0 ? 0 : rate; }
+    double playRate() const { return playRate_; }
+    // Logical frames Advance runs at once, beyond what real time asks, before it draws (a
+    // replay seeking): as many as fit in a fiftieth of a second of wall time each real frame,
+    // the rest in the next ones.
+    void RunAhead(long long frames) { ahead_ = frames < 0 ? 0 : frames; }
+    long long framesAhead() const { return ahead_; }
+    // The next physics step falls a whole fixed step after the present time: a recorded flight
+    // and its replay start their physics on the same beat, whatever ran before them.
+    void RestartFixedSteps() { fixedAccumulator_ = 0; }
 
     // ---- time ----
     double time() const { return time_; }
@@ -185,7 +209,10 @@ class Engine {
     // What Instantiate(*LoadTemplate(name)) gives, for a file that is copied once (a level's
     // world): its objects are made straight into the scene, not made, kept and copied, so a
     // world of a hundred thousand coins is built once and not held twice. Null with `error`.
-    SceneObject* InstantiateFile(const std::string& name, std::string& error);
+    // `admit`, when given, sees the built root before anything in it wakes or joins a system
+    // (a world whose numbers the physics cannot hold must never reach it); false drops it all.
+    using AdmitBuilt = std::function<bool(SceneObject& root, std::string& error)>;
+    SceneObject* InstantiateFile(const std::string& name, std::string& error, const AdmitBuilt& admit = {});
 
     // ---- subsystems ----
     template <class S>
@@ -226,8 +253,11 @@ class Engine {
     InputState& input() { return input_; }
     const EngineConfig& config() const { return config_; }
 
-    // Application pause and resume (focus lost or window minimised).
+    // Application pause and resume (focus lost or window minimised): to every behaviour, unless
+    // a system holds it back.
     void SetApplicationPaused(bool paused);
+    // To every behaviour now, whatever the systems would hold back (a replay's recorded ones).
+    void DeliverApplicationPause(bool paused);
 
     // Sends a callback to every enabled behaviour on an active object.
     template <class F>
@@ -398,6 +428,8 @@ class Engine {
     std::vector<float> frameCosts_;
     // How far play is ahead of real time in Advance (0 up to one logical frame).
     double lead_ = 0;
+    double playRate_ = 1.0;
+    long long ahead_ = 0;
     std::function<void(InputState&, float)> frameInput_;
     Engine* previous_ = nullptr;
 };

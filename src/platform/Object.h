@@ -129,6 +129,14 @@ class Transform final : public Component {
     Matrix4x4 drawnMatrix() const;
     Vector3 drawnPosition() const;
     Quaternion drawnRotation() const;
+    // A jump (a backdrop copy moved round to the front, a respawn): drawn where it is now
+    // from this logical frame on, not slid there from where it was.
+    void DrawnWhereItIs() {
+        fromFrame_ = frameClock_;
+        fromPosition_ = localPosition_;
+        fromRotation_ = localRotation_;
+        fromScale_ = localScale_;
+    }
     // The engine's side of drawing between logical frames.
     static void BeginLogicalFrame() { ++frameClock_; }
     static void SetDrawBlend(float blend) { drawBlend_ = blend; }

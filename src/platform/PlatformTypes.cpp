@@ -32,6 +32,7 @@
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/Tween.h"
 #include "platform/view/Scenery.h"
+#include "platform/view/Sprites.h"
 #include "platform/view/View.h"
 
 namespace tv {
@@ -77,7 +78,9 @@ void RegisterPlatformTypes() {
     TV_REGISTER_TYPE(ParticleSystem);
     TV_REGISTER_TYPE(Terrain);
     TV_REGISTER_TYPE(Clouds);
+    TV_REGISTER_TYPE(SpriteRenderer);
     RegisterClipLoader();
+    sprites::RegisterSpriteLoader();
     RegisterUiReportHooks();
 }
 

@@ -17,6 +17,7 @@ struct State {
     PointerHook pointer;
     KeyHook key;
     PadHook pad;
+    WindowSizeHook windowSize;
 };
 State& S() {
     static State s;
@@ -84,6 +85,12 @@ void SetPadHook(PadHook hook) {
 }
 const PadHook& padHook() {
     return S().pad;
+}
+void SetWindowSizeHook(WindowSizeHook hook) {
+    S().windowSize = std::move(hook);
+}
+const WindowSizeHook& windowSizeHook() {
+    return S().windowSize;
 }
 void SetScreenshotHook(ScreenshotHook hook) {
     S().screenshot = std::move(hook);

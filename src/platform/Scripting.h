@@ -56,6 +56,13 @@ using PadHook = std::function<bool(const std::string& control, float value, std:
 void SetPadHook(PadHook hook);
 const PadHook& padHook();
 
+// Gives the window another size, as a player dragging its edge would (set by the window
+// when there is one): the screen the game lays out for and draws into follows. False, with
+// `error` set, when the window would not take it.
+using WindowSizeHook = std::function<bool(int width, int height, std::string& error)>;
+void SetWindowSizeHook(WindowSizeHook hook);
+const WindowSizeHook& windowSizeHook();
+
 // Saves the current frame (set by the window when there is one).
 using ScreenshotHook = std::function<bool(const std::string& path, std::string& error)>;
 void SetScreenshotHook(ScreenshotHook hook);

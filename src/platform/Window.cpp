@@ -222,6 +222,21 @@ int Window::DrawableHeight() const {
     return h;
 }
 
+bool Window::Resize(int width, int height, std::string& error) {
+    if (IsFullscreen()) SetFullscreen(false);
+    SDL_SetWindowSize(window_, width, height);
+    // The window server answers in its own time; the size counts once it has.
+    for (int tries = 0; tries < 100 && (Width() != width || Height() != height); ++tries) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+    if (Width() != width || Height() != height) {
+        error = fmt::format("the window stayed {}x{} when asked for {}x{}", Width(), Height(), width, height);
+        return false;
+    }
+    return true;
+}
+
 void Window::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::Warningf("Cannot switch full screen {}: {}", on ? "on" : "off", SDL_GetError());

@@ -47,6 +47,9 @@ class Window {
     int DrawableWidth() const;  // framebuffer size in pixels (what the renderer draws)
     int DrawableHeight() const;
 
+    // Another size in screen coordinates, as dragging the window's edge gives; false with
+    // the reason when the window did not take it (it stays as it was).
+    bool Resize(int width, int height, std::string& error);
     void SetFullscreen(bool on);
     bool IsFullscreen() const;
     void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }

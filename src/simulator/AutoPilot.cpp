@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "simulator/AutoPilotSight.h"
 #include "simulator/CarDriver.h"
 #include "simulator/Game_Manager.h"
 #include "simulator/PlayerManager.h"
@@ -26,60 +27,10 @@ namespace tv {
 TV_COMPONENT(AutoPilot);
 
 bool AutoPilot::enabled = false;
+bool AutoPilot::byKeys = false;
+bool AutoPilot::byPad = false;
 
-namespace {
-
-using Flags = AeroplaneUserControl4Axis;
-
-Vector3 Flat(Vector3 v) {
-    return {v.x, 0.0f, v.z};
-}
-
-// Signed angle (radians) from `from` to `to` about up, both flat; positive turns right.
-float TurnAngle(Vector3 from, Vector3 to) {
-    Vector3 right = Vector3::Cross(Vector3::up(), from);
-    return std::atan2(Vector3::Dot(to, right), Vector3::Dot(to, from));
-}
-
-bool IsRunwayGoal(const SceneObject& goal) {
-    return goal.name == "LandingZone" || goal.name == "ParkingZone" || goal.CompareTag("CompletedParking");
-}
-
-// Where a trigger is aimed at: the middle of its box, else its origin.
-Vector3 AimPoint(const SceneObject& o) {
-    if (const BoxCollider* box = o.GetComponent<BoxCollider>())
-        return o.transform().TransformPoint(box->center);
-    return o.transform().position();
-}
-
-// The nearest solid along a ray that is not the plane itself.
-bool FirstHit(Vector3 origin, Vector3 direction, float distance, const Rigidbody* self, RaycastHit& out) {
-    return Physics::RaycastIgnoring(self, origin, direction, distance, out, Physics::DefaultRaycastLayers,
-                                    QueryTriggerInteraction::Ignore);
-}
-
-// The top of whatever solid stands at (x, z), below `ceiling`.
-bool GroundAt(float x, float z, float ceiling, const Rigidbody* self, float& top) {
-    RaycastHit hit;
-    if (!FirstHit({x, ceiling, z}, Vector3::down(), 20000.0f, self, hit)) return false;
-    top = hit.point.y;
-    return true;
-}
-
-// The highest point of what a ray met, looking on from where it met it: a slope's hit
-// point is not its summit.
-float TopAlong(Vector3 hitPoint, Vector3 direction, const Rigidbody* self) {
-    Vector3 step = Flat(direction).normalized() * 30.0f;
-    float top = hitPoint.y;
-    for (int k = 0; k <= 12; ++k) {
-        Vector3 p = hitPoint + step * static_cast<float>(k);
-        float y;
-        if (GroundAt(p.x, p.z, 20000.0f, self, y)) top = std::max(top, y);
-    }
-    return top;
-}
-
-}  // namespace
+using namespace autopilot;
 
 void AutoPilot::Describe(Describer& d) {
     d.Field("manager", manager);
@@ -92,14 +43,25 @@ void AutoPilot::Describe(Describer& d) {
     d.Field("maxClimb", maxClimb);
     d.Field("maxBank", maxBank);
     d.Static("enabled", enabled);
+    d.Static("byKeys", byKeys);
+    d.Static("byPad", byPad);
     d.Property("targetName", &AutoPilot::targetName);
     d.Property("ringsPassed", &AutoPilot::ringsPassed);
     d.Property("ringCount", &AutoPilot::ringCount);
+    d.Property("aim", &AutoPilot::aim);
     d.StaticMethod("SetEnabled", &AutoPilot::SetEnabled);
 }
 
 void AutoPilot::SetEnabled(bool on) {
     enabled = on;
+}
+
+void AutoPilot::SetByKeys(bool keys) {
+    byKeys = keys;
+}
+
+void AutoPilot::SetByPad(bool pad) {
+    byPad = pad;
 }
 
 void AutoPilot::Update() {
@@ -115,28 +77,7 @@ void AutoPilot::OnDisable() {
 
 // Lets go of every control it holds, as a player lifting their fingers.
 void AutoPilot::Release() {
-    if (steering_) {
-        CrossPlatformInputManager::SetAxis("Mouse X", 0.0f);
-        CrossPlatformInputManager::SetAxis("Mouse Y", 0.0f);
-        if (Flags::Controls && manager && manager->btnController) {
-            buttonscontroller& b = *manager->btnController;
-            b.Left_pointerUp();
-            b.Right_pointerUp();
-            b.UP_pointerUp();
-            b.Down_pointerUp();
-        }
-        steering_ = false;
-    }
-    if (driving_) {
-        if (PlayerManager* p = manager ? manager->activePlayer() : nullptr)
-            if (p->aeroplane)
-                if (CarDriver* car = p->aeroplane->GetComponent<CarDriver>()) {
-                    car->Gas(false);
-                    car->SteerLeft(false);
-                    car->SteerRight(false);
-                }
-        driving_ = false;
-    }
+    hands_.Release(manager.get());
 }
 
 SceneObject* AutoPilot::World() const {
@@ -176,11 +117,10 @@ void AutoPilot::LateUpdate() {
         return;
     }
     Game_Manager& gm = *manager;
+    hands_.SetWay(byPad ? PilotHands::Way::Pad : byKeys ? PilotHands::Way::Keys : PilotHands::Way::Controls);
     if (waterButton && waterButton->activeInHierarchy() && !waterDropped_) {
-        if (Button* b = waterButton->GetComponent<Button>()) {
-            waterDropped_ = true;
-            b->onClick.Invoke();
-        }
+        waterDropped_ = true;
+        hands_.DropWater(gm);
     }
     if (gm.CarControl && gm.CarControl->activeInHierarchy()) {
         Drive();
@@ -197,62 +137,6 @@ void AutoPilot::LateUpdate() {
     AeroplaneController* plane = planeObject.GetComponent<AeroplaneController>();
     if (!plane) return;
     Fly(*plane, planeObject.transform());
-}
-
-// The runway approach, in the frame of the end it is flown from (z along the final, 0 where
-// the touch-down stretch begins): the runway's own end unless the ground under that final
-// rises into the glide and the other end's is clear. Away from the axis the pilot first
-// makes for a point well behind the touch-down stretch, on the side it is on; from there the
-// final follows a point on the axis some way ahead, on a glide down to just above the
-// paving. Past the stretch without touching it, it goes round again.
-Vector3 AutoPilot::ApproachLocal(const Transform& zone, Vector3 world) const {
-    Vector3 local = zone.InverseTransformPoint(world);
-    return approachEnd_ >= 0.0f ? local : Vector3{-local.x, local.y, kStretch - local.z};
-}
-
-Vector3 AutoPilot::ApproachWorld(const Transform& zone, Vector3 local) const {
-    return zone.TransformPoint(approachEnd_ >= 0.0f ? local : Vector3{-local.x, local.y, kStretch - local.z});
-}
-
-// Whether the ground under the final and the way into it stays below the glide.
-bool AutoPilot::FinalClear(const Transform& zone) const {
-    for (float z = -kFinalRoom - 600.0f; z < 0.0f; z += 100.0f) {
-        Vector3 p = ApproachWorld(zone, {0.0f, 0.0f, z});
-        float top;
-        if (GroundAt(p.x, p.z, 20000.0f, nullptr, top) && top > zone.position().y + GlideHeight(z) - 10.0f)
-            return false;
-    }
-    return true;
-}
-
-Vector3 AutoPilot::RunwayCarrot(const Transform& zone, Vector3 at, bool& final) {
-    if (approachEnd_ == 0.0f) {
-        approachEnd_ = 1.0f;
-        if (!FinalClear(zone)) {
-            approachEnd_ = -1.0f;
-            if (!FinalClear(zone)) approachEnd_ = 1.0f;
-        }
-    }
-    Vector3 local = ApproachLocal(zone, at);
-    if (onFinal_ && local.z > kGoRound) onFinal_ = false;
-    if (!onFinal_ && local.z < -kFinalRoom) onFinal_ = true;
-    final = onFinal_;
-    if (!onFinal_) {
-        float side = local.x >= 0.0f ? 1.0f : -1.0f;
-        Vector3 entry =
-            ApproachWorld(zone, {side * 450.0f, GlideHeight(-kFinalRoom - 600.0f), -kFinalRoom - 600.0f});
-        float ground;
-        if (GroundAt(entry.x, entry.z, 20000.0f, nullptr, ground))
-            entry.y = std::max(entry.y, ground + clearance * 2.0f);
-        return entry;
-    }
-    float carrotZ = std::min(local.z + 500.0f, 250.0f);
-    return ApproachWorld(zone, {0.0f, GlideHeight(carrotZ), carrotZ});
-}
-
-// Height over the touch-down stretch's origin on the glide, `z` metres along the runway.
-float AutoPilot::GlideHeight(float z) {
-    return 4.0f + std::max(0.0f, -z) * kGlideSlope;
 }
 
 // The height to stay above on the way from `from` towards `to`: the ground under the next
@@ -315,17 +199,29 @@ float AutoPilot::HoldSpeed(float target, float speed, float throttle, float dt) 
 // the bend, half of the turn before it and half after, and sets `leadTurn_` to the turn
 // that brings it there. Such a bend is also flown slower where the circle is still too
 // wide for the legs either side: `planned` comes down to the speed that fits, not below
-// `kSlowest`. The ring stays the aim, for the climb and the look for hurdles.
-void AutoPilot::LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed,
-                       float& planned) {
+// `kSlowest`. The ring stays the aim, for the climb and the look for hurdles. A slow plane
+// (`leadSlow`: into the last ring before a runway) leads in only where the next ring could not
+// be turned onto from this one at all.
+void AutoPilot::LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed, float& planned,
+                       bool leadSlow) {
     Vector3 in = Flat(ring - ringFrom_), out = Flat(after - ring);
     float legIn = in.magnitude(), legOut = out.magnitude();
-    if (!fast_ || legIn < 1.0f || legOut < 1.0f) return;
+    if (legIn < 1.0f || legOut < 1.0f) return;
     in = in / legIn;
     out = out / legOut;
     float bend = std::min(std::fabs(TurnAngle(in, out)), Mathf::PI * 0.5f);
     float radius = std::max(speed, 20.0f) / steepRate_;
-    if (2.0f * radius * std::sin(bend) < kLeadRoom * legOut) return;
+    if (!fast_) {
+        // A slow plane takes a ring across its bend only when, coming through it the way in,
+        // the next lies inside the circle it turns at its steepest: it could not be turned onto.
+        // Only on the way in: a ring missed so is then made for as any other.
+        if (sameRingFor_ > legIn / std::max(speed, 20.0f) * 1.5f + 10.0f) return;
+        float side = TurnAngle(in, out) >= 0.0f ? 1.0f : -1.0f;
+        Vector3 centre = Flat(ring) + Vector3::Cross(Vector3::up(), in) * (side * radius);
+        if (!leadSlow || Flat(Flat(after) - centre).magnitude() > radius * kLeadInside) return;
+    } else if (2.0f * radius * std::sin(bend) < kLeadRoom * legOut) {
+        return;
+    }
     leading_ = true;
     // The widest circle that still takes half the bend on each leg.
     float fits = std::min(legIn, legOut) / (2.0f * std::max(std::sin(bend * 0.5f), 0.05f));
@@ -409,35 +305,47 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
 
     Vector3 aim;
     float planned = routeSpeed - 5.0f;  // the speed a fast plane holds: slower before a tight bend
-    bool final = false;
+    bool final = false;                 // low on the runway's line: the glide alone sets the height
+    float glideHeight = 0.0f;
     const Transform* runway = nullptr;
     SceneObject* afterRing = nullptr;
     leading_ = false;
-    if (SceneObject* ring = NextRing(&afterRing)) {
-        if (ring->name != targetName_) {
-            sameRingFor_ = 0.0f;
-            ringFrom_ = pos;
-        }
-        sameRingFor_ += dt;
+    SceneObject* ring = NextRing(&afterRing);
+    SceneObject* goal = Goal();
+    const std::string& newTarget = ring ? ring->name : goal ? goal->name : std::string();
+    if (newTarget != targetName_) {
+        sameRingFor_ = 0.0f;
+        ringFrom_ = pos;
+        onLine_ = false;
+    }
+    sameRingFor_ += dt;
+    if (ring) {
         targetName_ = ring->name;
-        aim = ring->transform().position();
-        SceneObject* goal = afterRing ? nullptr : Goal();
-        if (afterRing)
-            LeadIn(aim, afterRing->transform().position(), pos, heading, speed, planned);
-        else if (goal && !IsRunwayGoal(*goal))
+        Vector3 ringAt = ring->transform().position();
+        aim = ringAt;
+        if (afterRing) {
+            // Into the last ring before a runway: the approach the level lays out, often
+            // round a bend too tight to turn onto from the ring before.
+            bool beforeLast = afterRing->CompareTag("LastCheckPoints") && goal && IsRunwayGoal(*goal);
+            LeadIn(aim, afterRing->transform().position(), pos, heading, speed, planned, beforeLast);
+        } else if (goal && !IsRunwayGoal(*goal))
             LeadIn(aim, AimPoint(*goal), pos, heading, speed, planned);
-        onFinal_ = false;
         approachEnd_ = 0.0f;
-    } else if (SceneObject* goal = Goal()) {
+        plannedTurn_ = 0;
+        runwayChosen_ = false;
+        direct_ = false;
+    } else if (goal) {
         targetName_ = goal->name;
         if (IsRunwayGoal(*goal)) {
             runway = &goal->transform();
-            aim = RunwayCarrot(*runway, pos, final);
+            aim = RunwayCarrot(*runway, pos, heading, std::max(speed, 20.0f) * 2.0f,
+                               std::max(speed, 20.0f) / turnRate_, final, glideHeight);
         } else {
             aim = AimPoint(*goal);
         }
     } else {
         targetName_.clear();
+        plannedTurn_ = 0;
         aim = pos + Flat(body.forward()) * 500.0f;
     }
 
@@ -481,6 +389,7 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
         aim = {around.x, aim.y, around.z};
         toAim = aim - pos;
     }
+    aim_ = aim;
     float turn = TurnAngle(heading, want);
     float limit = maxClimb * Mathf::Deg2Rad;
 
@@ -488,26 +397,26 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     // A ring taken across its bend is levelled with a few seconds in hand: the banked turn
     // into it leaves no time for a late climb.
     float climb = std::atan2(toAim.y, leading_ ? std::max(flatToAim - speed * kLevelOff, speed) : flatToAim);
-    if (final) {
-        // On the glide: the height the glide has two seconds ahead, over any rise before the runway.
-        Vector3 local = ApproachLocal(*runway, pos);
+    float short_ = 0.0f;  // metres below what the ground ahead or the glide needs
+    if (runway) {
+        // Towards the runway: the glide's height two seconds ahead, over the ground ahead
+        // until low on the line. Lined up: slow to the approach speed.
         float ahead = std::max(speed, 20.0f) * 2.0f;
-        float want = runway->position().y + GlideHeight(local.z + ahead);
-        if (local.z < -400.0f) want = std::max(want, SafeHeight(pos, aim, velocity, rb, clearance * 0.4f));
+        float want = glideHeight;
+        if (!final) want = std::max(want, SafeHeight(pos, aim, velocity, rb, clearance * 0.5f));
         climb = std::clamp(std::atan2(want - pos.y, ahead), -limit * 0.5f, limit * 0.5f);
-        // Lined up: slow to the approach speed.
-        if (local.z > -kFinalRoom - 300.0f && std::fabs(turn) < 0.35f)
-            slider = SliderFor(landingSpeed, speed);
+        short_ = want - pos.y;
+        if (final) slider = SliderFor(landingSpeed, speed);
     } else {
         float safe = std::max(SafeHeight(pos, aim, velocity, rb, clearance), climbOver_);
+        short_ = safe - pos.y;
         if (safe > pos.y)
             climb =
                 std::max(climb, std::atan2(safe - pos.y, std::max(Flat(velocity).magnitude(), 20.0f) * 2.0f));
     }
     // Climbing slow: full power, with the brakes off.
     if (takingOff || (!final && climb > 0.1f && speed < 60.0f)) slider = 1.0f;
-    Slider* speedSlider = gm.speedSlider.get();
-    if (speedSlider && std::fabs(speedSlider->value() - slider) > 1e-3f) speedSlider->setValue(slider);
+    hands_.SetSlider(gm, slider, dt);
 
     climb = std::clamp(climb, -limit, limit);
     float path = speed > 1.0f ? std::asin(std::clamp(velocity.y / speed, -1.0f, 1.0f)) : 0.0f;
@@ -529,7 +438,9 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     if (!final && fromCentre < radius * 1.35f && std::fabs(turn) > 0.5f) widening_ = true;
     if (fromCentre > radius * 1.7f || std::fabs(turn) < 0.3f || final || avoidSide_ != 0.0f || leading_)
         widening_ = false;
+    if (runway && (plannedTurn_ != 0 || onLine_)) widening_ = false;  // the way planned has room
     float bank = widening_ ? 0.0f : std::clamp(turn * 2.0f, -maxRoll * maxBank, maxRoll * maxBank);
+    if (plannedTurn_ != 0 && avoidSide_ == 0.0f) bank = static_cast<float>(plannedTurn_) * maxRoll * maxBank;
     // Across a bend: the bank for the turn rate the lead-in asks, as a share of the rate
     // kept at the steepest bank.
     if (leading_ && avoidSide_ == 0.0f && climbOver_ < -1e8f)
@@ -541,21 +452,11 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     float rollAxis = std::clamp(bank / maxRoll, -1.0f, 1.0f);
     float pitchAxis = std::clamp(-noseUp / maxPitch, -1.0f, 1.0f);
 
-    steering_ = true;
-    if (Flags::Controls && gm.btnController) {
-        // Arrow-button mode: hold the arrows, a turn first.
-        buttonscontroller& b = *gm.btnController;
-        bool right = rollAxis > 0.3f, left = rollAxis < -0.3f;
-        right ? b.Right_pointerDown() : b.Right_pointerUp();
-        left ? b.Left_pointerDown() : b.Left_pointerUp();
-        bool climbing = !left && !right && pitchAxis < -0.1f;
-        bool diving = !left && !right && pitchAxis > 0.1f;
-        if (climbing != Flags::Low) climbing ? b.Down_pointerDown() : b.Down_pointerUp();
-        if (diving != Flags::up) diving ? b.UP_pointerDown() : b.UP_pointerUp();
-    } else {
-        CrossPlatformInputManager::SetAxis("Mouse X", rollAxis);
-        CrossPlatformInputManager::SetAxis("Mouse Y", pitchAxis);
-    }
+    // With arrows a full turn leaves no time to pull up: short of height, the climb comes first.
+    // So does a path well below the climb asked.
+    float lagging = (climb - path) / kPathLagging;
+    float rollWeight = 2.0f * std::clamp(1.0f - std::max(short_ / 25.0f, lagging), 0.15f, 1.0f);
+    hands_.Steer(gm, input, rollAxis, pitchAxis, rollWeight, dt);
 }
 
 // How fast the plane turns at its steepest bank, learnt from the turns it flies: the
@@ -581,10 +482,7 @@ void AutoPilot::Drive() {
     targetName_ = bay->name;
     Vector3 local = player->aeroplane->transform().InverseTransformPoint(AimPoint(*bay));
     float turn = std::atan2(local.x, local.z);
-    driving_ = true;
-    car->Gas(true);
-    car->SteerRight(turn > 0.05f);
-    car->SteerLeft(turn < -0.05f);
+    hands_.Drive(*manager, *car, true, turn > 0.05f ? 1 : turn < -0.05f ? -1 : 0);
 }
 
 }  // namespace tv

@@ -28,6 +28,11 @@ void Carplayermanager::OnTriggerEnter(Collider& other) {
     if (SoundManager::instance) SoundManager::instance->musicVolume = 0.0f;
     SoundManager::instance->PlayDefaultSound(SoundManager::instance->defaultSounds.completeSound);
     Game_Manager::isLevelCompleted = true;
+    // Parked: the drive's controls and the pause button go with the flight display.
+    if (Game_Manager* gm = Game_Manager::instance()) {
+        gm->playPanel->SetActive(false);
+        gm->miniMap->SetActive(false);
+    }
     other.object().SetActive(false);
     Deref(GetComponent<Rigidbody>()).isKinematic = true;
     StartCoroutine(destroy());

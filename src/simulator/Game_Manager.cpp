@@ -6,6 +6,7 @@
 #include "foundation/SceneFlow.h"
 #include "foundation/SoundManager.h"
 #include "foundation/StoredKeys.h"
+#include "foundation/StoredRepair.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsCatalogue.h"
 #include "platform/CatchAll.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/view/View.h"
+#include "simulator/LevelWorld.h"
 #include "simulator/PlayerManager.h"
 #include "simulator/buttonscontroller.h"
 #include "simulator/flight/AeroplaneAudio.h"
@@ -27,6 +29,7 @@
 #include "simulator/flight/AutoCam.h"
 #include "simulator/flight/InputAxisScrollbar.h"
 #include "simulator/flight/TiltInput.h"
+#include "simulator/replay/ReplaySystem.h"
 
 namespace tv {
 
@@ -53,16 +56,10 @@ Game_Manager* Game_Manager::instance() {
 // ---- stored choices ----
 
 namespace {
-// A hand-edited or old store may hold anything: bring it into range and say so once (the
-// corrected value is stored, so later reads agree).
+// A hand-edited or old store may hold anything: the nearest level in range is played.
 int ClampStored(const char* key, int lo, int hi, int fallback) {
     int v = Prefs::GetInt(key, fallback);
-    int clamped = std::clamp(v, lo, hi);
-    if (clamped != v) {
-        Log::Warningf("Stored \"{}\" = {} is outside {}..{}; using {}.", key, v, lo, hi, clamped);
-        Prefs::SetInt(key, clamped);
-    }
-    return clamped;
+    return KeepInRange(key, v, lo, hi, std::clamp(v, lo, hi), "the nearest level is played");
 }
 }  // namespace
 
@@ -71,12 +68,19 @@ int Game_Manager::StoredLevel() {
 }
 
 int Game_Manager::StoredPlane() {
-    return ClampStored(Keys::Plane, 0, kPlaneCount - 1, 0);
+    // Not the nearest plane, which the player may not own: the first, which every player does.
+    return KeepInRange(Keys::Plane, Prefs::GetInt(Keys::Plane), 0, kPlaneCount - 1, 0,
+                       "plane 0, which every player owns, is flown");
 }
 
 namespace {
 constexpr float kAirborneStartSpeed = 55.0f;  // metres per second along the nose
 }  // namespace
+
+std::string Game_Manager::LevelTitle(int index) {
+    // Read as the flight display's title, in the case of the display's other captions.
+    return "LEVEL " + std::to_string(index + 1);
+}
 
 bool Game_Manager::IsAirborneStart(int index) {
     static constexpr std::array kAirborne{1, 3, 4, 6, 8, 12, 15, 16, 19, 21, 22, 24, 25, 26};
@@ -106,8 +110,23 @@ bool Game_Manager::ShowWorld() {
     std::string error;
     // Template files are found under templates/; a world file is a template of its own folder.
     const std::string& name = levels[static_cast<size_t>(levelIndex)];
-    // Built straight into the scene: a world is copied once, so it is not also kept.
-    SceneObject* world = engine().InstantiateFile("../" + worldFolder + "/" + name, error);
+    // Built straight into the scene: a world is copied once, so it is not also kept. It is
+    // refused before anything in it wakes: a world out of reach would abort the physics, and one
+    // with no route or no goal could never be finished.
+    size_t faultCount = 0;
+    auto playable = [&](SceneObject& built, std::string&) {
+        auto faults = UnplayableFaults(built, levelIndex + 1);
+        const std::string file = Assets::Folder() + "/" + worldFolder + "/" + name + ".json";
+        for (const WorldFault& f : faults) Log::Errorf("{}: {}: {}", file, f.object, f.what);
+        faultCount = faults.size();
+        return faults.empty();
+    };
+    SceneObject* world = engine().InstantiateFile("../" + worldFolder + "/" + name, error, playable);
+    if (faultCount > 0) {
+        LeaveForMenu(fmt::format("The world of level {} cannot be played: {} fault{} above.", levelIndex + 1,
+                                 faultCount, faultCount == 1 ? "" : "s"));
+        return false;
+    }
     if (!world) {
         LeaveForMenu("The world of level " + std::to_string(levelIndex + 1) +
                      " could not be loaded: " + error);
@@ -128,19 +147,30 @@ void Game_Manager::LeaveForMenu(const std::string& why) {
 
 void Game_Manager::Awake() {
     Instance = this;
+    if (ReplaySystem* replays = ReplaySystem::Find()) {
+        ReplaySystem::PanelReturn back = replays->TakePanelReturn();
+        returnPanel_ = back.panel == ReplaySystem::Return::CompletePanel ? 1
+                       : back.panel == ReplaySystem::Return::FailedPanel ? 2
+                                                                         : 0;
+        rewardPaid_ = back.rewardPaid;
+    }
+    // A level starts running, however the scene was reached (an ad break or a pause may have
+    // left time slowed), and has not been completed yet.
+    Time::setTimeScale(1.0f);
+    if (returnPanel_ == 0) isLevelCompleted = false;  // a panel a replay hands back to was won
     levelIndex = StoredLevel() - 1;
     if (!ShowWorld()) {
         setEnabled(false);  // no start step for a level that is not there
         return;
     }
-    if (levelShowText) levelShowText->text = "Level : " + std::to_string(levelIndex + 1);
+    if (levelShowText) levelShowText->text = LevelTitle(levelIndex);
     gamePlay_active_plane = gamePlayAeroplaneParent.at(static_cast<size_t>(StoredPlane()));
     // A world brings its own start point; the scene's list serves worlds without one.
     Transform* own = world_->transform().Find("StartPoint");
     Transform& start = own ? *own : *startingPositions.at(static_cast<size_t>(levelIndex));
     gamePlay_active_plane->transform().setPosition(start.position());
     gamePlay_active_plane->transform().setRotation(start.rotation());
-    gamePlay_active_plane->SetActive(true);
+    gamePlay_active_plane->SetActive(returnPanel_ == 0);
     // In the air the plane is already flying: it does not drop from a standstill under the intro.
     if (IsAirborneStart(levelIndex))
         if (auto* body = gamePlay_active_plane->GetComponent<Rigidbody>())
@@ -148,7 +178,17 @@ void Game_Manager::Awake() {
 }
 
 void Game_Manager::Start() {
+    ShowReplayOffer(false);
+    if (returnPanel_ != 0) {
+        ReturnToPanel();
+        return;
+    }
     Deref(FlownController()).Reset();
+    // The throttle label follows the knob at once, however the slider moved (a drag, a key,
+    // the start step), instead of at the next speed check.
+    speedSlider->onValueChanged.AddListener([this](float v) {
+        if (sliderText) sliderText->text = SliderText(v);
+    });
     StartCoroutine(check_Height_Speed());
     speedSlider->setValue(speedSlider->minValue);
     Deref(speedSlider->GetComponent<InputAxisScrollbar>()).HandleInput(0);
@@ -160,10 +200,13 @@ void Game_Manager::Start() {
         // The first flight's hints bring these in one by one (PlayerManager).
         for (auto* o : {&b.bg, &b.rightBtn, &b.leftBtn, &b.upBtn, &b.downBtn, &b.changeControlBtn})
             b.HoldBack(*o);
-        b.sliderAnim->SetActive(true);
-        b.sliderAnim2->SetActive(true);
+        // The slider's pulses belong to the speed hint: not for a player who has put it away.
+        bool pulses = !HintDismissed(*sliderSpeedTutorial);
+        b.sliderAnim->SetActive(pulses);
+        b.sliderAnim2->SetActive(pulses);
         if (firstFlightTutorial && Prefs::GetInt(Keys::FirstTime) != 1) firstFlightTutorial->SetActive(true);
         Prefs::SetInt(Keys::FirstTime, 1);
+        RefreshReadOuts();
     } else {
         if (levelIndex == 1) {
             // The turn arrows come in when the flight display does (CutSceneDeActive).
@@ -203,7 +246,8 @@ void Game_Manager::show_airPort_hide_menu() {
     startStepDone_ = true;
     if (IsAirborneStart(levelIndex)) {
         speedSlider->setValue(speedSlider->maxValue);
-    } else {
+    } else if (!HintDismissed(*sliderSpeedTutorial)) {
+        // Until the player has once raised the speed for a take-off.
         sliderSpeedTutorial->SetActive(true);
         tutorial = true;
     }
@@ -227,6 +271,16 @@ void Game_Manager::CutSceneDeActive() {
         btnController->BringIn(btnController->rightBtn);
     }
     PlaceCamera(0);
+    RefreshReadOuts();
+}
+
+void Game_Manager::RefreshReadOuts() {
+    // The flight display comes up showing the plane as it is, not as it was when last shown.
+    if (AeroplaneController* controller = FlownController();
+        controller && controller->object().activeInHierarchy())
+        if (auto* body = controller->GetComponent<Rigidbody>()) planeSpeed = body->velocity().magnitude();
+    setSpeed_gamePlay(planeSpeed);
+    if (sliderText) sliderText->text = SliderText(speedSlider->value());
 }
 
 void Game_Manager::PlaceCamera(int point) {
@@ -243,6 +297,23 @@ void Game_Manager::PlaceCamera(int point) {
     }
     camera.transform().setPosition(at.position());
     camera.transform().setRotation(at.rotation());
+}
+
+void Game_Manager::FollowVehicle(SceneObject& vehicle) {
+    auto* rig = gamePlayAeroplaneCamera->GetComponentInChildren<AutoCam>(true);
+    Camera* camera = gamePlayAeroplaneCamera->GetComponentInChildren<Camera>(true);
+    if (!rig || !camera) return;
+    Transform& v = vehicle.transform();
+    rig->SetTarget(&v);
+    rig->transform().setPosition(v.position());
+    rig->transform().setRotation(Quaternion::Euler(0, v.eulerAngles().y, 0));
+    if (const Transform* point = v.Find("CamPoint")) {
+        camera->transform().setPosition(point->position());
+        camera->transform().setRotation(point->rotation());
+    } else {
+        camera->transform().setPosition(v.position() - v.forward() * 12.0f + Vector3{0, 5, 0});
+        camera->transform().LookAt(v);
+    }
 }
 
 void Game_Manager::enableGamePlayCamera() {
@@ -266,33 +337,35 @@ Coroutine Game_Manager::cameraMovementSlow() {
     }
 }
 
+// One wait a turn: 0.2 s while the flight display is up, else 2 s with nothing measured. The
+// measuring is a plain function, and the loop has a single suspension point: Clang 14 crashes
+// splitting an endless loop with two of them when it optimises with debug information.
 Coroutine Game_Manager::check_Height_Speed() {
     Ref<AeroplaneController> controller = FlownController();
     for (;;) {
-        if (!playPanel->activeInHierarchy()) {
-            co_await twoSec;
-            continue;
-        }
-        co_await zeroPointTwo;
+        bool flying = playPanel->activeInHierarchy();
+        co_await (flying ? zeroPointTwo : twoSec);
         // Hidden during the wait (the intro or a pause began): nothing to refresh.
-        if (!playPanel->activeInHierarchy()) continue;
-        if (controller && controller->object().activeInHierarchy())
-            planeSpeed = Deref(controller->GetComponent<Rigidbody>()).velocity().magnitude();
-        else
-            controller = FlownController();
-        setSpeed_gamePlay(planeSpeed);
-        speedControlDrag();
-        if (waterButton) waterButton->SetActive(WaterOffered());
-        if (!isTitleAnimated && planeSpeed > 50.0f) {
-            isTitleAnimated = true;
-            if (!isControlEnable) enable_up_down_mobile_control();
-        }
-        if (BoosterParticles) {
-            float target = planeSpeed > 100.0f ? planeSpeed * 0.25f : 0.0f;
-            auto& emitter = BoosterParticles->emitter();
-            float m = emitter.RateMultiplier();
-            emitter.SetRateMultiplier(m + (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f));
-        }
+        if (flying && playPanel->activeInHierarchy()) MeasureFlight(controller);
+    }
+}
+
+void Game_Manager::MeasureFlight(Ref<AeroplaneController>& controller) {
+    if (controller && controller->object().activeInHierarchy())
+        planeSpeed = Deref(controller->GetComponent<Rigidbody>()).velocity().magnitude();
+    else
+        controller = FlownController();
+    setSpeed_gamePlay(planeSpeed);
+    speedControlDrag();
+    if (waterButton) waterButton->SetActive(WaterOffered());
+    if (!isTitleAnimated && planeSpeed > 50.0f) {
+        isTitleAnimated = true;
+        if (!isControlEnable) enable_up_down_mobile_control();
+    }
+    if (BoosterParticles) {
+        float target = planeSpeed > 100.0f ? planeSpeed * 0.25f : 0.0f;
+        float& m = BoosterParticles->rateMultiplier;
+        m += (target - m) * Mathf::Clamp01(Time::deltaTime() * 5.0f);
     }
 }
 
@@ -323,6 +396,7 @@ void Game_Manager::On_Resume() {
     pausePanel->SetActive(false);
     playPanel->SetActive(true);
     miniMap->SetActive(true);
+    RefreshReadOuts();
     if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();
 }
 
@@ -344,9 +418,21 @@ void Game_Manager::On_Menu() {
     if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();
 }
 
+bool Game_Manager::LevelEnded() const {
+    if (isLevelCompleted) return true;
+    if (const PlayerManager* plane = activePlayer(); plane && plane->isDead()) return true;
+    for (const Ref<SceneObject>* panel : {&preCompletePanel, &completePanel, &failedPanel, &finalPanel})
+        if (*panel && (*panel)->activeInHierarchy()) return true;
+    return false;
+}
+
 void Game_Manager::OnApplicationPause(bool paused) {
-    // Leaving the game mid-flight pauses it, as a phone's home button would.
-    if (paused && playPanel && playPanel->activeInHierarchy()) On_Pause();
+    appPaused_ = paused;
+    // Leaving the game mid-flight pauses it, as a phone's home button would. A full-screen ad
+    // over an ended level (the complete panel's interstitial, the double-coins video) also
+    // counts as leaving, but there is nothing left to pause: pausing then would slow the
+    // result panels and carry the slow time into the next level.
+    if (paused && playPanel && playPanel->activeInHierarchy() && !LevelEnded()) On_Pause();
 }
 
 Coroutine Game_Manager::PanelCoroutine(int i) {
@@ -354,6 +440,8 @@ Coroutine Game_Manager::PanelCoroutine(int i) {
 }
 
 Coroutine Game_Manager::LoadingScene(std::string SceneName) {
+    // Every way out of a level (next, restart, menu) leaves at full speed.
+    Time::setTimeScale(1.0f);
     Ref<Image> bar = fillBar;
     return SceneFlow::LevelLoading(std::move(SceneName), [bar](float p) {
         if (bar) bar->setFillAmount(p);
@@ -362,6 +450,11 @@ Coroutine Game_Manager::LoadingScene(std::string SceneName) {
 
 void Game_Manager::Update() {
     CoinCounter();
+    // The complete panel's jingle, once the player sees the panel (not under the ad shown with it).
+    if (!jinglePlayed_ && !appPaused_ && completePanel && completePanel->activeInHierarchy()) {
+        jinglePlayed_ = true;
+        if (SoundManager::instance) SoundManager::instance->PlaySound(kCompleteJingle, true);
+    }
 }
 
 // ---- description ----
@@ -418,6 +511,8 @@ void Game_Manager::Describe(Describer& d) {
     d.Field("firstFlightTutorial", firstFlightTutorial);
     d.Field("waterButton", waterButton);
     d.Field("waterRange", waterRange);
+    d.Field("flightTimeText", flightTimeText);
+    d.Field("replayButtons", replayButtons);
     d.Field("gameplayAeroplane", gameplayAeroplane);
     d.Field("aeroplaneIndex", aeroplaneIndex);
     d.Field("runwayCollider", runwayCollider);
@@ -433,6 +528,7 @@ void Game_Manager::Describe(Describer& d) {
     d.Property("cameraPoint", &Game_Manager::cameraPoint);
     d.Property("counted", &Game_Manager::counted);
     d.Property("startStepDone", &Game_Manager::startStepDone);
+    d.Property("levelEnded", &Game_Manager::LevelEnded);
 
     d.Method("show_airPort_hide_menu", &Game_Manager::show_airPort_hide_menu);
     d.Method("CutSceneDeActive", &Game_Manager::CutSceneDeActive);
@@ -449,6 +545,7 @@ void Game_Manager::Describe(Describer& d) {
     d.Method("On_FinalMenu", &Game_Manager::On_FinalMenu);
     d.Method("RewardedVideo", &Game_Manager::RewardedVideo);
     d.Method("CoinsRewardGiven", &Game_Manager::CoinsRewardGiven);
+    d.Method("On_Replay", &Game_Manager::On_Replay);
     d.Method("setSpeed_gamePlay", &Game_Manager::setSpeed_gamePlay);
     d.Method("set_speedNeedle", &Game_Manager::set_speedNeedle);
     d.Method("speedControlDrag", &Game_Manager::speedControlDrag);

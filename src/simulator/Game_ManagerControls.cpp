@@ -23,8 +23,8 @@
 namespace tv {
 
 std::string Game_Manager::SpeedText(float speed) {
-    // nearbyint rounds halves to the even neighbour under the default rounding mode.
-    return std::to_string(static_cast<long long>(std::nearbyint(speed))) + " KM/S";
+    // The speed is in metres per second; a player reads kilometres an hour.
+    return std::to_string(static_cast<long long>(std::nearbyint(speed * kKmhPerMetreSecond))) + " KM/H";
 }
 
 void Game_Manager::setSpeed_gamePlay(float speed) {
@@ -50,16 +50,28 @@ void Game_Manager::speedControlDrag() {
     } else if (v >= 0.7f && v <= 1.0f) {
         plane.m_DragIncreaseFactor = 0.001f;
         if (tutorial) {
-            sliderSpeedTutorial->SetActive(false);
+            DismissHint(*sliderSpeedTutorial);
             tutorial = false;
         }
     }
+    // Slowed for the landing as the hint asked: it has done its work.
+    if (v < 0.5f && sliderSpeedTutorialDown && sliderSpeedTutorialDown->activeSelf())
+        DismissHint(*sliderSpeedTutorialDown);
     sliderText->text = SliderText(v);
 }
 
 std::string Game_Manager::SliderText(float value) {
     // The slider runs 0..1; a player reads its share of full throttle.
     return fmt::format("{} %", std::lround(value * 100.0f));
+}
+
+bool Game_Manager::HintDismissed(const SceneObject& hint) {
+    return Prefs::GetInt(Keys::HintDismissed(hint.name)) == 1;
+}
+
+void Game_Manager::DismissHint(SceneObject& hint) {
+    hint.SetActive(false);
+    Prefs::SetInt(Keys::HintDismissed(hint.name), 1);
 }
 
 void Game_Manager::disable_up_down_mobile_control() {

@@ -17,6 +17,8 @@
 #include "simulator/Game_Manager.h"
 #include "simulator/PlayerManager.h"
 #include "simulator/WorldTags.h"
+#include "simulator/flight/AeroplaneAudio.h"
+#include "simulator/replay/ReplaySystem.h"
 
 namespace tv {
 
@@ -61,8 +63,9 @@ constexpr std::array<NextLevelRow, 29> kNextLevel{{
     {1, nullptr, 0},                     // 29
 }};
 
+// In the one case of every other panel of the level.
 constexpr const char* kFinalMessage =
-    "YOU HAVE COMPLETED ALL LEVELS OF THIS MODE, Go To Menu and Select Another One";
+    "YOU HAVE COMPLETED ALL LEVELS OF THIS MODE. GO TO THE MENU AND SELECT ANOTHER ONE";
 
 void HideRectBanner() {
     if (AdsManager* ads = AdsManager::Instance()) ads->HideRectBanner();
@@ -74,6 +77,10 @@ void Game_Manager::On_complete() {
     int done = Prefs::GetInt(Keys::LevelComplete);
     int level = Prefs::GetInt(Keys::Level);
     if (done <= level && done < kLevelCount) Prefs::SetInt(Keys::LevelComplete, done + 1);
+    // However the level got here, it is complete: nothing pauses or steers it now.
+    isLevelCompleted = true;
+    playPanel->SetActive(false);
+    miniMap->SetActive(false);
     gamePlay_active_plane->SetActive(false);
     preCompletePanel->SetActive(false);
     adloadingpanel->SetActive(true);
@@ -81,6 +88,11 @@ void Game_Manager::On_complete() {
     ccom = true;
     AddScore();
     AnalyticsCatalogue::LevelComplete(levelIndex);
+    // The flight up to here is kept; it can be watched again from the panel.
+    ReplaySystem* replays = ReplaySystem::Find();
+    if (replays) replays->FlightEnded(FlightOutcome::Completed, totalvalue);
+    ShowReplayOffer(replays && replays->lastFlight() && replays->lastFlight()->level == levelIndex + 1);
+    ShowFlightTime();
 }
 
 void Game_Manager::AddScore() {
@@ -122,8 +134,9 @@ bool Game_Manager::WaterOffered() const {
 }
 
 void Game_Manager::On_Fire() {
-    // One drop a level run; none once the goal itself has ended the flight.
-    if (waterDropped_ || Deref(activePlayer()).isCompleted()) return;
+    // One drop a level run; none once the goal itself has ended the flight, or a crash has.
+    const PlayerManager& plane = Deref(activePlayer());
+    if (waterDropped_ || plane.isCompleted() || plane.isDead()) return;
     waterDropped_ = true;
     if (waterButton) waterButton->SetActive(false);
     Deref(activePlayer()).waterParticles->SetActive(true);
@@ -132,9 +145,16 @@ void Game_Manager::On_Fire() {
 
 Coroutine Game_Manager::GameUp() {
     co_await WaitForSeconds{3.0f};
-    // Flown into the drop zone meanwhile: that goal's own completion ends the level.
-    if (Deref(activePlayer()).isCompleted()) co_return;
-    gamePlay_active_plane->SetActive(false);
+    // Flown into the drop zone meanwhile: that goal's own completion ends the level. Crashed
+    // meanwhile: the level has failed, and a wreck's water completes nothing.
+    const PlayerManager& plane = Deref(activePlayer());
+    if (plane.isCompleted() || plane.isDead()) co_return;
+    // The level is won: the flight display goes (nothing to pause or steer now) and the plane
+    // flies on in view under the pre-complete panel; On_complete takes it away.
+    isLevelCompleted = true;
+    playPanel->SetActive(false);
+    miniMap->SetActive(false);
+    if (auto* audio = gamePlay_active_plane->GetComponent<AeroplaneAudio>()) audio->stop_Sound();
     if (SoundManager::instance) SoundManager::instance->musicVolume = 0.0f;
     SoundManager::instance->PlayDefaultSound(SoundManager::instance->defaultSounds.completeSound);
     preCompletePanel->SetActive(true);
@@ -144,6 +164,9 @@ Coroutine Game_Manager::GameUp() {
 
 void Game_Manager::On_Failed() {
     AnalyticsCatalogue::LevelFail(levelIndex);
+    ReplaySystem* replays = ReplaySystem::Find();
+    if (replays) replays->FlightEnded(FlightOutcome::Crashed, 0);
+    ShowReplayOffer(replays && replays->lastFlight() && replays->lastFlight()->level == levelIndex + 1);
     playPanel->SetActive(false);
     miniMap->SetActive(false);
     adloadingpanel->SetActive(true);

@@ -28,7 +28,7 @@ void LevelKeys::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) {
         if (gm.pausePanel->activeInHierarchy())
             gm.On_Resume();
-        else if (gm.playPanel->activeInHierarchy())
+        else if (gm.playPanel->activeInHierarchy() && !gm.LevelEnded())
             gm.On_Pause();
         return;
     }

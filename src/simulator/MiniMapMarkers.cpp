@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/view/View.h"
 #include "simulator/Game_Manager.h"
 #include "simulator/WorldTags.h"
@@ -37,13 +39,18 @@ Vector2 MiniMapMarkers::PinInside(Vector2 view, Vector2 margin) {
 }
 
 void MiniMapMarkers::Start() {
-    // The panel covers exactly the camera's part of the screen, at any window size.
+    // A panel with a size of its own is the map's place, and the camera draws into it (so the
+    // map keeps its size in canvas units beside the other controls at any window shape). A
+    // panel with none covers exactly the camera's part of the screen instead.
     if (auto* rt = GetComponent<RectTransform>(); rt && mapCamera) {
-        const Rect& r = mapCamera->rect;
-        rt->anchorMin = {r.x, r.y};
-        rt->anchorMax = {r.x + r.width, r.y + r.height};
-        rt->anchoredPosition = {};
-        rt->sizeDelta = {};
+        cameraFollowsPanel_ = rt->sizeDelta.x > 0 && rt->sizeDelta.y > 0;
+        if (!cameraFollowsPanel_) {
+            const Rect& r = mapCamera->rect;
+            rt->anchorMin = {r.x, r.y};
+            rt->anchorMax = {r.x + r.width, r.y + r.height};
+            rt->anchoredPosition = {};
+            rt->sizeDelta = {};
+        }
     }
     auto child = [this](const char* path) -> SceneObject* {
         Transform* t = transform().Find(path);
@@ -93,6 +100,11 @@ void MiniMapMarkers::LateUpdate() {
     bool shown = mapCamera && mapCamera->object().activeInHierarchy() && plane && plane->activeInHierarchy();
     ShowAll(shown);
     if (!shown) return;
+    if (cameraFollowsPanel_) {
+        Rect at = UiLayout::Resolve(object()).screen;
+        float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        if (w > 0 && h > 0) mapCamera->rect = {at.x / w, at.y / h, at.width / w, at.height / h};
+    }
     // Nothing here moves the camera: its matrices hold for every marker.
     const Matrix4x4 toView = mapCamera->projectionMatrix() * mapCamera->worldToCameraMatrix();
     const Rect map = Deref(GetComponent<RectTransform>()).canvasRect();

@@ -1,8 +1,9 @@
 #pragma once
 // The mini-map's markers: the plane, the route's rings and the goal, drawn over the
-// mini-map camera's view of the world from above. The panel this sits on is laid over
-// that camera's part of the screen; each frame every marker goes to where its object
-// shows in that view. Rings already flown are dropped; the next ring and the goal stay
+// mini-map camera's view of the world from above. The panel this sits on and that camera's
+// part of the screen are made one: the camera draws into a panel given a size, or a panel
+// without one is laid over the camera's part. Each frame every marker goes to where its
+// object shows in that view. Rings already flown are dropped; the next ring and the goal stay
 // pinned to the map's edge when they lie beyond it, so the way on is always shown.
 //
 // Children of the panel, by name: "Ring" (the marker cloned once a ring), "NextRing",
@@ -56,6 +57,7 @@ class MiniMapMarkers : public Behaviour {
     std::vector<Marker> rings_;
     Ref<SceneObject> goalTarget_;
     Ref<SceneObject> world_;
+    bool cameraFollowsPanel_ = false;
 };
 
 }  // namespace tv

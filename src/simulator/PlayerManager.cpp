@@ -77,7 +77,10 @@ void PlayerManager::OnTriggerEnter(Collider& other) {
              p.Checkpoint(t);
          }},
         {"SpeedDown",
-         [](PlayerManager&, SceneObject&) { Manager().sliderSpeedTutorialDown->SetActive(true); }},
+         [](PlayerManager&, SceneObject&) {
+             SceneObject& hint = *Manager().sliderSpeedTutorialDown;
+             if (!Game_Manager::HintDismissed(hint)) hint.SetActive(true);
+         }},
         {"Tutorial",
          [](PlayerManager& p, SceneObject&) {
              buttonscontroller& b = *p.btnController;
@@ -147,7 +150,8 @@ void PlayerManager::CompletedParking(SceneObject& other) {
     gm.CarControl->SetActive(true);
     gm.miniMap->SetActive(false);
     other.SetActive(false);
-    landingCutScene->SetActive(true);
+    // No landing cut-scene here: the player has just landed, and its camera would hide the
+    // vehicle and the bay for the first seconds of the drive.
     aeroplane->SetActive(true);
     cam->SetTarget(&aeroplane->transform());
     // The world's own parking start, else the scene's.
@@ -156,6 +160,7 @@ void PlayerManager::CompletedParking(SceneObject& other) {
         if (const Transform* own = world->transform().Find("ParkingStart")) start = own;
     aeroplane->transform().setPosition(start->position());
     aeroplane->transform().setRotation(start->rotation());
+    gm.FollowVehicle(*aeroplane);
     if (gm.sliderSpeedTutorialDown && gm.sliderSpeedTutorialDown->activeInHierarchy())
         gm.sliderSpeedTutorialDown->SetActive(false);
     gm.playPanel->SetActive(true);
@@ -198,7 +203,11 @@ void PlayerManager::UpOff() {
 }
 
 void PlayerManager::OnCollisionEnter(Collision& collision) {
-    if (!collision.gameObject().CompareTag("hurdleCollision") || completed || dead) return;
+    // Once the level is won (a water drop taken, the plane flying on under the pre-complete
+    // panel) a hurdle no longer fails it.
+    if (!collision.gameObject().CompareTag("hurdleCollision") || completed || dead ||
+        Game_Manager::isLevelCompleted)
+        return;
     // Marked first, so a failure inside the wreck step cannot let a second crash in.
     dead = true;
     fail_call();

@@ -10,6 +10,7 @@
 #include "simulator/MiniMapMarkers.h"
 #include "simulator/PlayGame.h"
 #include "simulator/PlayerManager.h"
+#include "simulator/RouteMarker.h"
 #include "simulator/TutorialManager.h"
 #include "simulator/buttonscontroller.h"
 #include "simulator/flight/AeroplaneAudio.h"
@@ -27,6 +28,7 @@
 #include "simulator/helping_function_myScript.h"
 #include "simulator/landingCutSceneFalse.h"
 #include "simulator/planeWheelCollider.h"
+#include "simulator/replay/GhostPlane.h"
 
 namespace tv {
 
@@ -36,10 +38,12 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(CarDriver);
     TV_REGISTER_TYPE(Carplayermanager);
     TV_REGISTER_TYPE(Game_Manager);
+    TV_REGISTER_TYPE(GhostPlane);
     TV_REGISTER_TYPE(LevelKeys);
     TV_REGISTER_TYPE(MiniMapMarkers);
     TV_REGISTER_TYPE(PlayGame);
     TV_REGISTER_TYPE(PlayerManager);
+    TV_REGISTER_TYPE(RouteMarker);
     TV_REGISTER_TYPE(TutorialManager);
     TV_REGISTER_TYPE(buttonscontroller);
     TV_REGISTER_TYPE(helping_function_myScript);
@@ -59,14 +63,26 @@ void RegisterSimulatorTypes() {
     TV_REGISTER_TYPE(TiltInput);
 }
 
-// {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or stops.
+void RegisterReplayScripting();  // replay/ReplayScripting.cpp
+
+// {"autopilot": true} / {"autopilot": false}: the automatic pilot flies from now on, or
+// stops. {"autopilot": "keys"}: it flies with key presses alone, sent as a keyboard sends them;
+// {"autopilot": "pad"}: with a gamepad's presses alone (a window's scripted pad).
 void RegisterSimulatorScripting() {
+    RegisterReplayScripting();
     Scripting::AddVerb("autopilot", [](const Json& v, std::string& error) {
-        if (!v.is_boolean()) {
-            error = "autopilot: expected true or false";
+        std::string way = v.is_string() ? v.get<std::string>() : "";
+        if (way == "pad" && !Scripting::padHook()) {
+            error = "autopilot: \"pad\" needs a window (its gamepad is the window's scripted pad)";
             return false;
         }
-        AutoPilot::SetEnabled(v.get<bool>());
+        if (way != "keys" && way != "pad" && !v.is_boolean()) {
+            error = "autopilot: expected true, false, \"keys\" or \"pad\"";
+            return false;
+        }
+        AutoPilot::SetByKeys(way == "keys");
+        AutoPilot::SetByPad(way == "pad");
+        AutoPilot::SetEnabled(!v.is_boolean() || v.get<bool>());
         return true;
     });
 }

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,6 +46,9 @@ TEST(LevelView, BrokenWorldFilesAreRefusedByName) {
         << R"({"name": "Level02", "children": [{"name": "StartPoint", "position": [0, "high", 0]}]})";
     std::ofstream(dir / "levels" / "Level03.json")
         << R"({"name": "Level03", "children": [{"name": "StartPoint"}]})";
+    std::ofstream(dir / "levels" / "Level04.json") << R"({"name": "Level04", "children": [
+        {"name": "StartPoint"}, {"name": "Goal", "tag": "CompletedParking"},
+        {"name": "Route", "children": [{"name": "Ring1", "position": [1e15, 1e15, 1e15]}]}]})";
     const std::string assets = Assets::Folder();
     Assets::SetFolder(dir.string());
     struct Case {
@@ -54,13 +58,25 @@ TEST(LevelView, BrokenWorldFilesAreRefusedByName) {
     };
     for (const Case& c : {Case{1, "Level01.json could not be loaded", "Level01"},
                           Case{2, "Level02.json could not be loaded", "position"},
-                          Case{3, "Level03 has no StartPoint or no Route", nullptr}}) {
+                          Case{3,
+                               "Level03.json cannot be played:\n  Level03/Route: missing: the level has no "
+                               "route of rings\n  Level03: 0 \"Completed\" goals; the level has one",
+                               nullptr},
+                          Case{4,
+                               "Level04.json cannot be played:\n  Level04/Route/Ring1: position: lies at "
+                               "[1e+15, 1e+15, 1e+15], out of reach",
+                               nullptr}}) {
         SCOPED_TRACE(c.level);
         Log::Clear();
         Engine engine;
         std::string error;
-        EXPECT_FALSE(LoadLevelView(engine, c.level, 0, error));
+        std::vector<WorldFault> faults;
+        EXPECT_FALSE(LoadLevelView(engine, c.level, 0, error, &faults));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (c.level >= 3) {
+            EXPECT_FALSE(faults.empty()) << "each fault is handed back";
+            EXPECT_EQ(engine.Find(fmt::format("Level{:02}", c.level)), nullptr) << "nothing of it is placed";
+        }
         if (c.logged) {
             EXPECT_TRUE(Log::Contains(c.logged)) << "the loader says where";
         }

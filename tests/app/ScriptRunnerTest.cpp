@@ -161,6 +161,10 @@ TEST_F(ScriptRunnerTest, BadStepsStopTheRunNamingIndexAndText) {
         {{{"pad_down", "a"}}, "gamepad steps need a window"},
         {{{"pad_axis", {{"righttrigger", 2}}}}, "an axis value is a number from -1 to 1"},
         {{{"pad_axis", {{"leftx", 1}, {"lefty", 1}}}}, "expected one axis and its value"},
+        {{{"window", {2400, 1080}}}, "a window size needs a window"},
+        {{{"window", {2400}}}, "expected [width, height], whole numbers of pixels from 320 to 4096"},
+        {{{"window", {100, 1080}}}, "expected [width, height], whole numbers of pixels from 320 to 4096"},
+        {{{"window", {2400.5, 1080}}}, "expected [width, height], whole numbers of pixels from 320 to 4096"},
         {{{"clock", "tomorrow"}}, "not a time"},
         {{{"set_int", {{"Cash", 1.5}}}}, "needs a whole number"},
         // Numbers a step cannot hold exactly are refused, never wrapped, rounded or made infinite.

@@ -88,6 +88,37 @@ TEST_F(WindowHostShots, F12SavesIntoTheShotFolder) {
     }
 }
 
+// A scripted run's "window" step: the game then lays out for the new size and its
+// screenshots are that size, wider than the screen it stands on if need be (a phone's
+// 2400 x 1080 on a small test display).
+TEST_F(WindowHostShots, AScriptedWindowSizeIsTheScreenTheGameDrawsFor) {
+    TV_NEED_DISPLAY();
+    Engine engine;
+    WindowHost host;
+    std::string error;
+    ASSERT_TRUE(host.Open(engine, error, true)) << error;
+    const auto& resize = Scripting::windowSizeHook();
+    ASSERT_TRUE(resize);
+    for (auto [w, h] : {std::pair{2400, 1080}, std::pair{1280, 720}}) {
+        ASSERT_TRUE(resize(w, h, error)) << error;
+        host.Frame(1.0 / 60.0);
+        EXPECT_EQ(engine.input().screenWidth, w);
+        EXPECT_EQ(engine.input().screenHeight, h);
+        const fs::path shot = folder / ("shot-" + std::to_string(w) + ".png");
+        ASSERT_TRUE(host.ScreenshotNextFrame(shot.string(), 1.0 / 60.0, error)) << error;
+        EXPECT_TRUE(fs::exists(shot));
+        // The PNG header's width and height (big-endian, at bytes 16 and 20).
+        std::ifstream in(shot, std::ios::binary);
+        unsigned char head[24] = {};
+        in.read(reinterpret_cast<char*>(head), sizeof head);
+        auto at = [&](int i) {
+            return (head[i] << 24) | (head[i + 1] << 16) | (head[i + 2] << 8) | head[i + 3];
+        };
+        EXPECT_EQ(at(16), w);
+        EXPECT_EQ(at(20), h);
+    }
+}
+
 // A scripted run's gamepad takes a plugged-in pad's way: SDL must report pads at all (its
 // gamepad subsystem), then the desktop input turns A into Return, B into Escape, the d-pad
 // into the arrow keys, the right trigger into Page Up (the throttle), and X, Y and the right

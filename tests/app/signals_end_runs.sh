@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGINT end a run cleanly, whatever it is: each case starts a run that would go
-# on for minutes, waits until it is under way, sends the signal, and expects the run to end
+# on for minutes (a headless run plays thousands of times faster than real time: it is given
+# days), waits until it is under way, sends the signal, and expects the run to end
 # within a few seconds with its exit status, its settings file readable and, for a scripted
 # run, its report naming the signal. Windowed runs go on a private Xvfb when there is no display.
 #   signals_end_runs.sh TOLVARA OUT
@@ -20,7 +21,7 @@ cases=(
   "windowed-script|TERM|1|$out/under-way.png|--script $out/long.json --report $out/report.json"
   "windowed-game|TERM|0|LOG|--scene Menu"
   "windowed-game-ctrl-c|INT|0|LOG|--scene Menu"
-  "headless|INT|0|LOG|--headless --seconds 3600"
+  "headless|INT|0|LOG|--headless --seconds 1000000"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name sig want ready args <<<"$c"
@@ -32,7 +33,11 @@ for c in "${cases[@]}"; do
   for _ in $(seq 1 600); do [ -e "$ready" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   [ -e "$ready" ] || fail "$name: never got under way: $(cat "$out/$name.out")"
   sleep 1
-  kill -"$sig" "$pid"
+  # A run that ended by itself before the signal is a fault of its own: say how it ended.
+  if ! kill -"$sig" "$pid" 2>/dev/null; then
+    rc=0; wait "$pid" || rc=$?
+    fail "$name: ended by itself with status $rc before SIG$sig was sent: $(cat "$out/$name.out")"
+  fi
   for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     kill -KILL "$pid"

@@ -76,6 +76,24 @@ TEST_F(FoundationTest, WalletSaturatesAtTheTopAndRefusesNegativeAdditions) {
     for (const auto& line : Log::Lines()) EXPECT_EQ(line.level, LogLevel::Warning) << line.text;
 }
 
+// The game never stores a debt: one found in the store (shown as a negative balance, and
+// added to) is repaired to 0 where the balance is read, with one warning.
+TEST_F(FoundationTest, WalletRepairsADebtFoundInTheStore) {
+    PlayerData::LoadCurrency();
+    Prefs::SetInt("Cash", -500);
+    Log::Clear();
+    PlayerData::LoadCurrency();
+    EXPECT_EQ(PlayerData::currency, 0);
+    EXPECT_EQ(Prefs::GetInt("Cash"), 0);
+    EXPECT_EQ(Log::Count("Stored \"Cash\" is -500, below 0; repaired to 0"), 1);
+    Prefs::SetInt("Cash", -20);  // changed elsewhere, as AddCurrency reads it
+    PlayerData::AddCurrency(30);
+    EXPECT_EQ(PlayerData::currency, 30) << "the coins are added to nothing, not to the debt";
+    EXPECT_EQ(Prefs::GetInt("Cash"), 30);
+    EXPECT_EQ(Log::Count("Stored \"Cash\" is -20"), 1);
+    for (const auto& line : Log::Lines()) EXPECT_EQ(line.level, LogLevel::Warning) << line.text;
+}
+
 TEST_F(FoundationTest, LastPlainSingletonWins) {
     SceneObject* a = engine.CreateObject("A");
     auto* first = a->AddComponent<Keeper>();

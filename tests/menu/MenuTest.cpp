@@ -2,6 +2,7 @@
 
 #include "MenuFixture.h"
 #include "foundation/StoredKeys.h"
+#include "menu/GhostSetting.h"
 #include "menu/SmoothOrbitCam.h"
 #include "menu/StateValue.h"
 #include "platform/audio/AudioSource.h"
@@ -425,14 +426,21 @@ TEST_F(Garage, APurchasePlaysItsOwnSound) {
     EXPECT_EQ(device.LastClipPlayed()->name, "click");
 }
 
-TEST_F(Garage, BadStoredPlaneIsIgnored) {
-    ReturningPlayer();
-    Prefs::SetInt(Keys::Plane, 9);
-    MenuManager& m = OpenMenu();
-    EXPECT_EQ(m.vehicleIndex, 0);
-    EXPECT_TRUE(Log::Contains("Stored \"Plane\" is 9"));
-    m.ToHanger();
-    EXPECT_TRUE(Shown(m.garragePanel));
+// A stored plane that names none is repaired to plane 0, which every player owns, and stored:
+// the level then flies the plane the menu shows.
+TEST_F(Garage, BadStoredPlaneIsRepaired) {
+    for (int stored : {9, 31, -1}) {
+        SCOPED_TRACE(stored);
+        SetUp();
+        ReturningPlayer();
+        Prefs::SetInt(Keys::Plane, stored);
+        MenuManager& m = OpenMenu();
+        EXPECT_EQ(m.vehicleIndex, 0);
+        EXPECT_EQ(Log::Count("Stored \"Plane\" is " + std::to_string(stored)), 1);
+        EXPECT_EQ(Prefs::GetInt(Keys::Plane), 0);
+        m.ToHanger();
+        EXPECT_TRUE(Shown(m.garragePanel));
+    }
 }
 
 using Settings = MenuFixture;
@@ -472,6 +480,32 @@ TEST_F(Settings, SoundMusicAndSteeringAreStoredAndShown) {
     Prefs::SetFloat(Keys::Music, 0.3f);  // not written by the game: counts as off
     MenuManager& third = OpenMenu();
     EXPECT_TRUE(third.MusicOff->activeSelf());
+}
+
+// The GHOST row: shown until the player hides it, stored, and lit as stored when the panel
+// opens again.
+TEST_F(Settings, TheGhostRowStoresWhetherTheBestsGhostFlies) {
+    MenuManager& m = OpenMenu();
+    m.settingPanel->SetActive(true);
+    auto toggle = [&](const char* name) -> Toggle& {
+        return Deref(
+            Obj(std::string("Canvas/Panels/SettingPanel/Box/GhostChoice/") + name).GetComponent<Toggle>());
+    };
+    EXPECT_TRUE(GhostSetting::GhostShown()) << "a first start shows the ghost";
+    EXPECT_TRUE(toggle("GhostOn").isOn());
+    EXPECT_FALSE(toggle("GhostOff").isOn());
+    toggle("GhostOff").setIsOn(true);  // as a tap does, through its change event
+    EXPECT_EQ(Prefs::GetInt(Keys::ReplayGhost), 0);
+    EXPECT_FALSE(GhostSetting::GhostShown());
+    EXPECT_FALSE(toggle("GhostOn").isOn());
+
+    MenuManager& again = OpenMenu();
+    again.settingPanel->SetActive(true);
+    EXPECT_TRUE(toggle("GhostOff").isOn());
+    EXPECT_FALSE(toggle("GhostOn").isOn());
+    toggle("GhostOn").setIsOn(true);
+    EXPECT_EQ(Prefs::GetInt(Keys::ReplayGhost), 1);
+    EXPECT_TRUE(toggle("GhostOn").isOn());
 }
 
 TEST_F(Settings, ShareLinkAndQuit) {
@@ -612,17 +646,74 @@ TEST_F(DailyReward, FirstClaimAndCancelBeforeIt) {
     EXPECT_EQ(PlayerData::currency, Daily().reward[0]) << "paid once";
 }
 
-TEST_F(DailyReward, UnreadableDateShowsNoPanelAndSaysWhy) {
+// A stored date that does not parse would keep the reward away for good: it is repaired as
+// before a first claim (due now, and again at every start until claimed), with one warning.
+TEST_F(DailyReward, UnreadableDateIsRepairedAsBeforeAFirstClaim) {
+    for (const char* damaged : {"last tuesday", "", "12/2x/2026 08:00:00", "13/45/2026 99:61:00"}) {
+        SCOPED_TRACE(damaged);
+        SetUp();
+        ReturningPlayer();
+        Prefs::SetInt(Keys::FTime, 1);
+        Prefs::SetInt(Keys::ClaimRewardDB, 3);
+        Prefs::SetString(Keys::PlayDate, damaged);
+        OpenMenu("2026-12-23 20:00:00");
+        EXPECT_EQ(Log::Count("Stored \"PlayDate\" is \"" + std::string(damaged) + "\", which is not a date"),
+                  1);
+        EXPECT_EQ(Prefs::GetString(Keys::PlayDate), "12/23/2026 08:00:00") << "a date that reads";
+        EXPECT_EQ(Prefs::GetInt(Keys::FTime), 0);
+        EXPECT_EQ(Daily().rewardText->text, "CLAIM YOUR REWARD");
+        Wait(1.1);
+        ASSERT_TRUE(Daily().DailyRewradPanel->activeSelf());
+        EXPECT_TRUE(Shown("Canvas/DailyReward/Box/Days/Day 4/Blink")) << "the week goes on where it was";
+        Daily().DailyReward_Cancel_Btn_Click();
+        // Not claimed: the panel comes back at the next start, as before a first claim.
+        Log::Clear();
+        OpenMenu("2026-12-23 21:00:00");
+        Wait(1.1);
+        ASSERT_TRUE(Daily().DailyRewradPanel->activeSelf());
+        EXPECT_EQ(Log::Count("PlayDate"), 0) << "repaired once";
+        Daily().DailyReward_Claim_Btn_Click();
+        EXPECT_EQ(PlayerData::currency, Daily().reward[3]);
+        EXPECT_EQ(Prefs::GetInt(Keys::ClaimRewardDB), 4);
+        EXPECT_EQ(Prefs::GetInt(Keys::FTime), 1);
+    }
+}
+
+// A claim cannot lie ahead: a date later than now (a damaged digit) would hold the reward back
+// until then; it is set to now, so the reward is due a day later.
+TEST_F(DailyReward, DateAheadOfNowIsRepairedToNow) {
     ReturningPlayer();
     Prefs::SetInt(Keys::FTime, 1);
-    Prefs::SetString(Keys::PlayDate, "last tuesday");
-    OpenMenu();
-    Wait(1.5);
+    Prefs::SetString(Keys::PlayDate, "2036-12-23 20:00:00");
+    OpenMenu("2026-12-23 20:00:00");
+    EXPECT_EQ(Log::Count("Stored \"PlayDate\" is \"2036-12-23 20:00:00\", later than now"), 1);
+    EXPECT_EQ(Prefs::GetString(Keys::PlayDate), "2026-12-23 20:00:00");
+    Wait(1.1);
     EXPECT_FALSE(Daily().DailyRewradPanel->activeSelf());
-    EXPECT_TRUE(Log::Contains("\"PlayDate\""));
-    EXPECT_TRUE(Log::Contains("last tuesday"));
-    EXPECT_NE(Daily().rewardText->text, "CLAIM YOUR REWARD");
-    EXPECT_EQ(Prefs::GetString(Keys::PlayDate), "last tuesday");  // nothing is lost
+    OpenMenu("2026-12-24 20:00:01");
+    Wait(1.1);
+    EXPECT_TRUE(Daily().DailyRewradPanel->activeSelf());
+}
+
+// A stored day outside the week would pay nothing and count on (below 0 for ever): the week
+// starts again at day 1, with one warning, and day 1 is paid.
+TEST_F(DailyReward, DayOutsideTheWeekStartsTheWeekAgain) {
+    for (int stored : {-3, 9}) {
+        SCOPED_TRACE(stored);
+        SetUp();
+        ReturningPlayer();
+        Prefs::SetInt(Keys::FTime, 1);
+        Prefs::SetInt(Keys::ClaimRewardDB, stored);
+        Prefs::SetString(Keys::PlayDate, "2026-12-20 10:00:00");
+        OpenMenu("2026-12-23 20:00:00");
+        Wait(1.1);
+        ASSERT_TRUE(Daily().DailyRewradPanel->activeSelf());
+        EXPECT_TRUE(Shown("Canvas/DailyReward/Box/Days/Day 1/Blink"));
+        Daily().DailyReward_Claim_Btn_Click();
+        EXPECT_EQ(PlayerData::currency, Daily().reward[0]);
+        EXPECT_EQ(Prefs::GetInt(Keys::ClaimRewardDB), 1);
+        EXPECT_EQ(Log::Count("Stored \"ClaimRewardDB\" is " + std::to_string(stored)), 1) << "one warning";
+    }
 }
 
 using OrbitCam = MenuFixture;

@@ -48,6 +48,12 @@ TEST_F(CameraAudioTest, TheCameraClosesInAtItsRateAheadOfTheTargetAndKeepsToItsB
     EXPECT_EQ(cam.target.get(), nullptr);
 }
 
+// Every toggle's faces show the one stored setting.
+void ExpectFaces(const AudioController& a, bool on) {
+    for (const auto& face : a.soundOn) EXPECT_EQ(face->activeSelf(), on) << face->name;
+    for (const auto& face : a.soundOff) EXPECT_EQ(face->activeSelf(), !on) << face->name;
+}
+
 TEST_F(CameraAudioTest, TheMusicToggleFlipsBetweenHalfAndNothing) {
     struct Case {
         float stored;
@@ -62,14 +68,13 @@ TEST_F(CameraAudioTest, TheMusicToggleFlipsBetweenHalfAndNothing) {
         Prefs::SetFloat("Music", k.stored);
         Build();
         Frames(1);
-        EXPECT_EQ(audio_->soundOn->activeSelf(), k.onFace);
-        EXPECT_EQ(audio_->soundOff->activeSelf(), !k.onFace);
+        ExpectFaces(*audio_, k.onFace);
         EXPECT_FLOAT_EQ(audio_->music->volume, k.stored);
         for (float expected : k.afterPresses) {
             audio_->Sound();
             EXPECT_FLOAT_EQ(Prefs::GetFloat("Music"), expected);
             EXPECT_FLOAT_EQ(audio_->music->volume, expected);
-            EXPECT_EQ(audio_->soundOn->activeSelf(), expected == 0.5f);
+            ExpectFaces(*audio_, expected == 0.5f);
         }
     }
 }

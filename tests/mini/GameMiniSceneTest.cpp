@@ -2,11 +2,15 @@
 // flown to the finish through the player's own press, with the coins paid and the next
 // level unlocked.
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "MiniFixture.h"
 #include "mini/LandTheme.h"
+#include "mini/ProgressBar.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/view/Sprites.h"
 #include "platform/view/View.h"
 
 namespace tv {
@@ -168,8 +172,8 @@ TEST_F(GameMiniSceneTest, BuildingsStandOnTheGroundLetTanksPastAndCrashTheAircra
     EXPECT_NEAR(tank->transform().position().y, -315, 3) << "on the ground";
 }
 
-TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnSkyGroundAndHills) {
-    std::map<int, std::pair<Color, Color>> looks;  // land type: sky, ground
+TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnBackdropAndGround) {
+    std::map<int, std::pair<std::string, std::string>> looks;  // land type: backdrop, ground picture
     for (unsigned seed = 1; seed <= 12 && looks.size() < 4; ++seed) {
         TearDown();
         SetUp();
@@ -177,18 +181,30 @@ TEST_F(GameMiniSceneTest, EachLandTypeHasItsOwnSkyGroundAndHills) {
         GameController& c = Open(2);
         auto* theme = engine().FindObjectOfType<LandTheme>();
         ASSERT_NE(theme, nullptr);
+        ASSERT_EQ(theme->lands.size(), 4u);
         EXPECT_EQ(theme->applied, c.LandIndex);
+        std::string shown;
+        for (const LandTheme::Land& land : theme->lands) {
+            ASSERT_TRUE(land.backdrop);
+            if (land.backdrop->activeSelf()) {
+                EXPECT_TRUE(shown.empty()) << "one backdrop at a time";
+                shown = land.backdrop->name;
+            }
+        }
+        EXPECT_EQ(Camera::main()->backgroundColor, theme->lands[static_cast<size_t>(c.LandIndex)].sky);
         SceneObject* tile = engine().FindWithTag("BG");
         ASSERT_NE(tile, nullptr);
-        Color ground = tile->transform().Find("Ground")->object().GetComponent<MeshRenderer>()->color;
-        looks[c.LandIndex] = {Camera::main()->backgroundColor, ground};
+        const auto* ground = tile->transform().Find("Look")->object().GetComponent<SpriteRenderer>();
+        ASSERT_NE(ground, nullptr);
+        ASSERT_TRUE(ground->sprite);
+        looks[c.LandIndex] = {shown, ground->sprite->name};
     }
     ASSERT_EQ(looks.size(), 4u) << "twelve loads drew every land type";
     for (auto& [a, lookA] : looks)
         for (auto& [b, lookB] : looks)
             if (a < b) {
-                EXPECT_FALSE(lookA.first == lookB.first && lookA.second == lookB.second) << a << " and " << b;
-                EXPECT_FALSE(lookA.second == lookB.second) << "ground of " << a << " and " << b;
+                EXPECT_NE(lookA.first, lookB.first) << "backdrops of " << a << " and " << b;
+                EXPECT_NE(lookA.second, lookB.second) << "ground of " << a << " and " << b;
             }
 }
 
@@ -201,12 +217,26 @@ TEST_F(GameMiniSceneTest, LevelOneIsFlownToTheFinishWithEachPlaneType) {
         c.ChangePlane(planeType);
         Frames(1);
         c.PlayBtn->onClick.Invoke();
+        auto* progress = engine().FindObjectOfType<ProgressBar>();
+        ASSERT_NE(progress, nullptr);
+        const float finishX = c.Levels[0]->transform().Find("Finish")->position().x;
+        float last = 0;
         double flown = 0;
         while (c.gameState == GameController::state::gameRun && flown < 90) {
             if (c.CurrentPlane) Steer();
             engine().Step(kFrame);
             flown += kFrame;
+            // The bar shows the share of the way from the parked aircraft (at 0) to the finish.
+            if (c.CurrentPlane && c.GameRun) {
+                const float x = c.CurrentPlane->transform().position().x;
+                ASSERT_NEAR(progress->value, std::clamp(x / finishX, 0.0f, 1.0f), 1e-4f);
+                ASSERT_GE(progress->value, last) << "it only grows";
+                last = progress->value;
+            }
         }
+        EXPECT_FLOAT_EQ(progress->value, 1) << "at the finish";
+        EXPECT_FLOAT_EQ(progress->fill->fillAmount(), 1);
+        EXPECT_FLOAT_EQ(progress->marker->anchorMin.x, 1) << "the marker at the bar's far end";
         float reached = c.CurrentPlane ? c.CurrentPlane->transform().position().x : -1;
         ASSERT_EQ(c.gameState, GameController::state::gameComplete) << "distance reached " << reached;
         EXPECT_GT(c.Score(), 0);
@@ -217,6 +247,69 @@ TEST_F(GameMiniSceneTest, LevelOneIsFlownToTheFinishWithEachPlaneType) {
         EXPECT_TRUE(c.GameComplete->activeSelf());
         EXPECT_EQ(c.levelBonus->text, std::to_string(c.Score()));
     }
+}
+
+// Presses a shown button as the player does: its bound operations run.
+void Press(Engine& e, const std::string& path) {
+    SceneObject* o = e.FindByPath(path);
+    ASSERT_TRUE(o && o->activeInHierarchy()) << path << " is not shown";
+    ASSERT_NE(o->GetComponent<Button>(), nullptr) << path;
+    o->GetComponent<Button>()->onClick.Invoke();
+}
+
+TEST_F(GameMiniSceneTest, ThePauseCardRestartsTheLevelAndSwitchesTheMusicOnBothPanels) {
+    GameController& c = Open(2);
+    c.PlayBtn->onClick.Invoke();
+    Wait(3);
+    Press(engine(), "Canvas/GameUI/Pause");
+    Wait(1.6);  // the ad break before the card, on the real clock
+    ASSERT_TRUE(c.GamePause->activeSelf());
+    for (const char* face : {"Resume", "Restart", "Menu", "MusicOn"}) {
+        SceneObject* o = engine().FindByPath(std::string("Canvas/GamePause/") + face);
+        EXPECT_TRUE(o && o->activeInHierarchy()) << face;
+    }
+
+    // The music switch stores the setting, and the start panel's switch shows it too.
+    Press(engine(), "Canvas/GamePause/MusicOn");
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("Music"), 0);
+    auto shown = [&](const char* path) {
+        SceneObject* o = engine().FindByPath(path);
+        return o && o->activeInHierarchy();
+    };
+    EXPECT_TRUE(shown("Canvas/GamePause/MusicOff"));
+    EXPECT_FALSE(shown("Canvas/GamePause/MusicOn"));
+    const Transform* tabFaces = c.GameTab->transform().Find("MusicOff");
+    ASSERT_NE(tabFaces, nullptr);
+    EXPECT_TRUE(tabFaces->object().activeSelf());
+    Press(engine(), "Canvas/GamePause/MusicOff");
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("Music"), 0.5f);
+
+    // RESTART: the card goes at once and the same level loads again from its start.
+    const GameController* before = &c;
+    Press(engine(), "Canvas/GamePause/Restart");
+    EXPECT_FALSE(c.GamePause->activeSelf());
+    EXPECT_TRUE(c.GameLoading->activeSelf());
+    for (int i = 0; i < 600 && GameController::instance.get() == before; ++i) Frames(1);
+    GameController* again = GameController::instance.get();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, before) << "the scene was loaded again";
+    Frames(2);
+    EXPECT_EQ(engine().activeSceneName(), "Game_Mini");
+    EXPECT_EQ(again->levelno, 2);
+    EXPECT_EQ(again->gameState, GameController::state::mainMenu);
+    EXPECT_EQ(again->Score(), 0);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "the new run is not held";
+    EXPECT_TRUE(again->GameTab->activeSelf());
+}
+
+TEST_F(GameMiniSceneTest, ThePlaneChoiceHasAWayBackToTheMenu) {
+    GameController& c = Open(1);
+    ASSERT_TRUE(c.GameTab->activeSelf());
+    Press(engine(), "Canvas/GameTab/Back");
+    EXPECT_TRUE(c.GameLoading->activeSelf());
+    for (int i = 0; i < 600 && engine().activeSceneName() != "Menu"; ++i) Frames(1);
+    EXPECT_EQ(engine().activeSceneName(), "Menu");
+    EXPECT_EQ(GameController::instance.get(), nullptr);
 }
 
 }  // namespace

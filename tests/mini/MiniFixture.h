@@ -108,8 +108,9 @@ class MiniFixture : public ::testing::Test {
         SceneObject* musicObj = Obj("Music", &sound->transform());
         audio_ = sound->AddComponent<AudioController>();
         audio_->music = musicObj->AddComponent<AudioSource>();
-        audio_->soundOn = Obj("SoundOn", &sound->transform());
-        audio_->soundOff = Obj("SoundOff", &sound->transform());
+        // Two toggles, as the start panel and the pause card have.
+        audio_->soundOn = {Obj("SoundOn", &sound->transform()), Obj("PauseSoundOn", &sound->transform())};
+        audio_->soundOff = {Obj("SoundOff", &sound->transform()), Obj("PauseSoundOff", &sound->transform())};
         audio_->button = Beep("button");
         audio_->explode = Beep("explode");
         audio_->pickup = Beep("pickup");

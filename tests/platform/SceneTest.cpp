@@ -162,6 +162,26 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndHoldsBackActivation) {
     EXPECT_NE(engine.Find("Stays"), nullptr) << "marked to survive scene changes";
 }
 
+// A pause or slow motion of one scene does not follow the player into the next: a slowed
+// scene's background load still arrives (its frames count real time), and the new scene
+// starts at time scale 1 however the old one left it; a failed load leaves it alone.
+TEST_F(SceneTest, EverySceneStartsAtTheNormalPace) {
+    Write("scenes/A.json", R"({"objects": [{"name": "Old"}]})");
+    Write("scenes/B.json", R"({"objects": [{"name": "New"}]})");
+    ASSERT_TRUE(engine.LoadScene("A"));
+    engine.setTimeScale(0.001f);
+    auto op = engine.LoadSceneAsync("B");
+    for (int i = 0; i < 10 && !op->isDone(); ++i) Frame();
+    ASSERT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(engine.timeScale(), 1.0f);
+    engine.setTimeScale(0.0f);
+    ASSERT_TRUE(engine.LoadScene("A"));
+    EXPECT_FLOAT_EQ(engine.timeScale(), 1.0f);
+    engine.setTimeScale(0.25f);
+    EXPECT_FALSE(engine.LoadScene("NoSuchScene"));
+    EXPECT_FLOAT_EQ(engine.timeScale(), 0.25f) << "no scene change, no change of pace";
+}
+
 TEST_F(SceneTest, DestructionsAskedForDuringTeardownAreDroppedSafely) {
     Write(
         "scenes/A.json",

@@ -36,7 +36,22 @@ set(TV_CLI_CASES
   "screenshot_headless|2|--screenshot needs a window|--headless,--screenshot,x.png"
   "assets_missing|2|^tolvara: --assets \"${CMAKE_CURRENT_BINARY_DIR}/no-such-folder\": no such folder|--assets,${CMAKE_CURRENT_BINARY_DIR}/no-such-folder"
   "assets_not_a_folder|2|--assets \"${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake\": not a folder|--assets,${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake"
-  "assets_without_scenes|2|--assets \"${CMAKE_CURRENT_SOURCE_DIR}/scripts\": not an asset folder|--assets,${CMAKE_CURRENT_SOURCE_DIR}/scripts")
+  "assets_without_scenes|2|--assets \"${CMAKE_CURRENT_SOURCE_DIR}/scripts\": not an asset folder|--assets,${CMAKE_CURRENT_SOURCE_DIR}/scripts"
+  # Runs too long to count (or to end) are refused, not cut to nothing or left running for ever.
+  "seconds_past_a_year|2|^tolvara: --seconds: \"1e16\" is not a number of seconds above 0 and at most 31536000 \\(a year\\)|--headless,--seconds,1e16"
+  "seconds_out_of_range|2|^tolvara: --seconds: \"1e308\" is not a number of seconds|--headless,--seconds,1e308"
+  "seconds_infinite|2|^tolvara: --seconds: \"inf\" is not a number of seconds|--headless,--seconds,inf"
+  "after_infinite|2|^tolvara: --after: \"inf\" is not a number of seconds from 0 to 31536000|--screenshot,x.png,--after,inf"
+  # An option without the one it goes with would be ignored.
+  "after_without_screenshot|2|^tolvara: --after requires --screenshot|--headless,--after,1"
+  "view_without_level|2|^tolvara: --view requires --level|--headless,--view,2"
+  "report_without_script|2|^tolvara: --report goes with --script or --replay|--headless,--report,x.json"
+  "check_levels_with_level|2|^tolvara: --check-levels excludes --level|--check-levels,--level,3"
+  "check_levels_with_scene|2|^tolvara: --check-levels excludes --scene|--check-levels,--scene,Menu"
+  "script_with_scene|2|^tolvara: --script excludes --scene|--headless,--script,${CMAKE_CURRENT_SOURCE_DIR}/scripts/wallet.json,--scene,Menu"
+  "script_with_seconds|2|^tolvara: --script excludes --seconds|--headless,--script,${CMAKE_CURRENT_SOURCE_DIR}/scripts/wallet.json,--seconds,5"
+  # A data folder the player named that cannot be used is a usage error, not a run in memory.
+  "data_dir_is_a_file|2|^tolvara: Data folder \"${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake\" cannot be used: it exists and is not a folder|--headless,--seconds,0.1,--data-dir,${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake")
 foreach(case ${TV_CLI_CASES})
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 name)
@@ -50,7 +65,27 @@ foreach(case ${TV_CLI_CASES})
   add_test(NAME cli.usage.${name}
     COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=${args}" -DEXPECT_EXIT=${code} "-DEXPECT=${expect}"
       -DONE_LINE=${one_line} -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+  # Each answers at once; a run that goes on instead is the fault.
+  set_tests_properties(cli.usage.${name} PROPERTIES TIMEOUT 60)
 endforeach()
+
+# An empty --data-dir names no folder: refused, and nothing is written to the home folder.
+add_test(NAME cli.usage.data_dir_empty
+  COMMAND ${CMAKE_COMMAND} -E env HOME=${TV_DATA}/empty-home XDG_DATA_HOME=${TV_DATA}/empty-home/xdg
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--headless,--seconds,0.1,--data-dir" -DEMPTY_LAST=ON
+      -DEXPECT_EXIT=2 "-DEXPECT=^tolvara: --data-dir: an empty name names no folder" -DONE_LINE=ON
+      -DABSENT=${TV_DATA}/empty-home -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+set_tests_properties(cli.usage.data_dir_empty PROPERTIES TIMEOUT 60)
+
+# --after 0 takes the first frame (in a window, on a private Xvfb when there is no display).
+add_test(NAME cli.screenshot_after_0_is_the_first_frame
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/with-xvfb.sh
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN}
+      "-DARGS=--scene,UiGallery,--screenshot,${CMAKE_CURRENT_BINARY_DIR}/after-0.png,--after,0,--data-dir,${TV_DATA}/after-0"
+      -DEXPECT_EXIT=0 -DFILE=${CMAKE_CURRENT_BINARY_DIR}/after-0.png -DFILE_EXPECT=^.PNG
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+set_tests_properties(cli.screenshot_after_0_is_the_first_frame PROPERTIES TIMEOUT 60
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
 # The environment variable names an asset folder too, and a bad one is refused the same way.
 add_test(NAME cli.usage.assets_environment_checked
@@ -86,6 +121,47 @@ add_test(NAME cli.check_levels_broken_world
 add_test(NAME cli.check_levels_game_worlds
   COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--check-levels,--assets,${CMAKE_SOURCE_DIR}/assets" -DEXPECT_EXIT=0
     "-DEXPECT=^30 worlds and 20 mini levels under .*/levels checked: no faults" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+
+# --check-levels reports what the game refuses to play, each by file, object and field: numbers
+# out of the physics' reach, a route or a goal that is not there, and a career level whose
+# world file is gone.
+set(TV_HOSTILE_ASSETS ${CMAKE_CURRENT_BINARY_DIR}/hostile-level-assets)
+file(REMOVE_RECURSE ${TV_HOSTILE_ASSETS})
+file(COPY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${TV_HOSTILE_ASSETS})
+function(tv_spoil_level n from to)
+  file(READ ${CMAKE_SOURCE_DIR}/assets/levels/Level${n}.json text)
+  string(REPLACE "${from}" "${to}" spoiled "${text}")
+  if(spoiled STREQUAL text)
+    message(FATAL_ERROR "Level${n}.json holds no ${from}")
+  endif()
+  file(WRITE ${TV_HOSTILE_ASSETS}/levels/Level${n}.json "${spoiled}")
+endfunction()
+tv_spoil_level(03 "{\"template\": \"world/look/Alpine\"}"
+  "{\"template\": \"world/look/Alpine\", \"set\": {\"Terrain:Terrain.size\": 1e20}}")
+tv_spoil_level(05 "\"position\": [0, 212, -2300]" "\"position\": [1e15, 1e15, 1e15]")
+tv_spoil_level(07 "{\"template\": \"world/look/Islands\"}"
+  "{\"template\": \"world/look/Islands\", \"set\": {\"Terrain:Terrain.height\": 1e38}}")
+file(REMOVE ${TV_HOSTILE_ASSETS}/levels/Level09.json)
+tv_spoil_level(12 "{\"name\": \"Route\"" "{\"name\": \"Rings\"")
+tv_spoil_level(13 "{\"template\": \"world/Goal\", " "{\"name\": \"NoGoal\", ")
+set(TV_HOSTILE ${TV_HOSTILE_ASSETS}/levels)
+add_test(NAME cli.check_levels_unplayable_worlds
+  COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} "-DARGS=--check-levels,--assets,${TV_HOSTILE_ASSETS}" -DEXPECT_EXIT=1
+    "-DEXPECT=^${TV_HOSTILE}/Level03.json: Level03/Look/Terrain: Terrain.size: 1e\\+20 is out of reach[^\n]*\n${TV_HOSTILE}/Level05.json: Level05/Route/Ring1: position: lies at \\[1e\\+15, 1e\\+15, 1e\\+15\\], out of reach[^\n]*\n${TV_HOSTILE}/Level07.json: Level07/Look/Terrain: Terrain.height: 1e\\+38 is out of reach[^\n]*\n${TV_HOSTILE}/Level09.json: missing: career level 9 has no world\n${TV_HOSTILE}/Level12.json: Level12/Route: missing: the level has no route of rings\n.*${TV_HOSTILE}/Level13.json: Level13: 0 \"Completed\" goals; the level has one\n"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+# ... and the game refuses them: a world out of reach loads nothing (it aborted the game in the
+# physics library before), naming what is wrong, with exit code 1.
+add_test(NAME cli.level_view_refuses_a_world_out_of_reach
+  COMMAND ${CMAKE_COMMAND} -E env TOLVARA_QUIET=1
+    ${CMAKE_COMMAND} -DBIN=${TV_BIN}
+      "-DARGS=--headless,--level,5,--seconds,1,--assets,${TV_HOSTILE_ASSETS},--data-dir,${TV_DATA}/hostile"
+      -DEXPECT_EXIT=1 "-DEXPECT=Level05.json cannot be played:\n  Level05/Route/Ring1: position: lies at"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli.cmake)
+# An asset folder that cannot be read says so, not that it has no scenes/ folder.
+add_test(NAME cli.usage.assets_unreadable
+  COMMAND ${CMAKE_COMMAND} -DBIN=${TV_BIN} -DDIR=${CMAKE_CURRENT_BINARY_DIR}/unreadable-assets
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/run_unreadable_assets.cmake)
+set_tests_properties(cli.usage.assets_unreadable PROPERTIES TIMEOUT 60)
 
 # The terminal shows warnings and errors; the info lines (the ad service's among them) go to
 # the log file in the data folder, and to the terminal only with --verbose.

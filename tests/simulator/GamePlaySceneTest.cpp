@@ -4,69 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerBinding.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/view/View.h"
 #include "simulator/CarDriver.h"
-#include "simulator/GamePlayFixture.h"
 #include "simulator/MiniMapMarkers.h"
+#include "simulator/RouteMarker.h"
+#include "simulator/ShippedGamePlayFixture.h"
 #include "simulator/TutorialManager.h"
+#include "simulator/flight/LandingGear.h"
 
 namespace tv::test {
 namespace {
-
-Json ShippedScene() {
-    std::ifstream in(Assets::Folder() + "/scenes/Game_Play.json");
-    Json scene = Json::parse(in);
-    for (auto& o : scene["objects"])
-        if (o.value("name", "") == "GameManager") {
-            Json& gm = o["components"][0];
-            gm["worldFolder"] = FixtureWorldFolder();
-            for (auto& level : gm["levels"]) level = "RunwayWorld";
-        }
-    return scene;
-}
-
-class GamePlaySceneTest : public GamePlayFixture {
-  protected:
-    Game_Manager& OpenShipped(int level, int plane) {
-        Game_Manager& gm = Open(level, plane, ShippedScene());
-        for (const LogLine& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
-        return gm;
-    }
-    // Moves the plane as if it had flown there (at rest, level, facing the route).
-    void PlaceAt(Vector3 at) {
-        Transform& t = GM().gamePlay_active_plane->transform();
-        t.setPosition(at);
-        t.setRotation(Quaternion::identity());
-        Body().setPosition(at);
-        Body().setRotation(Quaternion::identity());
-        Body().setVelocity(Vector3::zero());
-    }
-    // Passes a ring of the stand-in world as the physics would report it.
-    void Pass(const std::string& ring) { Player().OnTriggerEnter(ColliderOf("RunwayWorld/" + ring)); }
-    // The command an interface image adds to the frame's drawing.
-    UiDrawCommand DrawnBy(const std::string& path) {
-        UiDrawList list;
-        Deref(Obj(path).GetComponent<Image>()).Draw(list, UiLayout::Resolve(Obj(path)), Color::white());
-        EXPECT_EQ(list.size(), 1u) << path;
-        return list.empty() ? UiDrawCommand{} : list.commands[0];
-    }
-    void Hold(KeyCode key, double seconds) {
-        engine_->input().BeginFrame();
-        engine_->input().SetKey(key, true);
-        engine_->Step(kFrame);
-        Wait(seconds);
-        engine_->input().BeginFrame();
-        engine_->input().SetKey(key, false);
-        engine_->Step(kFrame);
-    }
-};
 
 TEST_F(GamePlaySceneTest, TheFirstFlightStartsOnTheRunwayWithItsTutorial) {
     Prefs::SetInt(Keys::FirstTime, 0);
@@ -76,17 +35,107 @@ TEST_F(GamePlaySceneTest, TheFirstFlightStartsOnTheRunwayWithItsTutorial) {
     EXPECT_TRUE(Shown("Plane0"));
     EXPECT_NEAR(Obj("Plane0").transform().position().z, -300.0f, 1.0f);
     EXPECT_TRUE(Shown("Canvas/PlayPanel"));
-    ASSERT_TRUE(Shown("Canvas/Tutorial"));
-    EXPECT_FALSE(Shown("Canvas/PlayPanel/CameraButton")) << "revealed one step at a time";
-    auto& tutorial = Deref(Obj("Canvas/Tutorial").GetComponent<TutorialManager>());
-    for (int step = 0; step < 3; ++step) tutorial.Next();
-    EXPECT_FALSE(tutorial.enabled());
-    EXPECT_TRUE(Shown("Canvas/PlayPanel/CameraButton"));
+    const std::string kTutorial = "Canvas/PlayPanel/Tutorial";
+    ASSERT_TRUE(Shown(kTutorial));
+    EXPECT_TRUE(Shown("Canvas/PlayPanel/CameraButton"))
+        << "the camera and pause buttons are there from the start";
     EXPECT_TRUE(Shown("Canvas/PlayPanel/PauseButton"));
+    auto& tutorial = Deref(Obj(kTutorial).GetComponent<TutorialManager>());
+    auto line = [&] { return Shown(kTutorial + "/Text") ? TextOf(kTutorial + "/Text") : std::string(); };
+    EXPECT_NE(line().find("SLIDE THE SPEED UP"), std::string::npos) << line();
+
+    // A tap that works a control is not a tap through the tutorial.
+    Rect slider = UiLayout::Resolve(Obj("Canvas/PlayPanel/AeroPlaneControl/SpeedSlider")).screen;
+    engine_->input().mousePosition = {slider.center().x, slider.y + slider.height * 0.3f};
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, true);
+    engine_->Step(kFrame);
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, false);
+    engine_->Step(kFrame);
+    EXPECT_GT(SpeedSlider().value(), 0.1f) << "the tap moved the slider";
+    EXPECT_EQ(tutorial.currentStep(), 0);
+    // Each line leaves once its step is done: the slider raised to the take-off band...
+    SpeedSlider().setValue(0.5f);
+    Frames(2);
+    EXPECT_EQ(tutorial.currentStep(), 0) << "not raised far enough yet";
+    SpeedSlider().setValue(0.8f);
+    Frames(2);
+    EXPECT_EQ(tutorial.currentStep(), 1);
+    EXPECT_NE(line().find("CAM"), std::string::npos) << line();
+    // ... the camera button pressed (as a player presses it) ...
+    ASSERT_TRUE(engine_->FindSystem<UiSystem>()->Click(
+        Deref(Obj("Canvas/PlayPanel/CameraButton").GetComponent<Selectable>())));
+    Frames(2);
+    EXPECT_EQ(tutorial.currentStep(), 2);
+    EXPECT_EQ(GM().cameraPoint(), 1) << "the press also changed the view";
+    // ... and a line that only tells leaves after a while.
+    EXPECT_NE(line().find("PAUSE"), std::string::npos) << line();
+    Wait(6.2);
+    EXPECT_FALSE(tutorial.enabled());
+    EXPECT_EQ(line(), "") << "the tutorial leaves after its last step";
+    EXPECT_FALSE(Shown(kTutorial + "/Pointer"));
     EXPECT_EQ(Prefs::GetInt(Keys::FirstTime), 1);
 
     OpenShipped(1, 0);
-    EXPECT_FALSE(Shown("Canvas/Tutorial")) << "only for a player who has not flown";
+    EXPECT_FALSE(Shown(kTutorial)) << "only for a player who has not flown";
+}
+
+TEST_F(GamePlaySceneTest, TheTutorialIsNeverDrawnOverThePanels) {
+    Prefs::SetInt(Keys::FirstTime, 0);
+    Game_Manager& gm = OpenShipped(1, 0);
+    Frames(2);
+    const std::string kTutorial = "Canvas/PlayPanel/Tutorial";
+    ASSERT_TRUE(Shown(kTutorial + "/Text"));
+    gm.On_Pause();
+    Wait(2.0);
+    ASSERT_TRUE(Shown("Canvas/PausePanel"));
+    EXPECT_FALSE(Shown(kTutorial + "/Text"));
+    EXPECT_FALSE(Shown(kTutorial + "/Pointer"));
+    // A tap on the pause panel is not a tap through the tutorial.
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, true);
+    engine_->Step(kFrame);
+    engine_->input().BeginFrame();
+    engine_->input().SetMouseButton(0, false);
+    engine_->Step(kFrame);
+    EXPECT_EQ(Deref(Obj(kTutorial).GetComponent<TutorialManager>()).currentStep(), 0);
+    gm.On_Resume();
+    EXPECT_TRUE(Shown(kTutorial + "/Text")) << "back with the flight display";
+    gm.On_Failed();
+    Wait(2.0);
+    ASSERT_TRUE(Shown("Canvas/FailedPanel"));
+    EXPECT_FALSE(Shown(kTutorial + "/Text"));
+}
+
+// Every plane starts without a missing part, and each carries its booster: a flame behind it
+// that is silent at a cruise and burns once the plane flies faster than 100.
+TEST_F(GamePlaySceneTest, EveryPlaneStartsWholeAndItsBoosterBurnsAboveAHundred) {
+    for (int plane = 0; plane < 5; ++plane) {
+        SCOPED_TRACE("plane " + std::to_string(plane));
+        Log::Clear();
+        OpenShipped(2, plane);
+        Wait(4.5);  // the intro
+        ASSERT_TRUE(Shown("Canvas/PlayPanel"));
+        for (const LogLine& line : Log::Lines())
+            EXPECT_EQ(line.text.find("MissingReference"), std::string::npos) << line.text;
+        std::string name = "Plane" + std::to_string(plane);
+        auto& booster = Deref(Obj(name + "/TurboEffect").GetComponent<ParticleSystem>());
+        auto fly = [&](float speed, double seconds) {
+            for (int k = 0; k < static_cast<int>(seconds * 60); ++k) {
+                Body().setVelocity(GM().gamePlay_active_plane->transform().forward() * speed);
+                Frames(1);
+            }
+        };
+        fly(80.0f, 3.0);
+        EXPECT_LT(booster.rateMultiplier, 1.0f) << "little or no flame at a cruise";
+        fly(160.0f, 6.0);
+        EXPECT_GT(booster.rateMultiplier, 20.0f) << "rising towards a quarter of the speed";
+        EXPECT_GT(booster.particleCount(), 0) << "the flame burns";
+        fly(80.0f, 30.0);
+        EXPECT_LT(booster.rateMultiplier, 0.01f) << "and dies down again";
+        EXPECT_EQ(booster.particleCount(), 0);
+    }
 }
 
 TEST_F(GamePlaySceneTest, TheStartCutSceneHandsOverToTheChaseCamera) {
@@ -243,7 +292,7 @@ TEST_F(GamePlaySceneTest, TheMiniMapMarksThePlaneTheNextRingAndTheGoal) {
     };
     Frames(1);
     expectAt("Plane", Obj("Plane1").transform().position());
-    Vector3 ring1 = Obj("RunwayWorld/Ring1").transform().position();
+    Vector3 ring1 = Obj("RunwayWorld/Route/Ring1").transform().position();
     EXPECT_GT(MiniMapMarkers::ViewPoint(camera, ring1).y, 1.0f) << "the first ring lies beyond the map";
     expectAt("NextRing", ring1);
     expectAt("Goal", Obj("RunwayWorld/Goal").transform().position());
@@ -256,7 +305,7 @@ TEST_F(GamePlaySceneTest, TheMiniMapMarksThePlaneTheNextRingAndTheGoal) {
     expectAt("NextRing", ring1);
     Pass("Ring1");
     Frames(1);
-    expectAt("NextRing", Obj("RunwayWorld/Ring2").transform().position());
+    expectAt("NextRing", Obj("RunwayWorld/Route/Ring2").transform().position());
     int ringsShown = 0;
     for (Transform* t : Obj(std::string(kMap) + "/Rings").transform().children())
         ringsShown += t->object().activeSelf();
@@ -273,17 +322,47 @@ TEST_F(GamePlaySceneTest, TheMiniMapMarksThePlaneTheNextRingAndTheGoal) {
     EXPECT_FALSE(Shown(std::string(kMap) + "/Goal"));
 }
 
-TEST_F(GamePlaySceneTest, TheWheelsCloseUpIsShortEveryTime) {
+TEST_F(GamePlaySceneTest, AGearChangeFlashesNoPictureOverTheFlight) {
     OpenShipped(2, 1);
     Wait(4.5);
-    SceneObject& closeUp = Obj("Plane1/TyreCamera");
-    for (int change = 0; change < 2; ++change) {
-        closeUp.SetActive(true);  // a gear change shows it
-        Wait(2.3);
-        EXPECT_TRUE(closeUp.activeSelf()) << change;
-        Wait(0.4);
-        EXPECT_FALSE(closeUp.activeSelf()) << "gone 2.5 s after gear change " << change;
-    }
+    auto cameras = [&] {
+        int n = 0;
+        for (SceneObject* root : engine_->RootObjects())
+            for (Camera* c : root->GetComponentsInChildren<Camera>()) n += c->object().activeInHierarchy();
+        return n;
+    };
+    int flying = cameras();
+    auto& gear = Deref(Obj("Plane1").GetComponent<LandingGear>());
+    // Away from the runway and back down to it: the gear goes up, then down.
+    PlaceAt({0, 300, 3500});
+    Wait(0.5);
+    EXPECT_EQ(gear.m_State, LandingGear::GearState::Close);
+    EXPECT_EQ(cameras(), flying) << "no close-up view opens over the flight";
+    PlaceAt({0, 20, 0});
+    Wait(0.5);
+    EXPECT_EQ(gear.m_State, LandingGear::GearState::Open);
+    EXPECT_EQ(cameras(), flying);
+}
+
+TEST_F(GamePlaySceneTest, TheCompletePanelPlaysItsJingleOnceItIsInView) {
+    Game_Manager& gm = OpenShipped(3, 0);
+    Wait(4.5);
+    auto& device = dynamic_cast<HeadlessAudioDevice&>(AudioSystem::Get().device());
+    auto jingles = [&] {
+        const std::vector<std::string>& names = device.PlayedNames();
+        return std::count(names.begin(), names.end(), "jingle");
+    };
+    long before = jingles();
+    gm.On_complete();
+    engine_->SetApplicationPaused(true);  // the interstitial shown with the panel
+    Wait(2.0);
+    ASSERT_TRUE(Shown("Canvas/CompletePanel"));
+    EXPECT_EQ(jingles(), before) << "not under the ad";
+    engine_->SetApplicationPaused(false);  // the ad closed: the panel is in view
+    Frames(2);
+    EXPECT_EQ(jingles(), before + 1);
+    Wait(2.0);
+    EXPECT_EQ(jingles(), before + 1) << "once";
 }
 
 TEST(MiniMapMarkersMath, PinnedMarkersStayInsideAlongTheLineFromTheMiddle) {
@@ -311,6 +390,20 @@ TEST_F(GamePlaySceneTest, TheParkingVehicleDrivesToItsGoal) {
     ASSERT_TRUE(Shown("ParkingCar"));
     EXPECT_TRUE(Shown("Canvas/PlayPanel/CarControl"));
     EXPECT_FALSE(Shown("Canvas/PlayPanel/AeroPlaneControl"));
+    // The drive starts seen from behind the vehicle, with it and its bay in view (no
+    // cut-scene's camera over it), and says where to go.
+    Frames(1);
+    EXPECT_FALSE(Shown("LandingCutScene"));
+    EXPECT_TRUE(Shown("Canvas/PlayPanel/CarControl/ParkHint"));
+    auto& camera = Deref(Obj("GamePlayCamera").GetComponentInChildren<Camera>());
+    for (const char* shown : {"ParkingCar", "RunwayWorld/Win"}) {
+        Vector2 v = RouteMarker::ViewPoint(camera, Obj(shown).transform().position());
+        EXPECT_TRUE(v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f)
+            << shown << " at " << v.x << "," << v.y;
+    }
+    EXPECT_LT(Vector3::Distance(camera.transform().position(), Obj("ParkingCar").transform().position()),
+              20.0f)
+        << "close behind it, not where the landing left the camera";
     Wait(1.0);  // settled on the ground
     float startZ = Obj("ParkingCar").transform().position().z;
     // Straight on to the bay with the key held.

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/Files.h"
 #include "platform/device/Notice.h"
+#include "platform/physics/Collision.h"
 #include "platform/view/View.h"
+#include "simulator/Carplayermanager.h"
 #include "simulator/GamePlayFixture.h"
 #include "simulator/flight/TiltInput.h"
 
@@ -26,7 +34,7 @@ TEST_F(GameManagerTest, LevelOneFliesAtOnceWithOnlyTheSliderHints) {
     for (const char* cut : {"CutScene", "CutScene2", "AmbulanceCutScene"}) EXPECT_FALSE(Shown(cut)) << cut;
     EXPECT_FALSE(Shown("Canvas/MiniMap"));
     EXPECT_EQ(Prefs::GetInt(Keys::FirstTime), 1);
-    EXPECT_EQ(TextOf("Canvas/PlayPanel/LevelText"), "Level : 1");
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/LevelText"), "LEVEL 1");
     EXPECT_TRUE(EventSent("level_start0"));
     EXPECT_FLOAT_EQ(SpeedSlider().value(), 0.0f);
 
@@ -96,18 +104,100 @@ TEST_F(GameManagerTest, APauseInTheFirstMomentsStillRunsTheStartStepOnResume) {
     EXPECT_FLOAT_EQ(SpeedSlider().value(), 1.0f);
 }
 
-TEST_F(GameManagerTest, BadStoredLevelAndPlaneAreClampedWithOneWarningEach) {
-    Prefs::SetInt(Keys::Level, 45);
-    Prefs::SetInt(Keys::Plane, -3);
-    engine_ = std::make_unique<Engine>();
-    ASSERT_TRUE(engine_->LoadSceneFromJson("Game_Play", GamePlayScene()));
-    Frames(2);
-    EXPECT_EQ(Game_Manager::levelIndex, 29);
-    EXPECT_TRUE(Shown("Plane0"));
-    EXPECT_EQ(Log::Count("Stored \"Level\" = 45"), 1);
-    EXPECT_EQ(Log::Count("Stored \"Plane\" = -3"), 1);
-    EXPECT_EQ(Prefs::GetInt(Keys::Level), 30);
-    EXPECT_EQ(Prefs::GetInt(Keys::Plane), 0);
+// A stored level out of range plays the nearest one; a stored plane out of range flies plane
+// 0, which every player owns (not the nearest, plane 4 for a 31, which the player may not).
+TEST_F(GameManagerTest, BadStoredLevelAndPlaneAreRepairedWithOneWarningEach) {
+    struct Case {
+        int level, plane, index;
+    } cases[] = {{45, -3, 29}, {0, 31, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plane);
+        Log::Clear();
+        Prefs::SetInt(Keys::Level, c.level);
+        Prefs::SetInt(Keys::Plane, c.plane);
+        engine_.reset();
+        engine_ = std::make_unique<Engine>();
+        ASSERT_TRUE(engine_->LoadSceneFromJson("Game_Play", GamePlayScene()));
+        Frames(2);
+        EXPECT_EQ(Game_Manager::levelIndex, c.index);
+        EXPECT_TRUE(Shown("Plane0"));
+        EXPECT_FALSE(Shown("Plane4"));
+        EXPECT_EQ(Log::Count("Stored \"Level\" is " + std::to_string(c.level)), 1);
+        EXPECT_EQ(Log::Count("Stored \"Plane\" is " + std::to_string(c.plane)), 1);
+        EXPECT_EQ(Prefs::GetInt(Keys::Level), c.index + 1);
+        EXPECT_EQ(Prefs::GetInt(Keys::Plane), 0) << "the repair is stored: later reads agree";
+    }
+}
+
+// A world that loads but cannot be played (numbers out of the physics' reach, which would
+// abort the game, no route, no goal) is refused before it is placed: the error names the file,
+// the object and the field, and the game returns to the menu.
+TEST_F(GameManagerTest, AWorldThatCannotBePlayedReturnsToTheMenuNamingWhatIsWrong) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / ("tolvara-unplayable-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Json tiny;
+    std::string text, error;
+    ASSERT_TRUE(ReadTextFile(std::string(TOLVARA_TEST_DIR) + "/simulator/fixtures/TinyWorld.json", text));
+    ASSERT_TRUE(ParseJsonText(text, "TinyWorld.json", tiny, error)) << error;
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> spoil;
+        const char* logged;
+    };
+    auto child = [](Json& world, const char* name) -> Json& {
+        for (Json& c : world["children"])
+            if (c["name"] == name) return c;
+        throw std::runtime_error(name);
+    };
+    const Case cases[] = {
+        {"FarRing",
+         [&](Json& w) {
+             child(w, "Route")["children"][0]["position"] = {1e15, 1e15, 1e15};
+         },
+         "FarRing.json: FarRing/Route/Ring1: position: lies at [1e+15, 1e+15, 1e+15], out of reach"},
+        {"WideGround",
+         [&](Json& w) {
+             w["children"].push_back(
+                 {{"name", "Ground"}, {"components", {{{"type", "Terrain"}, {"size", 1e20}}}}});
+         },
+         "WideGround.json: WideGround/Ground: Terrain.size: 1e+20 is out of reach"},
+        {"TallGround",
+         [&](Json& w) {
+             w["children"].push_back(
+                 {{"name", "Ground"}, {"components", {{{"type", "Terrain"}, {"height", 1e38}}}}});
+         },
+         "TallGround.json: TallGround/Ground: Terrain.height: 1e+38 is out of reach"},
+        {"NoRoute", [&](Json& w) { child(w, "Route")["name"] = "Rings"; },
+         "NoRoute.json: NoRoute/Route: missing: the level has no route of rings"},
+        {"NoGoal", [&](Json& w) { child(w, "Goal")["tag"] = "Untagged"; },
+         "NoGoal.json: NoGoal: 0 \"Completed\" goals; the level has one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json world = tiny;
+        world["name"] = c.name;
+        c.spoil(world);
+        std::ofstream(dir / (std::string(c.name) + ".json")) << world.dump();
+        Json scene = GamePlayScene();
+        for (auto& o : scene["objects"])
+            if (o["name"] == "GameManager") {
+                o["components"][0]["levels"][2] = c.name;
+                o["components"][0]["worldFolder"] =
+                    fs::relative(dir, fs::path(Assets::Folder())).generic_string();
+            }
+        Log::Clear();
+        Open(3, 0, scene);
+        EXPECT_EQ(Log::Count(c.logged), 1) << LogText();
+        EXPECT_TRUE(Log::Contains("The world of level 3 cannot be played")) << LogText();
+        EXPECT_EQ(engine_->FindByPath(c.name), nullptr) << "nothing of it is placed";
+        EXPECT_FALSE(Notice::Current().empty());
+        Wait(1.0);
+        EXPECT_EQ(engine_->activeSceneName(), "Menu");
+        Notice::Clear();
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(GameManagerTest, AWorldThatFailsToLoadReturnsToTheMenuNamingTheFile) {
@@ -125,9 +215,14 @@ TEST_F(GameManagerTest, AWorldThatFailsToLoadReturnsToTheMenuNamingTheFile) {
 
 // ---- flight read-outs and controls ----
 
-TEST_F(GameManagerTest, SpeedReadOutRoundsHalvesToEven) {
-    for (auto [speed, text] :
-         {std::pair{12.5f, "12 KM/S"}, {13.5f, "14 KM/S"}, {0.0f, "0 KM/S"}, {99.6f, "100 KM/S"}})
+TEST_F(GameManagerTest, SpeedReadOutIsInKilometresAnHour) {
+    // Metres per second in, kilometres an hour shown to the nearest whole one: 12.5 m/s is 45 km/h.
+    for (auto [speed, text] : {std::pair{12.5f, "45 KM/H"},
+                               {0.0f, "0 KM/H"},
+                               {50.0f, "180 KM/H"},
+                               {0.1f, "0 KM/H"},
+                               {0.15f, "1 KM/H"},
+                               {99.6f, "359 KM/H"}})
         EXPECT_EQ(Game_Manager::SpeedText(speed), text) << speed;
 }
 
@@ -153,6 +248,46 @@ TEST_F(GameManagerTest, TheSliderSetsTheDragBandAndItsReadOut) {
     }
 }
 
+TEST_F(GameManagerTest, AHintThePlayerHasFollowedStaysAwayInLaterLevels) {
+    // The speed hint: shown on a take-off until the slider reaches the take-off band once.
+    Game_Manager& gm = Open(3, 0);
+    Wait(0.5);
+    ASSERT_TRUE(On("Canvas/PlayPanel/SpeedHint"));
+    SpeedSlider().setValue(0.8f);
+    gm.speedControlDrag();
+    EXPECT_FALSE(On("Canvas/PlayPanel/SpeedHint"));
+    EXPECT_EQ(Prefs::GetInt("SpeedHintDismissed"), 1) << "stored";
+    for (int level : {6, 1}) {
+        Open(level, 0);
+        Wait(0.5);
+        EXPECT_FALSE(On("Canvas/PlayPanel/SpeedHint")) << "not again, level " << level;
+    }
+    EXPECT_FALSE(On("Canvas/PlayPanel/Buttons/SliderAnim")) << "nor the slider's pulses on level 1";
+
+    // The landing's speed hint: it leaves once the speed is down, and does not come back.
+    Open(4, 0);
+    Wait(0.5);
+    Obj("TinyWorld/Route/Ring1").tag = "SpeedDown";
+    Enter("Route/Ring1");
+    ASSERT_TRUE(On("Canvas/PlayPanel/SpeedDownHint"));
+    SpeedSlider().setValue(0.6f);
+    GM().speedControlDrag();
+    EXPECT_TRUE(On("Canvas/PlayPanel/SpeedDownHint")) << "not slow enough yet";
+    SpeedSlider().setValue(0.4f);
+    GM().speedControlDrag();
+    EXPECT_FALSE(On("Canvas/PlayPanel/SpeedDownHint"));
+    Open(6, 0);
+    Obj("TinyWorld/Route/Ring1").tag = "SpeedDown";
+    Enter("Route/Ring1");
+    EXPECT_FALSE(On("Canvas/PlayPanel/SpeedDownHint")) << "put away for good";
+
+    // A new player (nothing stored) sees both again.
+    Prefs::DeleteAll();
+    Open(3, 0);
+    Wait(0.5);
+    EXPECT_TRUE(On("Canvas/PlayPanel/SpeedHint"));
+}
+
 TEST_F(GameManagerTest, TiltUnlocksOnceAboveFiftyAndStaysUnlocked) {
     Open(2, 0);
     Game_Manager& gm = GM();
@@ -167,12 +302,28 @@ TEST_F(GameManagerTest, TiltUnlocksOnceAboveFiftyAndStaysUnlocked) {
     EXPECT_TRUE(gm.isTitleAnimated);
     EXPECT_EQ(Body().constraints, RigidbodyConstraints::None) << "free to yaw into a turn";
     EXPECT_TRUE(tiltV.isUpDownEnable);
-    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed").substr(0, 2), "60") << TextOf("Canvas/PlayPanel/Speed");
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed"), "216 KM/H") << "60 m/s";
     for (int k = 0; k < 30; ++k) {
         Body().setVelocity({0, 0, 10});
         Frames(1);
     }
     EXPECT_EQ(Body().constraints, RigidbodyConstraints::None) << "slowing down does not lock again";
+}
+
+TEST_F(GameManagerTest, TheReadOutsShowTheKnobAndTheSpeedAsSoonAsTheFlightDisplayComesUp) {
+    // An airborne level (as after a restart): the start step raises the slider under the intro.
+    Game_Manager& gm = Open(2, 1);
+    Wait(0.5);
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/SliderText"), "100 %") << "the label follows the knob at once";
+    Body().setVelocity({0, 0, 50});
+    gm.CutSceneDeActive();
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed"), "180 KM/H") << "not the speed of before the intro";
+    SpeedSlider().setValue(0.4f);
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/SliderText"), "40 %") << "nor at the next speed check";
+    // Level 1 has no intro: its display comes up with the knob's value written.
+    Open(1, 0);
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/SliderText"), "0 %");
+    EXPECT_EQ(TextOf("Canvas/PlayPanel/Speed"), "0 KM/H");
 }
 
 TEST_F(GameManagerTest, TheReadOutIsNotRefreshedWhileTheFlightDisplayIsHidden) {
@@ -327,7 +478,7 @@ TEST_F(GameManagerTest, TheLastLevelShowsTheFinalPanelAndItsMenuButtonKeepsLevel
     EXPECT_FALSE(Shown("Canvas/Complete"));
     EXPECT_TRUE(Shown("Canvas/Final"));
     EXPECT_EQ(TextOf("Canvas/Final/Text"),
-              "YOU HAVE COMPLETED ALL LEVELS OF THIS MODE, Go To Menu and Select Another One");
+              "YOU HAVE COMPLETED ALL LEVELS OF THIS MODE. GO TO THE MENU AND SELECT ANOTHER ONE");
     EXPECT_EQ(Prefs::GetInt(Keys::Level), 30);
     gm.On_FinalMenu();
     EXPECT_EQ(Prefs::GetInt(Keys::Level), 30);
@@ -347,18 +498,85 @@ TEST_F(GameManagerTest, FailingShowsTheFailedPanelAfterTheBreak) {
     EXPECT_TRUE(Shown("Canvas/Loading"));
 }
 
-TEST_F(GameManagerTest, TheWaterDropCompletesSevenSecondsLater) {
+TEST_F(GameManagerTest, TheWaterDropCompletesSevenSecondsLaterWithThePlaneInView) {
     Game_Manager& gm = Open(10, 1);
+    gm.CutSceneDeActive();
     gm.On_Fire();
     EXPECT_TRUE(Shown("Plane1/Water"));
     Wait(2.9);
-    EXPECT_TRUE(Shown("Plane1"));
+    EXPECT_TRUE(Shown("Canvas/PlayPanel"));
+    EXPECT_FALSE(gm.LevelEnded()) << "still flying the drop";
     Wait(0.2);
-    EXPECT_FALSE(Shown("Plane1"));
     EXPECT_TRUE(Shown("Canvas/PreComplete"));
+    EXPECT_TRUE(Shown("Plane1")) << "the plane flies on in view under the pre-complete panel";
+    EXPECT_FALSE(Shown("Canvas/PlayPanel")) << "nothing to steer or pause now";
+    EXPECT_TRUE(gm.LevelEnded());
+    Collision hit(ColliderOf("TinyWorld/Hurdle"), Vector3{0, 0, -40}, {});
+    Player().OnCollisionEnter(hit);
+    EXPECT_FALSE(Player().isDead()) << "a hurdle met after the drop fails nothing";
     Wait(4.0);
     EXPECT_FALSE(Shown("Canvas/PreComplete"));
+    EXPECT_FALSE(Shown("Plane1"));
     EXPECT_TRUE(EventSent("level_complete9"));
+}
+
+// A full-screen ad (the complete panel's interstitial, the double-coins video) counts as the
+// application pausing. Over an ended level it must not pause: the slow time would stay with
+// the result panels and be carried into the next level, whose intro would then never end.
+TEST_F(GameManagerTest, AnAdOverAnEndedLevelDoesNotPauseItAndNextLeavesAtFullSpeed) {
+    struct Ending {
+        const char* what;
+        int level;
+        double wait;  // from the ending to the complete (or failed) panel
+        std::function<void(Game_Manager&)> end;
+    };
+    const Ending endings[] = {
+        {"water drop", 10, 5.6,
+         [this](Game_Manager& gm) {
+             gm.On_Fire();
+             Wait(3.1);  // the drop's flight, which a pause may still stop
+         }},
+        {"parking drive", 4, 6.6,
+         [this](Game_Manager& gm) {
+             Obj("TinyWorld/Goal").tag = "CompletedParking";
+             Enter("Goal");
+             Obj("TinyWorld/Route/Ring1").tag = "win";
+             Deref(Obj("Car").GetComponent<Carplayermanager>())
+                 .OnTriggerEnter(ColliderOf("TinyWorld/Route/Ring1"));
+             EXPECT_FALSE(gm.playPanel->activeInHierarchy()) << "parked: the drive's controls go";
+         }},
+        {"goal flight", 3, 7.6, [this](Game_Manager&) { Enter("Goal"); }},
+        {"crash", 3, 1.6,
+         [this](Game_Manager&) {
+             Collision hit(ColliderOf("TinyWorld/Hurdle"), Vector3{0, 0, -40}, {});
+             Player().OnCollisionEnter(hit);
+         }},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        Game_Manager& gm = Open(e.level, 0);
+        gm.CutSceneDeActive();
+        Wait(0.5);
+        e.end(gm);
+        for (double t = 0; t < e.wait; t += 0.5) {
+            // An ad at every moment of the ending: the pause panel never comes.
+            engine_->SetApplicationPaused(true);
+            engine_->SetApplicationPaused(false);
+            EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << t << " s after the ending";
+            Wait(0.5);
+        }
+        EXPECT_TRUE(Shown("Canvas/Complete") || Shown("Canvas/Failed"));
+        EXPECT_FALSE(Shown("Canvas/Pause"));
+        EXPECT_TRUE(gm.LevelEnded());
+    }
+    // However the time was slowed, leaving the level starts the next one at full speed.
+    Game_Manager& gm = Open(4, 0);
+    Time::setTimeScale(0.001f);
+    gm.On_Next();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    Time::setTimeScale(0.001f);
+    Open(5, 0);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "a level scene starts at full speed";
 }
 
 TEST_F(GameManagerTest, TheDoublePayoutPaysOnceAndHidesItsButton) {

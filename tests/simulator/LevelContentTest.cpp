@@ -1,14 +1,18 @@
-// The career flown by the automatic pilot, headless, on the shipped level scene: every
-// level with the plane the career gives it (level 1 with plane 0, level L + 1 with the
-// plane On_Next stores after level L) and every level with plane 0 must reach the complete
-// panel with every ring passed and no crash within its simulated time limit. A world whose
-// ring was moved into a mountain shows the check failing, naming the ring it stopped at.
+// The career flown by the automatic pilot, headless, on the shipped level scene, as a player
+// meets it: the settings of a fresh install (arrow buttons, the steering a new player has) and
+// again in the other mode (tilt), the ad manager live (consent answered; the interstitial
+// before the complete panel is shown and closed as a player closes it), and each level once
+// more at jittered frame times. Every level is flown with the plane the career gives it
+// (level 1 with plane 0, level L + 1 with the plane On_Next stores after level L) and with
+// plane 0, and must reach the complete panel with every ring passed and no crash within its
+// time limit. A world whose ring was moved into a mountain shows the check failing, naming
+// the ring it stopped at.
 //
-// Each level and plane is its own case and its own ctest test, e.g.
-// `--gtest_filter='*Level07Plane2'`; they run in `make test`, and `make content` runs only
-// this file's tests, in parallel through ctest. TOLVARA_CONTENT_TRACE=N prints the flight every N half
-// seconds; TOLVARA_FRAME_DUMP=1 prints every frame's position, velocity and spin in hex floats, to compare
-// two builds' flights.
+// Each flight is its own case and its own ctest test, e.g. `--gtest_filter='*Level07Plane2Tilt'`
+// (Buttons, Tilt, Jittered); they run in `make test`, and `make content` runs only this
+// file's tests, in parallel through ctest. TOLVARA_CONTENT_TRACE=N prints the flight every N
+// half seconds; TOLVARA_FRAME_DUMP=1 prints every frame's position, velocity and spin in hex
+// floats, to compare two builds' flights.
 
 #include <gtest/gtest.h>
 
@@ -18,9 +22,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <vector>
 
+#include "monetisation/AdsFixture.h"
 #include "platform/physics/Physics.h"
 #include "simulator/AutoPilot.h"
 #include "simulator/GamePlayFixture.h"
@@ -32,38 +38,61 @@ namespace {
 constexpr std::array<int, 30> kCareerPlane{0, 0, 1, 1, 0, 1, 2, 1, 3, 3, 1, 4, 0, 4, 0,
                                            0, 2, 1, 4, 1, 3, 0, 0, 1, 2, 0, 0, 4, 4, 1};
 
-// Simulated seconds a level may take, cut-scenes and the end panels' wait included.
+// Seconds a level may take, cut-scenes, the end panels' waits and the ad before the complete
+// panel included.
 constexpr double kLevelTimeLimit = 420.0;
+
+// Steering as stored: a fresh install stores arrow buttons (the menu does, for a new player).
+enum class Steering { Buttons = 1, Tilt = 0 };
+const char* SteeringName(Steering s) {
+    return s == Steering::Buttons ? "arrow buttons" : "tilt";
+}
+
+// Real frame times for jittered runs, drawn with the flight's own seed: from a fast screen's
+// to a struggling machine's.
+constexpr double kShortestFrame = 1.0 / 240.0, kLongestFrame = 1.0 / 20.0;
 
 Json SceneWithWorld(const std::string& world) {
     std::ifstream in(Assets::Folder() + "/scenes/Game_Play.json");
     Json scene = Json::parse(in);
-    if (world.empty()) return scene;
     for (auto& o : scene["objects"])
         if (o.value("name", "") == "GameManager") {
             Json& gm = o["components"][0];
+            if (world.empty()) continue;
             gm["worldFolder"] = FixtureWorldFolder();
             for (auto& level : gm["levels"]) level = world;
         }
+    // The ad manager a player's game has, from the start scene that came before.
+    scene["objects"].push_back({{"name", "AdsManager"}, {"components", {{{"type", "AdsManager"}}}}});
     return scene;
 }
+
+struct FlightSettings {
+    Steering steering = Steering::Buttons;
+    bool jittered = false;
+    unsigned seed = 1;
+    std::string world;  // a fixture world in place of the career's
+    double limit = kLevelTimeLimit;
+};
 
 struct Flight {
     bool complete = false;
     bool crashed = false;
     int ringsPassed = 0;
     int ringCount = 0;
+    int adsClosed = 0;  // full-screen ads the player closed
     std::string lastRing = "none";
     std::string target;  // what the pilot was making for at the end
+    std::string how;     // the steering and frames it was flown with
     double seconds = 0;
     double wallSeconds = 0;
-    // The plane's position, velocity and spin after each frame it was flown.
+    // The plane's position, velocity and spin after each logical frame it was flown.
     std::vector<std::array<float, 9>> track;
 
     bool Finished() const { return complete && !crashed && ringsPassed == ringCount && ringCount > 0; }
     std::string Describe(int level, int plane) const {
         std::ostringstream s;
-        s << "level " << level << " with plane " << plane << ": "
+        s << "level " << level << " with plane " << plane << " (" << how << "): "
           << (complete  ? "complete"
               : crashed ? "crashed"
                         : "not finished")
@@ -73,57 +102,93 @@ struct Flight {
     }
 };
 
+// Notes the flown plane after every logical frame, however the real frames fall.
+class TrackRecorder final : public EngineSystem {
+  public:
+    explicit TrackRecorder(Engine&) {}
+    Game_Manager* manager = nullptr;
+    std::vector<std::array<float, 9>>* track = nullptr;
+    bool dump = false;
+    void AfterLateUpdate() override {
+        if (!manager || !track || !manager->gamePlay_active_plane) return;
+        SceneObject& plane = *manager->gamePlay_active_plane;
+        const Rigidbody* body = plane.GetComponent<Rigidbody>();
+        if (!body) return;
+        Vector3 p = plane.transform().position(), v = body->velocity(), w = body->angularVelocity();
+        track->push_back({p.x, p.y, p.z, v.x, v.y, v.z, w.x, w.y, w.z});
+        if (dump)
+            std::printf("F %zu p %a %a %a v %a %a %a w %a %a %a\n", track->size(), p.x, p.y, p.z, v.x, v.y,
+                        v.z, w.x, w.y, w.z);
+    }
+};
+
 class LevelFlight : public GamePlayFixture {
   protected:
     void SetUp() override {
         GamePlayFixture::SetUp();
-        Prefs::SetInt(Keys::FirstTime, 1);
-        Prefs::SetInt(Keys::MobileControlType, 0);
+        AdConfig::SetBuild(TestAdConfig());
+        HouseAdNetwork::Reset();
+        AdsManager::OpenAppPause = false;
+        Clock::SetScripted(*Clock::ParseIso("2026-03-01 12:00:00"));
         AutoPilot::SetEnabled(true);
     }
     void TearDown() override {
         AutoPilot::SetEnabled(false);
         GamePlayFixture::TearDown();
+        Clock::UseSystem();
+        HouseAdNetwork::Reset();
     }
 
-    Flight Fly(int level, int plane, const std::string& world = "", double limit = kLevelTimeLimit) {
+    // What a fresh install holds when its player reaches a level: the steering the menu
+    // stores for a new player, sound and music on, the consent form answered; the first
+    // flight's tutorial already tapped through.
+    static void FreshInstall(Steering steering) {
+        Prefs::DeleteAll();
+        Prefs::SetInt(Keys::MobileControlType, static_cast<int>(steering));
+        Prefs::SetInt(Keys::Sound, 1);
+        Prefs::SetFloat(Keys::Music, 0.5f);
+        Prefs::SetInt(Keys::FirstTime, 1);
+        HouseAdNetwork::Get().consent().SetStatus(ConsentStatus::Obtained);
+    }
+
+    Flight Fly(int level, int plane, const FlightSettings& how = {}) {
         auto began = std::chrono::steady_clock::now();
-        Open(level, plane, SceneWithWorld(world));
+        FreshInstall(how.steering);
+        Open(level, plane, SceneWithWorld(how.world));
         Flight f;
+        f.how = std::string(SteeringName(how.steering)) + (how.jittered ? ", jittered frames" : "");
         Game_Manager& gm = GM();
-        const bool trace = std::getenv("TOLVARA_CONTENT_TRACE") != nullptr;
-        const AutoPilot* pilot = GM().object().GetComponent<AutoPilot>();
-        const bool dump = std::getenv("TOLVARA_FRAME_DUMP") != nullptr;
-        while (f.seconds < limit) {
-            for (int k = 0; k < 30; ++k) {
-                Frames(1);
-                if (!gm.gamePlay_active_plane) continue;
-                Vector3 p = gm.gamePlay_active_plane->transform().position();
-                Vector3 v = Body().velocity();
-                Vector3 w = Body().angularVelocity();
-                f.track.push_back({p.x, p.y, p.z, v.x, v.y, v.z, w.x, w.y, w.z});
-                if (dump)
-                    std::printf("F %zu p %a %a %a v %a %a %a w %a %a %a %s\n", f.track.size(), p.x, p.y, p.z,
-                                v.x, v.y, v.z, w.x, w.y, w.z, pilot ? pilot->targetName().c_str() : "");
+        HouseAdNetwork& net = HouseAdNetwork::Get();
+        std::mt19937 rng(how.seed);
+        std::uniform_real_distribution<double> frameTime(kShortestFrame, kLongestFrame);
+        const char* traceEvery = std::getenv("TOLVARA_CONTENT_TRACE");
+        const AutoPilot* pilot = gm.object().GetComponent<AutoPilot>();
+        TrackRecorder& recorder = engine_->System<TrackRecorder>();
+        recorder.manager = &gm;
+        recorder.track = &f.track;
+        recorder.dump = std::getenv("TOLVARA_FRAME_DUMP") != nullptr;
+        const double start = engine_->unscaledTime();
+        int half = 0;
+        while (f.seconds < how.limit) {
+            // Half a second of play, in real frames of the run's kind.
+            while (engine_->unscaledTime() - start < (half + 1) * 0.5 - 1e-9)
+                engine_->Advance(how.jittered ? frameTime(rng) : kFrame);
+            ++half;
+            f.seconds = half * 0.5;
+            if (traceEvery && gm.gamePlay_active_plane && half % std::max(1, std::atoi(traceEvery)) == 0)
+                Trace(f.seconds, pilot);
+            // An ad on screen: the player closes it (once its close button shows).
+            if (net.fullScreen() && !net.fullScreen()->closeWanted) {
+                std::string error;
+                if (net.PressClose(error)) ++f.adsClosed;
             }
-            f.seconds += 30 * kFrame;
-            if (trace && gm.gamePlay_active_plane &&
-                static_cast<int>(f.seconds * 2 + 0.01) %
-                        std::max(1, std::atoi(std::getenv("TOLVARA_CONTENT_TRACE"))) ==
-                    0) {
-                Vector3 p = gm.gamePlay_active_plane->transform().position();
-                Vector3 v = Body().velocity();
-                std::cout << "    t " << f.seconds << " at (" << p.x << ", " << p.y << ", " << p.z
-                          << ") speed " << v.magnitude() << " climb " << v.y << " for "
-                          << (pilot ? pilot->targetName() : "") << "\n";
-            }
-            if (gm.completePanel->activeInHierarchy()) {
+            if (gm.completePanel->activeInHierarchy() && !net.fullScreen()) {
                 f.complete = true;
                 break;
             }
             if (gm.failedPanel->activeInHierarchy() || Player().isDead()) {
                 f.crashed = true;
-                if (trace)
+                if (traceEvery)
                     for (Collider* c :
                          Physics::OverlapSphere(gm.gamePlay_active_plane->transform().position(), 25.0f,
                                                 Physics::AllLayers, QueryTriggerInteraction::Ignore))
@@ -131,10 +196,25 @@ class LevelFlight : public GamePlayFixture {
                 break;
             }
         }
+        recorder.track = nullptr;
         Count(f);
         if (pilot) f.target = pilot->targetName();
         f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         return f;
+    }
+
+    void Trace(double seconds, const AutoPilot* pilot) {
+        using Flags = AeroplaneUserControl4Axis;
+        Vector3 p = GM().gamePlay_active_plane->transform().position();
+        Vector3 v = Body().velocity();
+        Vector3 aim = pilot ? pilot->aim() : Vector3{};
+        std::cout << "    t " << seconds << " at (" << p.x << ", " << p.y << ", " << p.z << ") speed "
+                  << v.magnitude() << " climb " << v.y << " bank " << Plane().RollAngle() * Mathf::Rad2Deg
+                  << " pitch " << Plane().PitchAngle() * Mathf::Rad2Deg << " slider " << SpeedSlider().value()
+                  << " arrows " << (Flags::up ? "U" : "") << (Flags::Low ? "D" : "")
+                  << (Flags::Left ? "L" : "") << (Flags::Right ? "R" : "") << " for "
+                  << (pilot ? pilot->targetName() : "") << " aim (" << aim.x << ", " << aim.y << ", " << aim.z
+                  << ")\n";
     }
 
     void Count(Flight& f) {
@@ -165,26 +245,35 @@ class LevelContentTest : public LevelFlight {
 };
 
 TEST_F(LevelContentTest, TheFixtureRouteIsFlownToTheGoalAndARingInAMountainStopsIt) {
-    Flight free = Fly(2, 0, "FreeRings", 240.0);
-    EXPECT_TRUE(free.Finished()) << free.Describe(2, 0);
+    for (Steering steering : {Steering::Buttons, Steering::Tilt}) {
+        Flight free = Fly(2, 0, {.steering = steering, .world = "FreeRings", .limit = 240.0});
+        EXPECT_TRUE(free.Finished()) << free.Describe(2, 0);
+        EXPECT_GE(free.adsClosed, 1) << "the interstitial before the complete panel was closed";
 
-    Flight broken = Fly(2, 0, "RingInMountain", 240.0);
-    EXPECT_FALSE(broken.Finished()) << broken.Describe(2, 0);
-    EXPECT_FALSE(broken.complete);
-    EXPECT_EQ(broken.ringsPassed, 1) << broken.Describe(2, 0);
-    EXPECT_EQ(broken.lastRing, "Ring1") << "the failure names the last ring reached";
+        Flight broken = Fly(2, 0, {.steering = steering, .world = "RingInMountain", .limit = 240.0});
+        EXPECT_FALSE(broken.Finished()) << broken.Describe(2, 0);
+        EXPECT_FALSE(broken.complete);
+        EXPECT_EQ(broken.ringsPassed, 1) << broken.Describe(2, 0);
+        EXPECT_EQ(broken.lastRing, "Ring1") << "the failure names the last ring reached";
+    }
 }
 
-// No wall clock, unseeded chance or state left by an earlier flight may steer a flight: the
-// same level flown twice in one process is the same to the bit, frame by frame.
-TEST_F(LevelContentTest, TheSameFlightFlownTwiceIsTheSameFrameByFrame) {
-    Flight first = Fly(2, 0, "FreeRings", 240.0);
-    Flight second = Fly(2, 0, "FreeRings", 240.0);
+// No wall clock, unseeded chance or state left by an earlier flight may steer a flight, nor
+// the real frame times: the same level flown twice in one process, and again at jittered
+// frames, is the same to the bit, logical frame by logical frame.
+TEST_F(LevelContentTest, TheSameFlightIsTheSameFrameByFrameAtAnyFrameTime) {
+    Flight first = Fly(2, 0, {.world = "FreeRings", .limit = 240.0});
+    Flight second = Fly(2, 0, {.world = "FreeRings", .limit = 240.0});
+    Flight jittered = Fly(2, 0, {.jittered = true, .seed = 7, .world = "FreeRings", .limit = 240.0});
     ASSERT_FALSE(first.track.empty());
-    ASSERT_EQ(first.track.size(), second.track.size())
-        << first.Describe(2, 0) << " / " << second.Describe(2, 0);
-    for (size_t i = 0; i < first.track.size(); ++i)
-        ASSERT_EQ(first.track[i], second.track[i]) << "the flights part at frame " << i + 1;
+    for (const Flight* other : {&second, &jittered}) {
+        ASSERT_GE(other->track.size(), first.track.size() - 1)
+            << first.Describe(2, 0) << " / " << other->Describe(2, 0);
+        size_t n = std::min(first.track.size(), other->track.size());
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(first.track[i], other->track[i])
+                << other->how << ": the flights part at frame " << i + 1;
+    }
 }
 
 // The career runs below take their planes from this table: it must be the one On_Next walks.
@@ -199,19 +288,27 @@ TEST_F(LevelContentTest, TheCareerPlanesAreTheOnesOnNextStores) {
 struct CareerRun {
     int level;
     int plane;
+    Steering steering;
+    bool jittered;
 };
 
 // Shown beside each case's name in ctest and gtest listings.
 void PrintTo(const CareerRun& run, std::ostream* out) {
-    *out << "level " << run.level << " plane " << run.plane;
+    *out << "level " << run.level << " plane " << run.plane << " " << SteeringName(run.steering)
+         << (run.jittered ? " jittered" : "");
 }
 
+// Every level with its career plane and with plane 0, in both modes; then each level once
+// more with its career plane in a fresh install's mode, at jittered frames.
 std::vector<CareerRun> CareerRuns() {
     std::vector<CareerRun> runs;
     for (int level = 1; level <= 30; ++level) {
         int career = kCareerPlane[static_cast<size_t>(level - 1)];
-        runs.push_back({level, career});
-        if (career != 0) runs.push_back({level, 0});
+        for (Steering steering : {Steering::Buttons, Steering::Tilt}) {
+            runs.push_back({level, career, steering, false});
+            if (career != 0) runs.push_back({level, 0, steering, false});
+        }
+        runs.push_back({level, career, Steering::Buttons, true});
     }
     return runs;
 }
@@ -220,16 +317,22 @@ class LevelRun : public LevelFlight, public ::testing::WithParamInterface<Career
 
 TEST_P(LevelRun, FinishesEveryRingAndTheGoal) {
     const CareerRun& run = GetParam();
-    Flight f = Fly(run.level, run.plane);
+    Flight f = Fly(run.level, run.plane,
+                   {.steering = run.steering,
+                    .jittered = run.jittered,
+                    .seed = static_cast<unsigned>(run.level * 31 + run.plane)});
     EXPECT_TRUE(f.Finished()) << f.Describe(run.level, run.plane);
     std::cout << "  " << f.Describe(run.level, run.plane) << " (" << f.wallSeconds << " s wall)\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelContentTest, LevelRun, ::testing::ValuesIn(CareerRuns()),
                          [](const ::testing::TestParamInfo<CareerRun>& info) {
-                             char name[32];
-                             std::snprintf(name, sizeof name, "Level%02dPlane%d", info.param.level,
-                                           info.param.plane);
+                             char name[48];
+                             const CareerRun& r = info.param;
+                             std::snprintf(name, sizeof name, "Level%02dPlane%d%s", r.level, r.plane,
+                                           r.jittered                        ? "Jittered"
+                                           : r.steering == Steering::Buttons ? "Buttons"
+                                                                             : "Tilt");
                              return std::string(name);
                          });
 

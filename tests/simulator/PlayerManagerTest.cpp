@@ -26,8 +26,8 @@ class PlayerManagerTest : public GamePlayFixture {
 
 TEST_F(PlayerManagerTest, ACheckpointDrawsAPraiseAndAddsItsBonus) {
     Open(2, 0);
-    Enter("Ring1");
-    EXPECT_FALSE(Shown("TinyWorld/Ring1")) << "the ring is used up";
+    Enter("Route/Ring1");
+    EXPECT_FALSE(Shown("TinyWorld/Route/Ring1")) << "the ring is used up";
     std::string word = TextOf("Canvas/PlayPanel/Joy0"), figure = TextOf("Canvas/PlayPanel/Joy1");
     bool known = false;
     for (const Praise& p : PlayerManager::kPraise)
@@ -47,19 +47,19 @@ TEST_F(PlayerManagerTest, ACheckpointDrawsAPraiseAndAddsItsBonus) {
 
 TEST_F(PlayerManagerTest, TheSecondOfTwoQuickCheckpointsAddsNothing) {
     Open(2, 0);
-    Enter("Ring1");
+    Enter("Route/Ring1");
     int first = Game_Manager::checkPointValue;
     Wait(0.5);
-    Enter("Ring2");
+    Enter("Route/Ring2");
     EXPECT_EQ(Game_Manager::checkPointValue, first);
-    EXPECT_FALSE(Shown("TinyWorld/Ring2")) << "still used up";
+    EXPECT_FALSE(Shown("TinyWorld/Route/Ring2")) << "still used up";
     Wait(0.6);
     EXPECT_FALSE(On("Canvas/PlayPanel/Joy0")) << "cleared 1 s after the first";
 }
 
 TEST_F(PlayerManagerTest, ACoinDuringAPraiseReplacesTheWordButNotTheFigure) {
     Open(2, 0);
-    Enter("Ring1");
+    Enter("Route/Ring1");
     std::string figure = TextOf("Canvas/PlayPanel/Joy1");
     Wait(0.5);
     Enter("Coin1");
@@ -75,9 +75,9 @@ TEST_F(PlayerManagerTest, ACoinDuringAPraiseReplacesTheWordButNotTheFigure) {
 
 TEST_F(PlayerManagerTest, HintTriggersOfTheFirstLevel) {
     Open(1, 0);
-    SceneObject& trigger = Obj("TinyWorld/Ring1");
+    SceneObject& trigger = Obj("TinyWorld/Route/Ring1");
     trigger.tag = "Tutorial";
-    Enter("Ring1");
+    Enter("Route/Ring1");
     EXPECT_FALSE(Shown("Canvas/PlayPanel/Buttons/SliderAnim"));
     EXPECT_TRUE(Shown("Canvas/PlayPanel/Buttons/ArrowAnim"));
     EXPECT_TRUE(Shown("Canvas/PlayPanel/Buttons/Bg"));
@@ -88,7 +88,7 @@ TEST_F(PlayerManagerTest, HintTriggersOfTheFirstLevel) {
     EXPECT_TRUE(Shown("Canvas/PlayPanel/Buttons/Down"));
 
     trigger.tag = "UpAeroplane";
-    Enter("Ring1");
+    Enter("Route/Ring1");
     EXPECT_TRUE(AeroplaneUserControl4Axis::Low) << "the down button is held for the player";
     EXPECT_FALSE(AeroplaneUserControl4Axis::uppress);
     Wait(3.1);
@@ -96,7 +96,7 @@ TEST_F(PlayerManagerTest, HintTriggersOfTheFirstLevel) {
     EXPECT_TRUE(AeroplaneUserControl4Axis::uppress);
 
     trigger.tag = "SpeedDown";
-    Enter("Ring1");
+    Enter("Route/Ring1");
     EXPECT_TRUE(Shown("Canvas/PlayPanel/SpeedDownHint"));
 }
 
@@ -170,6 +170,34 @@ TEST_F(PlayerManagerTest, ACrashAfterTheGoalFailsNothing) {
     EXPECT_EQ(cameras, 1) << "a second goal is not handled";
 }
 
+// The water drop completes the level 3 s after the press; a crash before that fails it, and a
+// failed level neither pays nor records a completion when the drop's time comes.
+TEST_F(PlayerManagerTest, ACrashSoonAfterTheWaterDropFailsTheLevelAndCompletesNothing) {
+    for (double crashAfter : {0.1, 1.5, 2.95}) {
+        SCOPED_TRACE("crash " + std::to_string(crashAfter) + " s after the drop");
+        Prefs::SetInt(Keys::LevelComplete, 10);
+        PlayerData::currency = 0;
+        Analytics::Reset();
+        Game_Manager& gm = Open(10, 1);
+        gm.CutSceneDeActive();
+        gm.On_Fire();
+        Wait(crashAfter);
+        Crash();
+        ASSERT_TRUE(Player().isDead());
+        Wait(12.0);
+        EXPECT_TRUE(Shown("Canvas/Failed"));
+        EXPECT_FALSE(Shown("Canvas/PreComplete"));
+        EXPECT_FALSE(Shown("Canvas/Complete"));
+        EXPECT_EQ(PlayerData::currency, 0) << "nothing is paid";
+        EXPECT_EQ(Prefs::GetInt(Keys::LevelComplete), 10) << "the level is not recorded as complete";
+        EXPECT_TRUE(EventSent("level_fail9"));
+        EXPECT_FALSE(EventSent("level_complete9"));
+        gm.On_Fire();  // the button of a wrecked plane drops nothing
+        Wait(8.0);
+        EXPECT_FALSE(Shown("Canvas/Complete"));
+    }
+}
+
 TEST_F(PlayerManagerTest, TheParkingTriggerHandsOverToTheVehicle) {
     Open(4, 0);
     GM().CutSceneDeActive();
@@ -180,7 +208,7 @@ TEST_F(PlayerManagerTest, TheParkingTriggerHandsOverToTheVehicle) {
     EXPECT_TRUE(Shown("Canvas/CarControl"));
     EXPECT_FALSE(Shown("Canvas/MiniMap"));
     EXPECT_TRUE(Shown("Canvas/PlayPanel"));
-    EXPECT_TRUE(Shown("LandingCutScene"));
+    EXPECT_FALSE(Shown("LandingCutScene")) << "the drive is seen from behind the vehicle at once";
     EXPECT_TRUE(Shown("Car"));
     EXPECT_FALSE(Shown("Plane0"));
     EXPECT_EQ(Obj("Car").transform().position(), Obj("ParkingSpot").transform().position());
@@ -194,12 +222,12 @@ TEST_F(PlayerManagerTest, APlacedPlaneMeetsWhatItIsPutIn) {
     ASSERT_NE(place, nullptr);
     std::string error;
     ASSERT_TRUE((*place)(
-        Json{{"object", "PlayerManager"}, {"at", "TinyWorld/Ring1"}, {"rotation", {0, 0, 0}}}, error))
+        Json{{"object", "PlayerManager"}, {"at", "TinyWorld/Route/Ring1"}, {"rotation", {0, 0, 0}}}, error))
         << error;
     EXPECT_EQ(Body().velocity(), Vector3::zero());
     Frames(3);
     EXPECT_GT(Game_Manager::checkPointValue, 0);
-    EXPECT_FALSE(Shown("TinyWorld/Ring1"));
+    EXPECT_FALSE(Shown("TinyWorld/Route/Ring1"));
 
     ASSERT_TRUE((*place)(Json{{"object", "Plane0"}, {"at", {0, 200, 1400}}}, error)) << error;
     Frames(3);
@@ -245,10 +273,10 @@ TEST_F(PlayerManagerTest, TheParkingDriveShowsItsCutSceneAndEndsAtWin) {
     Wait(0.2);
     EXPECT_TRUE(Shown("CarCutScene")) << "6 s after the vehicle is shown";
 
-    Obj("TinyWorld/Ring1").tag = "win";
-    Deref(Obj("Car").GetComponent<Carplayermanager>()).OnTriggerEnter(ColliderOf("TinyWorld/Ring1"));
+    Obj("TinyWorld/Route/Ring1").tag = "win";
+    Deref(Obj("Car").GetComponent<Carplayermanager>()).OnTriggerEnter(ColliderOf("TinyWorld/Route/Ring1"));
     EXPECT_TRUE(Game_Manager::isLevelCompleted);
-    EXPECT_FALSE(Shown("TinyWorld/Ring1"));
+    EXPECT_FALSE(Shown("TinyWorld/Route/Ring1"));
     EXPECT_TRUE(Obj("Car").GetComponent<Rigidbody>()->isKinematic);
     Wait(0.9);
     EXPECT_FALSE(Shown("Canvas/PreComplete"));

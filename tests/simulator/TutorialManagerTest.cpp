@@ -69,7 +69,9 @@ TEST_F(TutorialManagerTest, ThreeStepsThreeTaps) {
     EXPECT_TRUE(Shown("Canvas/PlayPanel"));
     EXPECT_EQ(Prefs::GetInt(Keys::FirstTime), 1);
     EXPECT_FALSE(tutorial.enabled());
-    EXPECT_EQ(TextOf("Tutorial/Text"), "Step 3") << "the last step stays on screen";
+    EXPECT_FALSE(Shown("Tutorial/Text")) << "its line leaves with it";
+    EXPECT_FALSE(Shown("Tutorial/Arrow"));
+    EXPECT_TRUE(Shown("Tutorial/C2")) << "the controls it brought in stay";
 }
 
 TEST_F(TutorialManagerTest, OneStepEndsOnTheFirstTap) {

@@ -23,6 +23,8 @@ class AppStateNotifier {
     void SetCoveredByAd(bool covered);
 
     AppState state() const;
+    // A full-screen ad is over the game (it takes the pointer and the back key).
+    bool coveredByAd() const { return covered_; }
     AdSignal<AppState> onStateChanged;
 
   private:

@@ -58,11 +58,17 @@ void HouseConsentService::UseFile(const std::filesystem::path& file) {
             why = "expected {\"status\": ..., \"choice\": ...}";
         else if (auto s = ConsentStatusFromName(j["status"].get<std::string>()); !s)
             why = "unknown status " + j["status"].dump();
+        else if (j.contains("choice") && !j["choice"].is_string())
+            why = "the choice " + j["choice"].dump() + " is not a text";
         else {
             status_ = *s;
-            if (j.contains("choice") && j["choice"].is_string()) choice_ = j["choice"].get<std::string>();
-            if (!choice_.empty() && choice_ != "consent" && choice_ != "decline") {
+            if (j.contains("choice")) choice_ = j["choice"].get<std::string>();
+            // The answer is one of two words, and only an obtained status carries one.
+            if (!choice_.empty() && choice_ != "consent" && choice_ != "decline")
                 why = "unknown choice \"" + choice_ + "\"";
+            else if (!choice_.empty() && status_ != ConsentStatus::Obtained)
+                why = "the choice \"" + choice_ + "\" with the status \"" + ConsentStatusName(status_) + "\"";
+            if (!why.empty()) {
                 status_ = ConsentStatus::Unknown;
                 choice_.clear();
             }

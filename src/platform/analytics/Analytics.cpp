@@ -25,6 +25,7 @@ struct State {
     size_t unwritten = 0;  // the newest events not yet handed to a sink
     std::unique_ptr<AnalyticsSink> sink;
     std::string session = NewSessionId();
+    bool quiet = false;
 };
 
 State& S() {
@@ -41,6 +42,7 @@ void RegisterAnalyticsScripting() {
 void Analytics::Deliver(const std::string& service, const std::string& name,
                         nlohmann::ordered_json parameters) {
     auto& s = S();
+    if (s.quiet) return;
     AnalyticsEvent e;
     e.gameTime = Engine::HasCurrent() ? Engine::Current().time() : 0.0;
     e.localTime = Clock::FormatIso(Clock::Now());
@@ -66,6 +68,13 @@ void Analytics::UseSink(std::unique_ptr<AnalyticsSink> sink) {
     for (size_t i = s.events.size() - s.unwritten; i < s.events.size(); ++i)
         s.sink->Write(s.events[i], s.session);
     s.unwritten = 0;
+}
+
+void Analytics::SetQuiet(bool quiet) {
+    S().quiet = quiet;
+}
+bool Analytics::quiet() {
+    return S().quiet;
 }
 
 bool Analytics::hasSink() {
@@ -96,6 +105,7 @@ void Analytics::Reset() {
     s.unwritten = 0;
     s.sink.reset();
     s.session = NewSessionId();
+    s.quiet = false;
 }
 
 }  // namespace tv

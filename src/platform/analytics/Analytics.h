@@ -17,6 +17,11 @@ class Analytics {
     static void Deliver(const std::string& service, const std::string& name,
                         nlohmann::ordered_json parameters);
 
+    // While quiet, events are dropped unseen (a replay plays a flight again: nothing of it is
+    // reported a second time).
+    static void SetQuiet(bool quiet);
+    static bool quiet();
+
     static void UseSink(std::unique_ptr<AnalyticsSink> sink);
     static bool hasSink();
     static const std::string& sessionId();

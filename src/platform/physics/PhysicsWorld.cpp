@@ -518,6 +518,16 @@ void WorldImpl::Step(float dt) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<WorldImpl>(engine)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
+void PhysicsWorld::BeforeSceneActivated(const std::string&) {
+    // A scene plays the same whatever came before it: with nothing left in it (nothing that
+    // survives scene changes has a body), the world is made anew, so Bullet's caches, its
+    // broad phase and the order of its pairs start each scene as they would in a new run.
+    if (!impl_->bodies.empty() || !impl_->colliders.empty()) return;
+    Vector3 g = impl_->gravity;
+    impl_ = std::make_unique<WorldImpl>(impl_->engine);
+    impl_->gravity = g;
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     impl_->Step(dt);
 }

@@ -16,6 +16,7 @@
 // while touching reports no exit.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -35,6 +36,7 @@ class PhysicsWorld final : public EngineSystem {
     ~PhysicsWorld() override;
 
     void FixedStep(float dt) override;
+    void BeforeSceneActivated(const std::string& name) override;
 
     Vector3 gravity() const;
     void setGravity(Vector3 g);

@@ -45,6 +45,9 @@ void ParticleEmitter::Spawn(int count) {
         if (s.shape == EmitterShape::Sphere) {
             float z = Range(-1, 1), a = Range(0, glm::two_pi<float>()), r = std::sqrt(1 - z * z);
             dir = {r * std::cos(a), r * std::sin(a), z};
+        } else if (s.shape == EmitterShape::Circle) {
+            float a = Range(0, glm::two_pi<float>());
+            dir = {std::cos(a), std::sin(a), 0};
         } else if (s.shape == EmitterShape::Cone) {
             float spread = std::tan(glm::radians(std::clamp(s.coneAngle, 0.0f, 89.0f)));
             float a = Range(0, glm::two_pi<float>()), r = std::sqrt(Random01()) * spread;
@@ -63,6 +66,7 @@ void ParticleEmitter::Spawn(int count) {
         p.startSize = p.size = Range(s.startSizeMin, s.startSizeMax);
         p.startColor = p.color = s.startColorA + (s.startColorB - s.startColorA) * Random01();
         p.rotation = s.startRotationMax > 0 ? Range(0, s.startRotationMax) : 0.0f;
+        p.spin = s.spinMax > 0 ? Range(-s.spinMax, s.spinMax) : 0.0f;
         particles_.push_back(p);
     }
 }
@@ -78,6 +82,7 @@ void ParticleEmitter::Step(float dt, const glm::mat4& emitterToWorld) {
         p.age += dt;
         p.velocity = (p.velocity + s.gravity * dt) * damping;
         p.position += p.velocity * dt;
+        p.rotation += p.spin * dt;
         float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         p.color = s.fadeColor ? p.startColor * glm::mix(Rgba(1.0f), s.endColor, t) : p.startColor;
         p.size = p.startSize * (1.0f + (s.endSizeScale - 1.0f) * t);

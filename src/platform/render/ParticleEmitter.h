@@ -16,6 +16,7 @@ struct Particle {
     Rgba color{1};       // current colour, after the over-lifetime fade
     float size = 1;      // current size, metres (or pixels for an overlay effect)
     float rotation = 0;  // degrees about the view axis
+    float spin = 0;      // degrees a second
     float age = 0, lifetime = 1;
     Rgba startColor{1};
     float startSize = 1;
@@ -26,7 +27,8 @@ struct ParticleBurst {
     int count = 10;
 };
 
-enum class EmitterShape : uint8_t { Point, Sphere, Cone };
+// Circle: outwards in the emitter's own x-y plane, for a 2D world seen along z.
+enum class EmitterShape : uint8_t { Point, Sphere, Cone, Circle };
 
 struct EmitterSettings {
     float duration = 5.0f;  // length of one cycle
@@ -39,7 +41,8 @@ struct EmitterSettings {
     float startSpeedMin = 1.0f, startSpeedMax = 1.0f;
     float startSizeMin = 0.5f, startSizeMax = 0.5f;
     Rgba startColorA{1}, startColorB{1};  // each particle picks between the two
-    float startRotationMax = 0;           // random spin in [0, max] degrees
+    float startRotationMax = 0;           // random turn in [0, max] degrees
+    float spinMax = 0;                    // random turning speed in [-max, max] degrees a second
 
     // Over the lifetime the start colour is multiplied by a tint going from white to
     // endColor (the default only fades alpha out), and size is scaled towards endSizeScale.

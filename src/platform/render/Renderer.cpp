@@ -141,6 +141,7 @@ struct Renderer::Impl {
 
     std::unique_ptr<ResourceStore> store;
     std::set<std::string> warned;
+    Renderer::TextureSource textureSource;
     std::unique_ptr<Font> fonts[2];
 
     GLuint instanceVbo = 0, quadVao = 0, quadVbo = 0, quadIbo = 0;
@@ -314,8 +315,28 @@ TextureId Renderer::CreateTexture(const Image& image, const TextureOptions& o, O
 void Renderer::DestroyTexture(TextureId id) {
     impl_->store->DestroyTexture(id);
 }
+namespace {
+// The pictures the store makes itself on first use.
+bool IsBuiltIn(const std::string& name) {
+    for (const char* n : {"checker", "runway", "stripes", "ground", "dot", "white"})
+        if (name == n) return true;
+    return false;
+}
+}  // namespace
+
 TextureId Renderer::NamedTexture(const std::string& name) {
-    return impl_->store->NamedTexture(name, drawOwner_);
+    Impl& m = *impl_;
+    if (m.store->FindNamed(name)) return m.store->NamedTexture(name, drawOwner_);
+    // A sprite's picture, made for the scene that draws it (it goes with that scene).
+    if (Image image; m.textureSource && !IsBuiltIn(name)) {
+        TextureOptions options;
+        if (m.textureSource(name, image, options)) {
+            const TextureId id = CreateTexture(image, options, drawOwner_);
+            m.store->RegisterTexture(name, id);
+            return id;
+        }
+    }
+    return m.store->NamedTexture(name, drawOwner_);
 }
 void Renderer::RegisterTexture(const std::string& name, TextureId texture) {
     impl_->store->RegisterTexture(name, texture);
@@ -340,6 +361,14 @@ void Renderer::HoldTexture(OwnerId owner, TextureId texture) {
 }
 ResourceCounts Renderer::Resources() const {
     return impl_->store->Counts();
+}
+
+TextureId Renderer::FindTexture(const std::string& name) const {
+    return impl_->store->FindNamed(name);
+}
+
+void Renderer::SetTextureSource(TextureSource source) {
+    impl_->textureSource = std::move(source);
 }
 
 const Font& Renderer::GetFont(FontFace face) const {

@@ -28,6 +28,7 @@
 // Needs a current OpenGL ES 3.0 context (Window::Open gives one).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -159,6 +160,13 @@ class Renderer {
     // held for the draw owner; the built-in ones are shared.
     TextureId NamedTexture(const std::string& name);
     void RegisterTexture(const std::string& name, TextureId texture);
+    // The texture registered or made under `name`, else 0 (no warning, nothing made or held).
+    TextureId FindTexture(const std::string& name) const;
+    // Where names that are not built in come from (the sprite art of assets/sprites): the
+    // source fills the picture and its options and says whether it knows the name. What it
+    // makes is held for the draw owner, as a registered texture is.
+    using TextureSource = std::function<bool(const std::string& name, Image& image, TextureOptions& options)>;
+    void SetTextureSource(TextureSource source);
     bool HasTexture(TextureId texture) const;
 
     // --- owners ------------------------------------------------------------------------

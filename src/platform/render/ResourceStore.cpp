@@ -200,11 +200,16 @@ TextureId ResourceStore::NamedTexture(const std::string& name, OwnerId drawOwner
         named_[name] = id;
     } else if (warned_.insert(name).second) {
         Log::Warningf(
-            "Unknown texture \"{}\" (known: checker, runway, stripes, ground, dot, white and registered "
-            "ones)",
+            "Unknown texture \"{}\" (known: checker, runway, stripes, ground, dot, white, registered ones "
+            "and the sprites of assets/sprites)",
             name);
     }
     return id;
+}
+
+TextureId ResourceStore::FindNamed(const std::string& name) const {
+    auto it = named_.find(name);
+    return it == named_.end() ? 0 : it->second;
 }
 
 void ResourceStore::RegisterTexture(const std::string& name, TextureId id) {

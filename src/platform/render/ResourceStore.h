@@ -39,6 +39,8 @@ class ResourceStore {
     void DestroyTexture(TextureId id);
     GLuint TextureName(TextureId id) const;
     TextureId NamedTexture(const std::string& name, OwnerId drawOwner);
+    // The texture registered or made under `name`, else 0 (nothing made, held or warned of).
+    TextureId FindNamed(const std::string& name) const;
     void RegisterTexture(const std::string& name, TextureId id);
     TextureId White() const { return white_; }
     TextureId Dot() const { return dot_; }

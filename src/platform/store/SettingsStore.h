@@ -4,6 +4,7 @@
 // rules live here once, so every backend answers the same way.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <variant>
@@ -49,6 +50,11 @@ class SettingsStore {
     }
 
     bool HasKey(const std::string& key) const { return Find(key) != nullptr; }
+    // The value stored under `key`, whatever its type; empty when the key is not stored.
+    std::optional<SettingValue> Value(const std::string& key) const {
+        const SettingValue* v = Find(key);
+        return v ? std::optional<SettingValue>(*v) : std::nullopt;
+    }
     virtual void DeleteAll() = 0;
 
     // Every stored value, sorted by key (byte order, so "Cash" comes before "cash").

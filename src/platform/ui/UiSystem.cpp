@@ -394,6 +394,19 @@ void UiSystem::Release(Pointer& p, bool cancelled) {
     if (dragging && drag) Deliver(drag, false, "OnEndDrag", [&](PointerHandler& h) { h.OnEndDrag(e); });
 }
 
+void UiSystem::ForgetInteraction() {
+    pointers_.clear();
+    mouseSeen_ = false;
+    endedTouches_.clear();
+    focused_ = nullptr;
+    focusVisible_ = false;
+    submitting_ = nullptr;
+    keyHolding_.clear();
+    repeatKey_ = -1;
+    repeatTimer_ = 0.0f;
+    hitsDirty_ = true;
+}
+
 void UiSystem::RoutePointers() {
     InputState& in = engine_.input();
     // Until the mouse has moved or pressed, it is not there (a headless run has none).

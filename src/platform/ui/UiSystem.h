@@ -82,6 +82,10 @@ class UiSystem final : public EngineSystem {
     bool focusVisible() const { return focusVisible_; }
     // Moves the focus (or steps a focused slider); false when nothing was there to take it.
     bool Navigate(MoveDirection direction);
+    // Forgets every pointer, the focus, held keys and key repeats, as a new run's interface
+    // starts (a recorded flight and its replay begin from the same interface this way). Call
+    // it between scenes: nothing is told.
+    void ForgetInteraction();
 
     Color focusColor{1.0f, 0.8f, 0.2f, 1.0f};
     float focusWidth = 6.0f;       // canvas units

@@ -1,6 +1,7 @@
 #include "platform/view/View.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -17,6 +18,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TerrainChunks.h"
 #include "platform/view/Scenery.h"
+#include "platform/view/Sprites.h"
 
 namespace tv {
 
@@ -240,7 +242,7 @@ bool ModelRenderer::Build(std::string& error) {
                     part.color.a * tint.a};
         r->texture = part.texture;
         r->textureScale = {part.textureScale.x, part.textureScale.y};
-        if (part.transparent || part.color.a < 1.0f) r->blend = BlendKind::Alpha;
+        if (part.transparent || r->color.a < 1.0f) r->blend = BlendKind::Alpha;
         made.push_back(o);
     }
     // The outline from above, for the blob shadow: each part's reach from the model's axis.
@@ -266,7 +268,17 @@ void ParticleSystem::Burst::Describe(Describer& d) {
     d.Field("count", count);
 }
 
-ParticleSystem::ParticleSystem() : emitter_(std::make_unique<gfx::ParticleEmitter>()) {}
+namespace {
+// Each effect scatters its own way (a seed of its own), the same in every run of the game.
+gfx::EmitterSettings NextSeed() {
+    static std::atomic<uint32_t> made{0};  // scenes are read on a worker thread
+    gfx::EmitterSettings s;
+    s.seed = 0x9E3779B9u * ++made;
+    return s;
+}
+}  // namespace
+
+ParticleSystem::ParticleSystem() : emitter_(std::make_unique<gfx::ParticleEmitter>(NextSeed())) {}
 ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::Describe(Describer& d) {
@@ -274,6 +286,7 @@ void ParticleSystem::Describe(Describer& d) {
     d.Field("looping", looping);
     d.Field("duration", duration);
     d.Field("emissionRate", emissionRate);
+    d.Field("rateMultiplier", rateMultiplier);
     d.Field("startLifetime", startLifetime);
     d.Field("startLifetimeMax", startLifetimeMax);
     d.Field("startSpeed", startSpeed);
@@ -288,8 +301,12 @@ void ParticleSystem::Describe(Describer& d) {
     d.Field("drag", drag);
     d.Field("coneAngle", coneAngle);
     d.Field("radius", radius);
+    d.Field("shape", shape);
+    d.Field("startRotation", startRotation);
+    d.Field("spin", spin);
     d.Field("worldSpace", worldSpace);
     d.Field("blend", blend);
+    d.Field("texture", texture);
     d.Field("maxParticles", maxParticles);
     d.Field("bursts", bursts);
     d.Method("Play", &ParticleSystem::Play);
@@ -313,6 +330,9 @@ void ParticleSystem::ApplySettings() {
     s.drag = drag;
     s.coneAngle = coneAngle;
     s.radius = radius;
+    s.shape = static_cast<gfx::EmitterShape>(static_cast<int>(shape));
+    s.startRotationMax = startRotation;
+    s.spinMax = spin;
     s.worldSpace = worldSpace;
 }
 
@@ -366,7 +386,8 @@ void ParticleSystem::LateUpdate() {
     ApplyLiveSettings();
     float detail = 1.0f;
     if (auto* sys = engine().FindSystem<RenderSystem>()) detail = sys->particleDetail;
-    emitter_->SetRateMultiplier(detail);
+    // The quality setting thins every effect on top of what the game asks of this one.
+    emitter_->SetRateMultiplier(std::max(rateMultiplier, 0.0f) * detail);
     emitter_->Step(Time::deltaTime(), G(transform().localToWorldMatrix()));
 }
 
@@ -471,6 +492,7 @@ void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&,
     }
     QualitySettings::SetDeviceCeiling(ceiling);
     frameSize_ = std::move(frameSize);
+    if (renderer) sprites::UseSpriteTextures(*renderer);
 }
 
 void RenderSystem::Animate(float) {}
@@ -539,10 +561,20 @@ void RenderSystem::Present(float) {
     for (Camera* c : cameras)
         if (c->isActiveAndEnabled()) order.push_back(c);
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    bool screenFilled = false;
     for (Camera* c : order) {
         gfx::View view;
         // Where the camera is drawn from, between logical frames as all that moves.
-        view.view = gfx::ViewMatrix(G(c->transform().drawnPosition()), G(c->transform().drawnRotation()));
+        Vector3 eye = c->transform().drawnPosition();
+        Quaternion look = c->transform().drawnRotation();
+        const bool fills = c->rect.x <= 0 && c->rect.y <= 0 && c->rect.width >= 1 && c->rect.height >= 1;
+        if (viewFrom && fills) {
+            if (screenFilled) continue;
+            screenFilled = true;
+            eye = viewFrom->position;
+            look = viewFrom->rotation;
+        }
+        view.view = gfx::ViewMatrix(G(eye), G(look));
         float aspect = r.Aspect({c->rect.x, c->rect.y, c->rect.width, c->rect.height});
         float farPlane = std::max(c->nearClipPlane * 2.0f, c->farClipPlane * quality.drawDistance);
         view.projection =
@@ -587,13 +619,12 @@ void RenderSystem::Present(float) {
             m.texture = r.NamedTexture("ground");
             const glm::mat4 at = G(t->transform().drawnMatrix());
             // Detail by distance from the eye; a map seen from above needs no fine facets.
-            const glm::vec3 eye =
-                glm::vec3(glm::inverse(at) * glm::vec4(G(c->transform().drawnPosition()), 1.0f));
+            const glm::vec3 localEye = glm::vec3(glm::inverse(at) * glm::vec4(G(eye), 1.0f));
             const int finest = c->orthographic ? 1 : 0;
             for (size_t i = 0; i < chunks.chunks.size(); ++i)
-                r.DrawMesh(
-                    t->chunkMeshes[i * kLevels + size_t(chunks.DetailFor(chunks.chunks[i], eye, finest))], at,
-                    m);
+                r.DrawMesh(t->chunkMeshes[i * kLevels +
+                                          size_t(chunks.DetailFor(chunks.chunks[i], localEye, finest))],
+                           at, m);
             r.DrawMesh(t->skirtId, at, m);
         }
         for (MeshRenderer* mr : meshes) {
@@ -627,12 +658,14 @@ void RenderSystem::Present(float) {
             if (!p->isActiveAndEnabled() || p->particleCount() == 0) continue;
             gfx::ParticleLook look;
             look.blend = ToBlend(p->blend);
+            if (!p->texture.empty()) look.texture = r.NamedTexture(p->texture);
             if (!p->worldSpace) look.transform = G(p->transform().drawnMatrix());
             r.DrawParticles(p->emitter().Particles(), look);
         }
+        sprites::DrawSprites(r, sprites);
         scenery::DrawClouds(r, clouds);
         if (quality.shadowMapSize == 0 && !c->orthographic)
-            scenery::DrawBlobShadows(r, models, c->transform().drawnPosition(), env.shadowDistance);
+            scenery::DrawBlobShadows(r, models, eye, env.shadowDistance);
         r.EndView();
     }
     r.BeginOverlay();

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct TerrainChunks;
 }  // namespace gfx
 
 class Clouds;
+class SpriteRenderer;
 
 enum class CameraClear { Skybox, SolidColor, Depth, Nothing };
 TV_ENUM_NAMES(CameraClear, "Skybox", "SolidColor", "Depth", "Nothing");
@@ -143,6 +145,9 @@ class ModelRenderer : public Behaviour {
     Vector3 groundFrom, groundPoint, groundNormal;
 };
 
+enum class ParticleShape { Point, Sphere, Cone, Circle };
+TV_ENUM_NAMES(ParticleShape, "Point", "Sphere", "Cone", "Circle");
+
 // A particle effect: emission rate, start lifetime, size and colour, bursts, play/stop.
 class ParticleSystem : public Behaviour {
   public:
@@ -155,6 +160,7 @@ class ParticleSystem : public Behaviour {
     bool looping = true;
     float duration = 5.0f;
     float emissionRate = 10.0f;
+    float rateMultiplier = 1.0f;  // the game's scale of the emission rate (a booster following the speed)
     float startLifetime = 1.0f, startLifetimeMax = -1;
     float startSpeed = 2.0f, startSpeedMax = -1;
     float startSize = 0.5f, startSizeMax = -1;
@@ -165,8 +171,14 @@ class ParticleSystem : public Behaviour {
     Vector3 gravity;
     float drag = 0;
     float coneAngle = 20.0f, radius = 0;
+    // Cone: along the object's +z; Circle: outwards in its x-y plane (a 2D world); Sphere, Point.
+    ParticleShape shape = ParticleShape::Cone;
+    float startRotation = 0;  // each particle turned at random up to this, degrees
+    float spin = 0;           // and turning at up to this, either way, degrees a second
     bool worldSpace = true;
     BlendKind blend = BlendKind::Alpha;
+    // A named texture or sprite art ("mini/Feather"); empty is the soft dot.
+    std::string texture;
     int maxParticles = 1000;
     std::vector<Burst> bursts;
 
@@ -255,6 +267,15 @@ class RenderSystem : public EngineSystem {
     int Order() const override { return 50; }
     // Particle detail from the quality level, 0..1 (fewer particles on small devices).
     float particleDetail = 1.0f;
+    // A free camera (a replay's orbit view): while set, the first enabled camera that fills
+    // the screen is drawn from here instead of from its own transform, and the other
+    // screen-filling cameras are not drawn. Smaller views (a map) stay as they are, and
+    // nothing the game computes with its cameras changes.
+    struct ViewPose {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    std::optional<ViewPose> viewFrom;
 
     // How long the frame just shown took, from the start of its work to its picture being done
     // (the window host says so after each swap; a benchmark after each finished frame). With
@@ -276,6 +297,7 @@ class RenderSystem : public EngineSystem {
     std::vector<Terrain*> terrains;
     std::vector<ModelRenderer*> models;
     std::vector<Clouds*> clouds;
+    std::vector<SpriteRenderer*> sprites;
 
   private:
     Engine& engine_;

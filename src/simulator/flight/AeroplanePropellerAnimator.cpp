@@ -28,7 +28,7 @@ int AeroplanePropellerAnimator::BlurState(float throttle, float blurStart, float
 
 void AeroplanePropellerAnimator::Awake() {
     m_Plane = GetComponentInParent<AeroplaneController>();
-    if (object().name == kJetName) return;
+    if (object().name == kJetName || !m_PropellorBlur) return;
     m_PropellorModelRenderer = m_PropellorModel->object().GetComponent<MeshRenderer>();
     m_PropellorBlurRenderer = m_PropellorBlur->object().GetComponent<MeshRenderer>();
     m_PropellorBlur->SetParent(m_PropellorModel.get());

@@ -1,6 +1,8 @@
 #pragma once
 // Spins the propeller with the throttle and swaps in blurred propeller images at high
-// throttle. The jet "A8" has no propeller images: only the spin applies to it.
+// throttle. The jet "A8" has no propeller images: only the spin applies to it. A scene that
+// renames its copy of the jet (the level's "Plane4") keeps it a jet: a plane with no blur to
+// swap in only spins.
 
 #include <string>
 #include <vector>

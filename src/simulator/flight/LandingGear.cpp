@@ -42,7 +42,7 @@ void LandingGear::OnEnable() {
 
 void LandingGear::Announce() {
     if (timeForLevelStart <= kQuietSeconds) return;
-    tyreOpenCamera->SetActive(true);
+    if (tyreOpenCamera) tyreOpenCamera->SetActive(true);
     audioSource->PlayOneShot(tyreOpenClip);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Lowers the gear near the runway at low altitude and raises it away from it; after the
-// first four seconds each change also shows the wheel close-up and plays the tyre sound.
+// first four seconds each change also plays the tyre sound, and shows the wheel close-up
+// when the plane has one (the career's planes have none: a picture over the flight display
+// flashing at every gear change read as a fault, not as a view).
 
 #include <memory>
 

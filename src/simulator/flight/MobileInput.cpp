@@ -84,4 +84,27 @@ void MobileInput::Clear() {
     m_VirtualButtons.clear();
 }
 
+std::vector<std::pair<std::string, float>> MobileInput::AxisValues() const {
+    std::vector<std::pair<std::string, float>> out;
+    for (auto& [name, axis] : m_VirtualAxes) out.emplace_back(name, axis->GetValue());
+    return out;
+}
+
+std::vector<std::pair<std::string, bool>> MobileInput::ButtonStates() const {
+    std::vector<std::pair<std::string, bool>> out;
+    for (auto& [name, button] : m_VirtualButtons) out.emplace_back(name, button->GetButton());
+    return out;
+}
+
+void MobileInput::Restore(const std::vector<std::pair<std::string, float>>& axes,
+                          const std::vector<std::pair<std::string, bool>>& buttons) {
+    Clear();
+    for (auto& [name, value] : axes) AxisNamed(name).Update(value);
+    for (auto& [name, pressed] : buttons)
+        if (pressed)
+            ButtonNamed(name).Pressed();
+        else
+            ButtonNamed(name);
+}
+
 }  // namespace tv

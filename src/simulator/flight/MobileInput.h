@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "simulator/flight/VirtualInput.h"
 
@@ -28,6 +30,12 @@ class MobileInput final : public VirtualInput {
 
     // Forgets every axis and button (tests start from an empty registry).
     void Clear();
+    // Every axis with its value and every button with its state, by name (a recorded flight
+    // keeps what it started from), and the registry made to hold exactly these (its replay).
+    std::vector<std::pair<std::string, float>> AxisValues() const;
+    std::vector<std::pair<std::string, bool>> ButtonStates() const;
+    void Restore(const std::vector<std::pair<std::string, float>>& axes,
+                 const std::vector<std::pair<std::string, bool>>& buttons);
 
   private:
     VirtualAxis& AxisNamed(std::string_view name);

@@ -131,12 +131,28 @@ TEST_F(HouseAdNetworkTest, ConsentFileKeepsTheAnswerAndADamagedOneIsMovedAside) 
         s.UseFile(file);
         EXPECT_EQ(s.status(), ConsentStatus::Required);
     }
-    std::ofstream(file) << "{\"status\": \"maybe\"}";
-    HouseConsentService s;
-    s.UseFile(file);
-    EXPECT_EQ(s.status(), ConsentStatus::Unknown);
-    EXPECT_TRUE(Log::Contains("the consent file is damaged (unknown status \"maybe\")"));
-    EXPECT_TRUE(fs::exists(dir / "consent.json.bad1")) << "kept, not lost";
+    // An answer that is not one the game writes is never kept: the player is asked again.
+    struct Case {
+        const char* text;
+        const char* why;
+    } damaged[] = {
+        {R"({"status": "maybe"})", "unknown status \"maybe\""},
+        {R"({"status": "obtained", "choice": 5})", "the choice 5 is not a text"},
+        {R"({"status": "obtained", "choice": "consen"})", "unknown choice \"consen\""},
+        {R"({"status": "required", "choice": "consent"})",
+         "the choice \"consent\" with the status \"required\""},
+    };
+    int n = 0;
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(file) << c.text;
+        HouseConsentService s;
+        s.UseFile(file);
+        EXPECT_EQ(s.status(), ConsentStatus::Unknown);
+        EXPECT_EQ(s.choice(), "");
+        EXPECT_TRUE(Log::Contains(std::string("the consent file is damaged (") + c.why + ")"));
+        EXPECT_TRUE(fs::exists(dir / ("consent.json.bad" + std::to_string(++n)))) << "kept, not lost";
+    }
     fs::remove_all(dir);
 }
 

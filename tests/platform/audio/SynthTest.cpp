@@ -24,13 +24,17 @@ struct GameClip {
 };
 
 const GameClip kGameClips[] = {
-    {"click", 0.02f, 0.2f, false},     {"coin", 0.1f, 1.0f, false},       {"chime", 0.3f, 2.5f, false},
-    {"complete", 1.0f, 5.0f, false},   {"fail", 0.5f, 4.0f, false},       {"whoosh", 0.3f, 2.0f, false},
-    {"engine", 0.5f, 5.0f, true},      {"jet", 0.5f, 5.0f, true},         {"wind", 1.0f, 10.0f, true},
-    {"explosion", 0.5f, 3.0f, false},  {"propeller", 0.3f, 3.0f, true},   {"tyre", 0.2f, 1.5f, false},
-    {"bird", 0.1f, 1.0f, false},       {"bomb_drop", 0.3f, 2.0f, false},  {"gun", 0.05f, 0.5f, false},
-    {"pickup", 0.1f, 1.0f, false},     {"music_menu", 8.0f, 20.0f, true}, {"music_flight", 8.0f, 20.0f, true},
-    {"music_mini", 8.0f, 20.0f, true},
+    {"click", 0.02f, 0.2f, false},        {"coin", 0.1f, 1.0f, false},
+    {"chime", 0.3f, 2.5f, false},         {"complete", 1.0f, 5.0f, false},
+    {"fail", 0.5f, 4.0f, false},          {"whoosh", 0.3f, 2.0f, false},
+    {"engine", 0.5f, 5.0f, true},         {"jet", 0.5f, 5.0f, true},
+    {"wind", 1.0f, 10.0f, true},          {"explosion", 0.5f, 3.0f, false},
+    {"propeller", 0.3f, 3.0f, true},      {"tyre", 0.2f, 1.5f, false},
+    {"bird", 0.1f, 1.0f, false},          {"bomb_drop", 0.3f, 2.0f, false},
+    {"gun", 0.05f, 0.5f, false},          {"pickup", 0.1f, 1.0f, false},
+    {"music_menu", 8.0f, 20.0f, true},    {"music_flight", 8.0f, 20.0f, true},
+    {"music_mini", 8.0f, 20.0f, true},    {"jingle", 1.0f, 4.0f, false},
+    {"mini_complete", 1.0f, 4.0f, false},
 };
 
 class SynthTest : public ::testing::Test {

@@ -1,0 +1,33 @@
+# An asset folder, or its scenes/ folder, that the game may not read is reported as one that
+# cannot be read, not as one without scenes/. Root reads every folder, so as root the game is
+# run as the user "nobody".
+#   -DBIN= -DDIR=(a scratch folder)
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(as_other)
+if(uid STREQUAL "0")
+  find_program(SETPRIV setpriv REQUIRED)
+  set(as_other ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups --)
+endif()
+set(open DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+  WORLD_EXECUTE)
+foreach(shut "" "/scenes")
+  if(EXISTS ${DIR})
+    file(CHMOD_RECURSE ${DIR} ${open})
+    file(REMOVE_RECURSE ${DIR})
+  endif()
+  file(MAKE_DIRECTORY ${DIR}/assets/scenes)
+  file(CHMOD ${DIR} ${DIR}/assets ${DIR}/assets/scenes ${open})
+  file(CHMOD ${DIR}/assets${shut} PERMISSIONS OWNER_WRITE)
+  execute_process(COMMAND ${as_other} ${BIN} --check-levels --assets ${DIR}/assets
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(CHMOD ${DIR}/assets${shut} ${open})
+  if(shut STREQUAL "")
+    set(expect "^tolvara: --assets \"${DIR}/assets\": cannot be read \\(Permission denied\\)\n$")
+  else()
+    set(expect "^tolvara: --assets \"${DIR}/assets\": its scenes/ folder cannot be read \\(Permission denied\\)\n$")
+  endif()
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "${expect}")
+    message(FATAL_ERROR "assets${shut} unreadable: exit code ${rc}, expected 2 and one line \"${expect}\":\n${out}${err}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${DIR})
