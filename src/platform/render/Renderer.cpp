@@ -593,7 +593,8 @@ void Renderer::DrawParticles(std::span<const Particle> particles, const Particle
 }
 
 void Renderer::Impl::BuildSprites() {
-    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteItem& a, const SpriteItem& b) {
+    // Each sprite's sequence makes the order total, so the sort needs no stable buffer.
+    std::sort(sprites.begin(), sprites.end(), [](const SpriteItem& a, const SpriteItem& b) {
         return a.sprite.order != b.sprite.order ? a.sprite.order < b.sprite.order : a.sequence < b.sequence;
     });
     for (const SpriteItem& item : sprites) {

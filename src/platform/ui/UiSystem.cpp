@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/SmallSort.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -134,8 +135,8 @@ const std::vector<Canvas*>& UiSystem::RootCanvases() {
         Canvas* c = r.get();
         if (c->isActiveAndEnabled() && UiLayout::RootCanvas(c->object()) == c) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    SortSmallStable(roots.begin(), roots.end(),
+                    [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return roots;
 }
 
@@ -185,10 +186,9 @@ void UiSystem::Visit(SceneObject& o, const UiPlacement& at, float alpha, bool bl
     bool clips = std::find(clippers_.begin(), clippers_.end(), &o) != clippers_.end();
     Rect inner = clips ? Intersect(clip, at.screen) : clip;
     if (clips && out) {
-        UiDrawCommand push;
+        UiDrawCommand& push = out->Add();
         push.kind = UiDrawKind::PushClip;
         push.rect = inner;
-        out->commands.push_back(push);
     }
     // Children may be added or removed by a draw: walk the children as they were, kept on a
     // stack that every level of the walk shares (its room is kept from frame to frame).
@@ -202,9 +202,7 @@ void UiSystem::Visit(SceneObject& o, const UiPlacement& at, float alpha, bool bl
     }
     walk_.resize(base);
     if (clips && out) {
-        UiDrawCommand pop;
-        pop.kind = UiDrawKind::PopClip;
-        out->commands.push_back(pop);
+        out->Add().kind = UiDrawKind::PopClip;
     }
 }
 
@@ -239,7 +237,7 @@ void UiSystem::FillDrawList() {
     UiPlacement p = UiLayout::Resolve(f->object());
     if (!p.valid()) return;
     float w = focusWidth * p.canvasScale;
-    UiDrawCommand ring;
+    UiDrawCommand& ring = drawList_.Add();
     ring.kind = UiDrawKind::Rect;
     ring.rect = {p.screen.x - w, p.screen.y - w, p.screen.width + 2 * w, p.screen.height + 2 * w};
     ring.color = focusColor;
@@ -247,7 +245,6 @@ void UiSystem::FillDrawList() {
     float rounded = 0;
     if (auto* img = dynamic_cast<Image*>(f->targetGraphic.get())) rounded = img->rounded * p.canvasScale;
     ring.radius = std::min(rounded + w, 0.5f * std::min(ring.rect.width, ring.rect.height));
-    drawList_.commands.push_back(std::move(ring));
 }
 
 void UiSystem::Present(float) {

@@ -8,6 +8,7 @@
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/SmallSort.h"
 #include "platform/anim/Animator.h"
 #include "platform/device/QualitySettings.h"
 #include "platform/device/SystemInfo.h"
@@ -557,10 +558,11 @@ void RenderSystem::Present(float) {
         break;
     }
 
-    std::vector<Camera*> order;
+    std::vector<Camera*>& order = cameraOrder_;
+    order.clear();
     for (Camera* c : cameras)
         if (c->isActiveAndEnabled()) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    SortSmallStable(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     bool screenFilled = false;
     for (Camera* c : order) {
         gfx::View view;

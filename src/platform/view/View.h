@@ -304,6 +304,7 @@ class RenderSystem : public EngineSystem {
     FrameBudget budget_;
     double sceneSeconds_ = 0;  // of frames drawn since the scene came
     float drawnScale_ = 1.0f;
+    std::vector<Camera*> cameraOrder_;  // this frame's, kept for its room
     gfx::Renderer* renderer_ = nullptr;
     const gfx::RenderTarget* target_ = nullptr;
     // What the scene on screen draws by name, and what the scene before it drew (let go of
