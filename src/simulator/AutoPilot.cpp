@@ -200,8 +200,8 @@ float AutoPilot::HoldSpeed(float target, float speed, float throttle, float dt) 
 // that brings it there. Such a bend is also flown slower where the circle is still too
 // wide for the legs either side: `planned` comes down to the speed that fits, not below
 // `kSlowest`. The ring stays the aim, for the climb and the look for hurdles. A slow plane
-// (`leadSlow`: into the last ring before a runway) leads in only where the next ring could not
-// be turned onto from this one at all.
+// (`leadSlow`: into a ring with another ring after it) leads in only where the next ring could
+// not be turned onto from this one at all.
 void AutoPilot::LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading, float speed, float& planned,
                        bool leadSlow) {
     Vector3 in = Flat(ring - ringFrom_), out = Flat(after - ring);
@@ -241,7 +241,8 @@ void AutoPilot::LeadIn(Vector3 ring, Vector3 after, Vector3 pos, Vector3 heading
 // The flat direction to fly towards `want`: straight at it when the way there is open or
 // what stands in it can be climbed over at a gentle angle; else the nearest bearing either
 // side that is open, keeping to the side chosen before so the plane does not swing to and
-// fro. A way is tried as it would be flown: the turn onto it at the tightest bank, then
+// fro. A way is tried as it would be flown: the turn onto it at the rate the plane keeps at
+// its steepest bank (not the quickest it ever swung through, which it cannot hold), then
 // straight on.
 Vector3 AutoPilot::ClearWay(Vector3 from, Vector3 heading, Vector3 want, float speed, float reach,
                             const Rigidbody* self) {
@@ -252,7 +253,7 @@ Vector3 AutoPilot::ClearWay(Vector3 from, Vector3 heading, Vector3 want, float s
         float flown = 0.0f, need = -1e9f;
         while (flown < reach) {
             float turn = TurnAngle(h, dir);
-            float most = turnRate_ * kStep;
+            float most = std::max(steepRate_, kSlowestTurn) * kStep;
             h = Quaternion::Euler(0.0f, std::clamp(turn, -most, most) * Mathf::Rad2Deg, 0.0f) * h;
             float leg = std::min(speed * kStep, reach - flown);
             for (float below : {0.0f, 15.0f}) {
@@ -324,10 +325,11 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
         Vector3 ringAt = ring->transform().position();
         aim = ringAt;
         if (afterRing) {
-            // Into the last ring before a runway: the approach the level lays out, often
-            // round a bend too tight to turn onto from the ring before.
-            bool beforeLast = afterRing->CompareTag("LastCheckPoints") && goal && IsRunwayGoal(*goal);
-            LeadIn(aim, afterRing->transform().position(), pos, heading, speed, planned, beforeLast);
+            // Into a ring with another after it: the next one may lie round a bend too tight
+            // to turn onto from this one (often the approach to a runway, or a bend between
+            // mountains), so a slow plane takes such a ring across the bend too.
+            bool beforeHoop = afterRing->CompareTag("LastCheckPoints") && goal && !IsRunwayGoal(*goal);
+            LeadIn(aim, afterRing->transform().position(), pos, heading, speed, planned, !beforeHoop);
         } else if (goal && !IsRunwayGoal(*goal))
             LeadIn(aim, AimPoint(*goal), pos, heading, speed, planned);
         approachEnd_ = 0.0f;
@@ -358,6 +360,16 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     if (!fast_ && speed > routeSpeed + kFastMargin) {
         fast_ = true;
         throttleTrim_ = plane.Throttle();
+    }
+    // Taken for fast only by the speed it had: a plane handed over in a dive, or flown at full
+    // power by the player, runs past the route's speed too. One that stays well below it at
+    // full throttle is not fast after all, and is flown as any other.
+    slowAtFullFor_ = fast_ && plane.Throttle() > kFullThrottle && speed < routeSpeed - kNotFastMargin
+                         ? slowAtFullFor_ + dt
+                         : 0.0f;
+    if (slowAtFullFor_ > kNotFastAfter) {
+        fast_ = false;
+        slowAtFullFor_ = 0.0f;
     }
     float slider = cruiseSpeed;
     if (fast_ && !runway)
@@ -418,7 +430,11 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     if (takingOff || (!final && climb > 0.1f && speed < 60.0f)) slider = 1.0f;
     hands_.SetSlider(gm, slider, dt);
 
-    climb = std::clamp(climb, -limit, limit);
+    // A slow plane climbs no steeper than its speed keeps up: climbing over a peak at the
+    // steepest asked, a slow one lost its speed on the way up and fell onto the peak.
+    float steepestClimb =
+        takingOff ? limit : limit * std::clamp((speed - kSlowClimb) / kClimbSpeedRoom, kLeastClimb, 1.0f);
+    climb = std::clamp(climb, -limit, steepestClimb);
     float path = speed > 1.0f ? std::asin(std::clamp(velocity.y / speed, -1.0f, 1.0f)) : 0.0f;
     float noseUp = climb + 1.5f * (climb - path);
 
@@ -426,6 +442,10 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     // circle the plane can fly that way: then straight on to gain room first.
     const AeroplaneUserControl4Axis* input = body.object().GetComponent<AeroplaneUserControl4Axis>();
     float maxRoll = (input ? input->maxRollAngle : 80.0f) * Mathf::Deg2Rad;
+    // The steepest bank the controls give, in shares of the roll limit: a held turn arrow
+    // banks by the plane's rollValue, which may ask past the limit a tilt reaches.
+    float reach = !runway && PilotHands::ButtonMode() && input ? std::max(1.0f, input->rollValue) : 1.0f;
+    float steepest = maxRoll * maxBank * reach;
     float maxPitch = (input ? input->maxPitchAngle : 80.0f) * Mathf::Deg2Rad;
     // A ring chased for long is being circled: the turns are wider than learnt, so give it
     // more room before turning in again.
@@ -439,17 +459,24 @@ void AutoPilot::Fly(AeroplaneController& plane, Transform& body) {
     if (fromCentre > radius * 1.7f || std::fabs(turn) < 0.3f || final || avoidSide_ != 0.0f || leading_)
         widening_ = false;
     if (runway && (plannedTurn_ != 0 || onLine_)) widening_ = false;  // the way planned has room
-    float bank = widening_ ? 0.0f : std::clamp(turn * 2.0f, -maxRoll * maxBank, maxRoll * maxBank);
-    if (plannedTurn_ != 0 && avoidSide_ == 0.0f) bank = static_cast<float>(plannedTurn_) * maxRoll * maxBank;
+    float bank = widening_ ? 0.0f : std::clamp(turn * 2.0f, -steepest, steepest);
+    if (plannedTurn_ != 0 && avoidSide_ == 0.0f) bank = static_cast<float>(plannedTurn_) * steepest;
     // Across a bend: the bank for the turn rate the lead-in asks, as a share of the rate
     // kept at the steepest bank.
     if (leading_ && avoidSide_ == 0.0f && climbOver_ < -1e8f)
-        bank = std::clamp(leadTurn_ / steepRate_, -1.0f, 1.0f) * maxRoll * maxBank;
+        bank = std::clamp(leadTurn_ / steepRate_, -1.0f, 1.0f) * steepest;
     if (takingOff) {
         bank = 0.0f;
         if (plane.ForwardSpeed() < 50.0f) noseUp = 0.0f;
     }
-    float rollAxis = std::clamp(bank / maxRoll, -1.0f, 1.0f);
+    float rollAxis = std::clamp(bank / maxRoll, -reach, reach);
+    // In a hard turn on the route the nose is pulled up a little as well, as a player tilts
+    // back in a tight turn: the bank alone turns the plane wide. In full for a turn of more
+    // than a radian still to go. With arrows the pull is asked of the taps too (a held turn
+    // arrow pulls by the plane's pitchValue, the down arrow between turn taps by more).
+    if (!runway && !takingOff)
+        noseUp += (PilotHands::ButtonMode() ? kButtonPull : kTiltPull) * std::fabs(rollAxis) * maxPitch *
+                  std::clamp((std::fabs(turn) - 0.3f) * 2.0f, 0.0f, 1.0f);
     float pitchAxis = std::clamp(-noseUp / maxPitch, -1.0f, 1.0f);
 
     // With arrows a full turn leaves no time to pull up: short of height, the climb comes first.

@@ -113,8 +113,9 @@ class AutoPilot : public Behaviour {
     bool hasHeading_ = false;
     Vector3 ringFrom_;  // where the plane was when it made for the present ring
     float lastSpeed_ = 0.0f;
-    float throttleTrim_ = 0.0f;  // the throttle learnt to hold the speed
-    bool fast_ = false;          // the plane has run well past the route's speed: a fast plane
+    float throttleTrim_ = 0.0f;   // the throttle learnt to hold the speed
+    bool fast_ = false;           // the plane has run well past the route's speed: a fast plane
+    float slowAtFullFor_ = 0.0f;  // seconds a fast plane has stayed slow at full throttle
     Vector3 lastHeading_;
     float turnRate_ = 0.25f;   // radians per second at the steepest bank, learnt in flight
     float steepRate_ = 0.12f;  // radians per second kept in a turn banked near the limit
@@ -139,18 +140,28 @@ class AutoPilot : public Behaviour {
         1.1f;  // the next ring this near the turning circle's centre (in radii) is led into
     static constexpr float kPathLagging =
         0.15f;  // radians of path below the climb asked that put the climb first
-    static constexpr float kLeastTurn = 5.0f;       // metres of a planned turn worth banking for
-    static constexpr float kLowFrom = 900.0f;       // metres from the stretch where the glide takes over
-    static constexpr float kCircuitHeight = 35.0f;  // metres over the paving while not lined up
-    static constexpr float kCircling = 60.0f;       // seconds on one ring taken as circling it
-    static constexpr float kLeadRoom = 0.8f;        // share of the next leg a turn after a ring may take
-    static constexpr float kLevelOff = 3.0f;        // seconds before such a ring its height is reached
-    static constexpr float kLeadWidest = 1.0f;      // radians off the sight line a crossing is arced onto
-    static constexpr float kFastMargin = 15.0f;     // metres per second past the route's speed: a fast plane
-    static constexpr float kSlowest = 58.0f;        // metres per second a bend is slowed to at most
-    static constexpr float kSteepBank = 0.5f;       // radians of bank taken as a steep turn
-    static constexpr float kBrakesOff = 0.79f;      // the slider just below where the air brakes let go
-    static constexpr float kClimbOverAngle = 0.2f;  // radians: steeper than this, go round instead
+    static constexpr float kLeastTurn = 5.0f;        // metres of a planned turn worth banking for
+    static constexpr float kLowFrom = 900.0f;        // metres from the stretch where the glide takes over
+    static constexpr float kCircuitHeight = 35.0f;   // metres over the paving while not lined up
+    static constexpr float kCircling = 60.0f;        // seconds on one ring taken as circling it
+    static constexpr float kLeadRoom = 0.8f;         // share of the next leg a turn after a ring may take
+    static constexpr float kLevelOff = 3.0f;         // seconds before such a ring its height is reached
+    static constexpr float kLeadWidest = 1.0f;       // radians off the sight line a crossing is arced onto
+    static constexpr float kFastMargin = 15.0f;      // metres per second past the route's speed: a fast plane
+    static constexpr float kFullThrottle = 0.95f;    // a throttle this high is full power
+    static constexpr float kNotFastMargin = 10.0f;   // metres per second below the route's speed at
+                                                     // full power: not a fast plane
+    static constexpr float kNotFastAfter = 5.0f;     // seconds so before it is taken for a slow one
+    static constexpr float kSlowest = 58.0f;         // metres per second a bend is slowed to at most
+    static constexpr float kSlowestTurn = 0.03f;     // radians per second a turn is taken to make at least
+    static constexpr float kTiltPull = 0.085f;       // share of the pitch limit pulled in a hard tilted turn
+    static constexpr float kButtonPull = 0.1f;       // and in a hard turn on the arrows
+    static constexpr float kSlowClimb = 45.0f;       // metres per second at which the climb is least
+    static constexpr float kClimbSpeedRoom = 15.0f;  // metres per second more for the steepest climb
+    static constexpr float kLeastClimb = 0.2f;       // share of the steepest climb kept when slow
+    static constexpr float kSteepBank = 0.5f;        // radians of bank taken as a steep turn
+    static constexpr float kBrakesOff = 0.79f;       // the slider just below where the air brakes let go
+    static constexpr float kClimbOverAngle = 0.2f;   // radians: steeper than this, go round instead
 };
 
 }  // namespace tv

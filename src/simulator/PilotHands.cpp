@@ -190,12 +190,13 @@ void PilotHands::Steer(Game_Manager& gm, const AeroplaneUserControl4Axis* input,
             arrowsOf_.push_back(a);
         };
         if (buttons) {
-            // The flight input's button overrides: a turn arrow banks fully and pitches the
+            // The flight input's button overrides: a turn arrow banks by rollValue and pitches the
             // nose up by pitchValue; up lowers the nose, down raises it; none flies level.
             float nose = input ? input->pitchValue : 0.4f;
+            float bank = input ? input->rollValue : 1.0f;
             add({0, 0}, {});
-            add({1, -nose}, {false, false, false, true});
-            add({-1, -nose}, {false, false, true, false});
+            add({bank, -nose}, {false, false, false, true});
+            add({-bank, -nose}, {false, false, true, false});
             add({0, 1}, {true, false, false, false});
             add({0, -1}, {false, true, false, false});
         } else {
@@ -206,7 +207,9 @@ void PilotHands::Steer(Game_Manager& gm, const AeroplaneUserControl4Axis* input,
         }
     }
     steering_ = true;
-    roll = std::clamp(roll, -1.0f, 1.0f);
+    // A turn arrow may bank past the tilt's full (rollValue above 1): as far as it goes.
+    float most = buttons && input ? std::max(1.0f, input->rollValue) : 1.0f;
+    roll = std::clamp(roll, -most, most);
     pitch = std::clamp(pitch, -1.0f, 1.0f);
     if (!buttons && way_ == Way::Controls) {
         CrossPlatformInputManager::SetAxis("Mouse X", roll);

@@ -16,8 +16,9 @@
 // An arrow is on or off, so a steady bank or pitch between the two is made as a player
 // makes it, by tapping: each control is held for the share of the time that gives the asked
 // value on average, a press or a release lasting at least `kShortestTap` (the plane's own
-// slowness smooths the taps). In button mode a held turn arrow also pitches the nose up by
-// the plane's `pitchValue` and wins over up and down; the taps share the time out so.
+// slowness smooths the taps). In button mode a held turn arrow banks by the plane's
+// `rollValue`, also pitches the nose up by its `pitchValue` and wins over up and down; the
+// taps share the time out so.
 
 #include <array>
 #include <vector>
@@ -69,7 +70,8 @@ class PilotHands {
     static bool ButtonMode();
 
     // The bank and pitch asked, as the tilt axes ask them: shares of the plane's limits,
-    // -1..1, a positive pitch lowering the nose; for the `dt` seconds of this frame.
+    // -1..1 (in button mode the bank up to the plane's rollValue, as far as a held turn arrow
+    // goes), a positive pitch lowering the nose; for the `dt` seconds of this frame.
     // `rollWeight`: how much the bank matters beside the pitch where arrows cannot give both.
     void Steer(Game_Manager& gm, const AeroplaneUserControl4Axis* input, float roll, float pitch,
                float rollWeight, float dt);

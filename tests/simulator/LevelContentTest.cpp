@@ -73,6 +73,10 @@ struct FlightSettings {
     unsigned seed = 1;
     std::string world;  // a fixture world in place of the career's
     double limit = kLevelTimeLimit;
+    // Seconds the player flies first, the pilot switched on after: the speed slider pushed to
+    // the top and the nose pulled up off the runway (arrow buttons), as a player hurrying off.
+    double handOver = 0.0;
+    bool byKeys = false;  // the pilot's hands on the keyboard (key events), not the controls
 };
 
 struct Flight {
@@ -134,6 +138,7 @@ class LevelFlight : public GamePlayFixture {
     }
     void TearDown() override {
         AutoPilot::SetEnabled(false);
+        AutoPilot::SetByKeys(false);
         GamePlayFixture::TearDown();
         Clock::UseSystem();
         HouseAdNetwork::Reset();
@@ -169,7 +174,10 @@ class LevelFlight : public GamePlayFixture {
         recorder.dump = std::getenv("TOLVARA_FRAME_DUMP") != nullptr;
         const double start = engine_->unscaledTime();
         int half = 0;
+        if (how.handOver > 0.0) AutoPilot::SetEnabled(false);
+        AutoPilot::SetByKeys(how.byKeys);
         while (f.seconds < how.limit) {
+            if (how.handOver > 0.0 && !AutoPilot::enabled) PlayerFliesOff(f.seconds, how.handOver);
             // Half a second of play, in real frames of the run's kind.
             while (engine_->unscaledTime() - start < (half + 1) * 0.5 - 1e-9)
                 engine_->Advance(how.jittered ? frameTime(rng) : kFrame);
@@ -201,6 +209,20 @@ class LevelFlight : public GamePlayFixture {
         if (pilot) f.target = pilot->targetName();
         f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         return f;
+    }
+
+    // The player's own start: full speed, the nose up from the eighth second for two, then
+    // level until the pilot takes over at `handOver`.
+    void PlayerFliesOff(double seconds, double handOver) {
+        buttonscontroller& arrows = Deref(GM().btnController.get());
+        SpeedSlider().setValue(1.0f);
+        bool noseUp = seconds >= 8.0 && seconds < 10.0;
+        if (noseUp != AeroplaneUserControl4Axis::Low)
+            noseUp ? arrows.Down_pointerDown() : arrows.Down_pointerUp();
+        if (seconds >= handOver) {
+            if (AeroplaneUserControl4Axis::Low) arrows.Down_pointerUp();
+            AutoPilot::SetEnabled(true);
+        }
     }
 
     void Trace(double seconds, const AutoPilot* pilot) {
@@ -255,6 +277,16 @@ TEST_F(LevelContentTest, TheFixtureRouteIsFlownToTheGoalAndARingInAMountainStops
         EXPECT_FALSE(broken.complete);
         EXPECT_EQ(broken.ringsPassed, 1) << broken.Describe(2, 0);
         EXPECT_EQ(broken.lastRing, "Ring1") << "the failure names the last ring reached";
+    }
+}
+
+// A plane the player has flown off at full power runs past the route's speed when the pilot
+// takes over; a slow one is still flown as the slow plane it is. Flown as the jet, by keys
+// (the slider a tap a tenth), it circled a ring for good.
+TEST_F(LevelContentTest, ASlowPlaneHandedOverAtFullSpeedIsStillFlownToTheGoal) {
+    for (bool keys : {false, true}) {
+        Flight f = Fly(1, 0, {.handOver = 20.0, .byKeys = keys});
+        EXPECT_TRUE(f.Finished()) << f.Describe(1, 0) << (keys ? " by keys" : "");
     }
 }
 
