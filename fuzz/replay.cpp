@@ -14,8 +14,11 @@
 
 namespace {
 
+// Payloads of an odd length are read as format 1, the others as the format written now, so
+// both tape readers are reached.
 std::vector<std::uint8_t> Wrapped(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::uint8_t> out = {'T', 'V', 'R', 'P', 1, 0, 0, 0};
+    const auto version = static_cast<std::uint8_t>(size % 2 ? 1 : tv::FlightRecording::kVersion);
+    std::vector<std::uint8_t> out = {'T', 'V', 'R', 'P', version, 0, 0, 0};
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
@@ -43,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TV_FUZZ_REQUIRE(!why.empty(), "a refused file says why");
         return 0;
     }
-    TV_FUZZ_REQUIRE(CheckTape(r.tape, r.frames).empty(), "a file that was read has a whole tape");
+    TV_FUZZ_REQUIRE(CheckTape(r.tape, r.frames, r.format).empty(), "a file that was read has a whole tape");
     TV_FUZZ_REQUIRE(r.checks.size() <= r.steps / r.checkEvery + 1, "no more checksums than steps");
     // Compared as bytes: a float read from anywhere (a NaN too) must come back to the bit.
     FlightRecording back;

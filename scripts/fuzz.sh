@@ -27,7 +27,7 @@ seeds_for() {
     script) echo "$root/tests/scripts $root/tests/menu/scripts $root/tests/smoke $root/fuzz/seeds/script" ;;
     settings_store) echo "$build/seeds/settings_store" ;;
     world) echo "$root/assets/levels $root/fuzz/seeds/world" ;;
-    replay) echo "$build/seeds/replay" ;;
+    replay) echo "$build/seeds/replay $root/fuzz/seeds/replay" ;;
   esac
 }
 

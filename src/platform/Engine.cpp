@@ -977,38 +977,13 @@ bool Engine::LoadSceneFromJson(const std::string& name, const Json& scene, const
     return ActivateScene(name, file);
 }
 
-SceneObject* Engine::InstantiateFile(const std::string& name, std::string& error, const AdmitBuilt& admit) {
+// Reads and builds a template file into `staging` (nothing in it registered or awake yet);
+// its first root, or null with `error`. A template that includes itself, directly or
+// through others, names the chain.
+SceneObject* Engine::BuildTemplateFile(const std::string& name,
+                                       std::vector<std::unique_ptr<SceneObject>>& staging,
+                                       std::string& error) {
     std::string path = Assets::Folder() + "/templates/" + name + ".json";
-    auto file = ReadSceneFile(path, name);
-    if (!file->error.empty()) {
-        error = "template \"" + name + "\": " + file->error;
-        return nullptr;
-    }
-    std::vector<std::unique_ptr<SceneObject>> staging;
-    std::vector<SceneObject*> roots;
-    std::vector<std::string> errors;
-    SceneLoader loader(*this);
-    templatesLoading_.push_back(path);
-    bool built = loader.Build(*file, true, staging, roots, errors);
-    templatesLoading_.pop_back();
-    if (!built || roots.empty()) {
-        error = "template \"" + name + "\" has errors:";
-        for (auto& e : errors) error += "\n  " + e;
-        return nullptr;
-    }
-    // Named as a copy is, so what wakes in it sees what it would have seen in a copy.
-    SceneObject* root = roots.front();
-    if (admit && !admit(*root, error)) return nullptr;
-    root->name += " (Clone)";
-    Adopt(staging);
-    return root;
-}
-
-SceneObject* Engine::LoadTemplate(const std::string& name, std::string& error) {
-    for (auto& [n, o] : templateIndex_)
-        if (n == name) return o;
-    std::string path = Assets::Folder() + "/templates/" + name + ".json";
-    // A template that includes itself, directly or through others, names the chain.
     if (auto from = std::find(templatesLoading_.begin(), templatesLoading_.end(), path);
         from != templatesLoading_.end()) {
         error = "template cycle: ";
@@ -1021,7 +996,6 @@ SceneObject* Engine::LoadTemplate(const std::string& name, std::string& error) {
         error = "template \"" + name + "\": " + file->error;
         return nullptr;
     }
-    std::vector<std::unique_ptr<SceneObject>> staging;
     std::vector<SceneObject*> roots;
     std::vector<std::string> errors;
     SceneLoader loader(*this);  // a scene being built may be asking for this template
@@ -1033,7 +1007,25 @@ SceneObject* Engine::LoadTemplate(const std::string& name, std::string& error) {
         for (auto& e : errors) error += "\n  " + e;
         return nullptr;
     }
-    SceneObject* root = roots.front();
+    return roots.front();
+}
+
+SceneObject* Engine::InstantiateFile(const std::string& name, std::string& error, const AdmitBuilt& admit) {
+    std::vector<std::unique_ptr<SceneObject>> staging;
+    SceneObject* root = BuildTemplateFile(name, staging, error);
+    if (!root || (admit && !admit(*root, error))) return nullptr;
+    // Named as a copy is, so what wakes in it sees what it would have seen in a copy.
+    root->name += " (Clone)";
+    Adopt(staging);
+    return root;
+}
+
+SceneObject* Engine::LoadTemplate(const std::string& name, std::string& error) {
+    for (auto& [n, o] : templateIndex_)
+        if (n == name) return o;
+    std::vector<std::unique_ptr<SceneObject>> staging;
+    SceneObject* root = BuildTemplateFile(name, staging, error);
+    if (!root) return nullptr;
     for (auto& o : staging) templates_.push_back(std::move(o));
     templateIndex_.emplace_back(name, root);
     return root;

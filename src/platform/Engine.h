@@ -365,6 +365,8 @@ class Engine {
     void Disable(Behaviour& b);  // OnDisable, if OnEnable ran
     void Retire(Behaviour& b);   // OnDisable, OnDestroy and its sequences stopped
     void ApplyActivation(SceneObject& o, bool before, bool after);
+    SceneObject* BuildTemplateFile(const std::string& name,
+                                   std::vector<std::unique_ptr<SceneObject>>& staging, std::string& error);
     void DestroyNow(SceneObject& o);
     void DestroyComponentNow(Component& c);
     void FinishDestroy();

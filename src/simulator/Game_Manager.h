@@ -138,7 +138,8 @@ class Game_Manager : public Behaviour {
     // REPLAY: the flight just flown, again, from its start; leaving it comes back here.
     void On_Replay();
     // "TIME 1:23.4  BEST 1:20.1" from the times of the flight just flown.
-    static std::string FlightTimeText(std::int32_t timeMs, std::int32_t bestMs, bool newBest);
+    static std::string FlightTimeText(std::int32_t timeMs, std::int32_t bestMs, bool newBest,
+                                      std::int32_t bestTotal = 0);
     // True when this scene came back from a replay to its panel rather than to fly.
     bool returnedFromReplay() const { return returnPanel_ != 0; }
 

@@ -21,11 +21,16 @@ std::string MinutesText(std::int32_t ms) {
 }
 }  // namespace
 
-std::string Game_Manager::FlightTimeText(std::int32_t timeMs, std::int32_t bestMs, bool newBest) {
+std::string Game_Manager::FlightTimeText(std::int32_t timeMs, std::int32_t bestMs, bool newBest,
+                                         std::int32_t bestTotal) {
     if (timeMs < 0) return "";
     std::string line = "TIME " + MinutesText(timeMs);
     if (newBest && bestMs >= 0) return line + "   NEW BEST!  (WAS " + MinutesText(bestMs) + ")";
     if (newBest) return line + "   FIRST BEST";
+    // Faster, yet the best paid more (the best goes by the payout first): say so, or the
+    // slower best looks wrong.
+    if (bestMs >= 0 && timeMs < bestMs && bestTotal > 0)
+        return line + "   BEST " + MinutesText(bestMs) + " · " + std::to_string(bestTotal) + " COINS";
     if (bestMs >= 0) return line + "   BEST " + MinutesText(bestMs);
     return line;
 }
@@ -39,7 +44,7 @@ void Game_Manager::ShowFlightTime() {
     if (!flightTimeText) return;
     const ReplaySystem* replays = ReplaySystem::Find();
     const ReplaySystem::Times times = replays ? replays->lastTimes() : ReplaySystem::Times{};
-    flightTimeText->text = FlightTimeText(times.timeMs, times.bestMs, times.newBest);
+    flightTimeText->text = FlightTimeText(times.timeMs, times.bestMs, times.newBest, times.bestTotal);
 }
 
 void Game_Manager::On_Replay() {

@@ -10,6 +10,8 @@
 
 namespace tv {
 
+static_assert(FlightRecording::kVersion == kTapeFormat, "a recorded flight's tape is in the file's format");
+
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {'T', 'V', 'R', 'P'};
@@ -181,7 +183,10 @@ std::vector<PoseSample> ReadPoses(ByteReader& r, std::size_t max) {
         PoseTerms now{};
         for (int k = 0; k < 7 && r.ok(); ++k) {
             std::int64_t d = r.Signed();
-            if (d < -(1ll << 40) || d > (1ll << 40)) r.Fail("a ghost sample is out of range");
+            if (d < -(1ll << 40) || d > (1ll << 40)) {
+                r.Fail("a ghost sample is out of range");
+                break;  // not added: the sum would overflow
+            }
             now.v[k] = 2 * a.v[k] - b.v[k] + d;
             if (now.v[k] < -kLimit[k] || now.v[k] > kLimit[k]) r.Fail("a ghost sample is out of range");
         }
@@ -308,7 +313,7 @@ std::vector<std::uint8_t> EncodeRecording(const FlightRecording& rec) {
     out.reserve(kHeaderSize + body.size());
     ByteWriter w(out);
     for (std::uint8_t b : kMagic) w.U8(b);
-    w.U16(FlightRecording::kVersion);
+    w.U16(rec.format);
     w.U16(deflated ? kDeflated : 0);
     w.U32(static_cast<std::uint32_t>(body.size()));
     w.U32(static_cast<std::uint32_t>(payload.size()));
@@ -372,7 +377,8 @@ bool DecodeRecording(const std::uint8_t* data, std::size_t size, FlightRecording
         why = "it is damaged: " + r.error();
         return false;
     }
-    if (std::string bad = CheckTape(rec.tape, rec.frames); !bad.empty()) {
+    rec.format = version;
+    if (std::string bad = CheckTape(rec.tape, rec.frames, version); !bad.empty()) {
         why = "it is damaged: " + bad;
         return false;
     }

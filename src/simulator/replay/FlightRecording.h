@@ -47,7 +47,12 @@ struct PoseSample {
 };
 
 struct FlightRecording {
-    static constexpr std::uint16_t kVersion = 1;
+    // 2: the pointer and the tilt on their grids on the tape; files of format 1 are read too.
+    static constexpr std::uint16_t kVersion = 2;
+
+    // The format the tape is written in (and the file is written again in): a flight read
+    // from an older file keeps its own.
+    std::uint16_t format = kVersion;
 
     std::string gameVersion;
     int level = 1;  // 1..30

@@ -1,6 +1,7 @@
 #include "simulator/replay/InputTape.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "simulator/replay/ByteIO.h"
@@ -67,6 +68,45 @@ float GetXor(ByteReader& r, float before) {
     return Float(static_cast<std::uint32_t>(v) ^ Bits(before));
 }
 
+// A value on a grid of 1/`steps` (a whole pixel, a tilt of 1/4096 g): its whole number of
+// steps, when it is exactly one and small enough to come back exactly.
+constexpr std::int64_t kGridLimit = 1 << 23;
+bool OnGrid(float v, float steps, std::int64_t& q) {
+    const double s = static_cast<double>(v) * steps;
+    if (!(s > -kGridLimit && s < kGridLimit) || s != std::floor(s)) return false;
+    q = static_cast<std::int64_t>(s);
+    return Bits(static_cast<float>(static_cast<double>(q) / steps)) == Bits(v);  // -0 is not 0
+}
+
+// Format 2's float field: on the grid, both it and the value before, it is the even number
+// of twice its steps' difference (a mouse moved a few pixels, a tilt glide: a byte or two);
+// else the odd number of twice the XOR of the bits (format 1's way).
+void PutGridded(ByteWriter& w, float now, float before, float steps) {
+    std::int64_t qn = 0, qb = 0;
+    if (OnGrid(now, steps, qn) && OnGrid(before, steps, qb)) {
+        w.Varint(ByteWriter::Zigzag(qn - qb) << 1);
+        return;
+    }
+    w.Varint((static_cast<std::uint64_t>(Bits(now) ^ Bits(before)) << 1) | 1);
+}
+float GetGridded(ByteReader& r, float before, float steps) {
+    std::uint64_t v = r.Varint();
+    if (v & 1) {
+        v >>= 1;
+        if (v > 0xffffffffu) r.Fail("a value in it is out of range");
+        return Float(static_cast<std::uint32_t>(v) ^ Bits(before));
+    }
+    std::int64_t qb = 0;
+    v >>= 1;
+    const auto d = static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
+    if (!OnGrid(before, steps, qb) || d <= -2 * kGridLimit || d >= 2 * kGridLimit || qb + d <= -kGridLimit ||
+        qb + d >= kGridLimit) {
+        r.Fail("a value in it is out of range");
+        return before;
+    }
+    return static_cast<float>(static_cast<double>(qb + d) / steps);
+}
+
 }  // namespace
 
 InputTapeWriter::InputTapeWriter(std::vector<std::uint8_t>& out) : out_(out) {
@@ -122,8 +162,8 @@ void InputTapeWriter::Append(const InputState& in, const FrameFacts& factsIn) {
         w.U16(bits);
     }
     if (mask & kMousePosition) {
-        PutXor(w, in.mousePosition.x, prev_.mousePosition.x);
-        PutXor(w, in.mousePosition.y, prev_.mousePosition.y);
+        PutGridded(w, in.mousePosition.x, prev_.mousePosition.x, 1.0f);
+        PutGridded(w, in.mousePosition.y, prev_.mousePosition.y, 1.0f);
     }
     if (mask & kScroll) {
         w.Varint(Bits(in.mouseScroll.x));
@@ -147,9 +187,9 @@ void InputTapeWriter::Append(const InputState& in, const FrameFacts& factsIn) {
         }
     }
     if (mask & kTilt) {
-        PutXor(w, in.acceleration.x, prev_.acceleration.x);
-        PutXor(w, in.acceleration.y, prev_.acceleration.y);
-        PutXor(w, in.acceleration.z, prev_.acceleration.z);
+        PutGridded(w, in.acceleration.x, prev_.acceleration.x, kTiltSteps);
+        PutGridded(w, in.acceleration.y, prev_.acceleration.y, kTiltSteps);
+        PutGridded(w, in.acceleration.z, prev_.acceleration.z, kTiltSteps);
     }
     if (mask & kScreen) {
         w.Varint(static_cast<std::uint32_t>(in.screenWidth));
@@ -186,8 +226,21 @@ void InputTapeWriter::Finish() {
     run_ = 0;
 }
 
-InputTapeReader::InputTapeReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {
+Vector3 InputTapeWriter::OnTiltGrid(Vector3 a) {
+    auto snap = [](float v) {
+        if (!std::isfinite(v) || std::fabs(v) > 1000.0f) return v;  // kept as it is, in its bits
+        return static_cast<float>(std::round(static_cast<double>(v) * kTiltSteps) / kTiltSteps);
+    };
+    return {snap(a.x), snap(a.y), snap(a.z)};
+}
+
+InputTapeReader::InputTapeReader(const std::uint8_t* data, std::size_t size, std::uint16_t format)
+    : data_(data), size_(size), format_(format) {
     state_.touches.reserve(kMaxTouches);
+}
+
+float InputTapeReader::Get(ByteReader& r, float before, float steps) const {
+    return format_ >= 2 ? GetGridded(r, before, steps) : GetXor(r, before);
 }
 
 bool InputTapeReader::Fail(std::string why) {
@@ -244,8 +297,8 @@ bool InputTapeReader::Next(InputState& in, FrameFacts& facts) {
             }
         }
         if (mask & kMousePosition) {
-            state_.mousePosition.x = GetXor(r, state_.mousePosition.x);
-            state_.mousePosition.y = GetXor(r, state_.mousePosition.y);
+            state_.mousePosition.x = Get(r, state_.mousePosition.x, 1.0f);
+            state_.mousePosition.y = Get(r, state_.mousePosition.y, 1.0f);
         }
         if (mask & kScroll) {
             state_.mouseScroll.x = GetXor(r, 0.0f);
@@ -283,9 +336,9 @@ bool InputTapeReader::Next(InputState& in, FrameFacts& facts) {
             }
         }
         if (mask & kTilt) {
-            state_.acceleration.x = GetXor(r, state_.acceleration.x);
-            state_.acceleration.y = GetXor(r, state_.acceleration.y);
-            state_.acceleration.z = GetXor(r, state_.acceleration.z);
+            state_.acceleration.x = Get(r, state_.acceleration.x, kTiltSteps);
+            state_.acceleration.y = Get(r, state_.acceleration.y, kTiltSteps);
+            state_.acceleration.z = Get(r, state_.acceleration.z, kTiltSteps);
         }
         if (mask & kScreen) {
             std::uint64_t w = r.Count(1 << 16, "the screen width"), h = r.Count(1 << 16, "the screen height");
@@ -323,8 +376,8 @@ bool InputTapeReader::Next(InputState& in, FrameFacts& facts) {
     return true;
 }
 
-std::string CheckTape(const std::vector<std::uint8_t>& tape, std::uint32_t frames) {
-    InputTapeReader reader(tape.data(), tape.size());
+std::string CheckTape(const std::vector<std::uint8_t>& tape, std::uint32_t frames, std::uint16_t format) {
+    InputTapeReader reader(tape.data(), tape.size(), format);
     InputState in;
     FrameFacts facts;
     for (std::uint32_t f = 0; f < frames; ++f) {

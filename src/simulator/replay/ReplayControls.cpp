@@ -23,6 +23,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::uint32_t kSkipFrames = 5 * 60;  // Left / Right
 constexpr float kIdleFade = 3.0f;              // seconds without a touch before the bar fades
 constexpr float kDragDegreesPerPixel = 0.25f;
+constexpr float kDragStart = 8.0f;  // pixels a press moves before it is a drag
 constexpr float kStickDegreesPerSecond = 120.0f;
 constexpr float kNearest = 6.0f, kFarthest = 400.0f;
 const Color kButton{0.17f, 0.24f, 0.32f, 1.0f};
@@ -87,6 +88,14 @@ void ReplayControls::Build(Engine& engine, const FlightRecording& flight) {
         camera_ = Take(*bar_, "Camera");
         back_ = Take(*bar_, "Back");
     }
+    // The level's own buttons, found where the level scene keeps them.
+    auto levelButton = [&](const char* path) {
+        Button b;
+        if (SceneObject* o = engine.FindByPath(path)) b.object = o;
+        return b;
+    };
+    levelPause_ = levelButton("Canvas/PlayPanel/PauseButton");
+    levelCamera_ = levelButton("Canvas/PlayPanel/CameraButton");
     std::string outcome = flight.outcome == FlightOutcome::Completed ? fmt::format("{} COINS", flight.total)
                           : flight.outcome == FlightOutcome::Crashed ? "CRASHED"
                                                                      : "UNFINISHED";
@@ -107,6 +116,7 @@ void ReplayControls::PlaceOrbit(float yaw, float pitch, float distance) {
 
 void ReplayControls::Clear() {
     root_ = nullptr;
+    levelPause_ = levelCamera_ = {};
     orbit_ = false;
     restKnown_ = false;
 }
@@ -131,9 +141,12 @@ void ReplayControls::Paint(Button& b, bool on, bool pressed, float) const {
         c = Color{std::min(1.0f, c.r + 0.25f), std::min(1.0f, c.g + 0.25f), std::min(1.0f, c.b + 0.25f), 1};
     if (b.object.get() == back_.object.get() && !pressed) c = kButtonOn;
     b.image->color = c;
-    if (b.label)
-        b.label->color =
-            on || b.object.get() == back_.object.get() ? Color{0.1f, 0.14f, 0.19f, 1} : Color::white();
+    if (b.label) {
+        // Dark letters on the lit buttons, with no outline (dark on dark smears them).
+        const bool dark = on || b.object.get() == back_.object.get();
+        b.label->color = dark ? Color{0.1f, 0.14f, 0.19f, 1} : Color::white();
+        b.label->outlineColor = dark ? Color::clear() : Color{0, 0, 0, 0.69f};
+    }
 }
 
 void ReplayControls::Pointer(ReplaySystem& replays, Engine&, InputState& in) {
@@ -170,23 +183,38 @@ void ReplayControls::Pointer(ReplaySystem& replays, Engine&, InputState& in) {
                 scrubFraction_ = TrackFraction(at, w, h);
             }
         }
+        // The level's own pause and camera buttons, pressed during the replay, do what
+        // the replay's do: the level only hears the recorded presses.
+        if (!pressed_ && !scrubbing_ && !onBar)
+            for (Button* b : {&levelPause_, &levelCamera_})
+                if (Hit(*b, at, w, h)) pressed_ = b;
         if (!pressed_ && !scrubbing_ && !onBar) {
             dragging_ = true;
-            if (!orbit_) orbit_ = true;  // a drag over the picture takes the free camera
+            dragFrom_ = at;
         }
     }
     if (down && scrubbing_) scrubFraction_ = TrackFraction(at, w, h);
     if (down && dragging_ && !pressedNow) {
-        Vector2 d = at - lastPointer_;
-        yaw_ += d.x * kDragDegreesPerPixel;
-        pitch_ = std::clamp(pitch_ - d.y * kDragDegreesPerPixel, -15.0f, 85.0f);
+        // A drag over the picture takes the free camera once it moves (a tap does nothing).
+        if (!orbit_ && (at - dragFrom_).magnitude() > kDragStart) orbit_ = true;
+        if (orbit_) {
+            Vector2 d = at - lastPointer_;
+            yaw_ += d.x * kDragDegreesPerPixel;
+            pitch_ = std::clamp(pitch_ - d.y * kDragDegreesPerPixel, -15.0f, 85.0f);
+        }
     }
     if (releasedNow) {
         if (scrubbing_)
             replays.SeekTo(
                 static_cast<std::uint32_t>(std::lround(scrubFraction_ * static_cast<float>(frames))));
         if (pressed_ && Hit(*pressed_, at, w, h)) {
-            if (pressed_ == &play_) {
+            if (pressed_ == &levelPause_) {
+                if (replays.state() != ReplaySystem::State::Ended) replays.SetPaused(!replays.paused());
+                idle_ = 0;
+            } else if (pressed_ == &levelCamera_) {
+                orbit_ = !orbit_;
+                idle_ = 0;
+            } else if (pressed_ == &play_) {
                 if (replays.state() == ReplaySystem::State::Ended)
                     replays.SeekTo(0), replays.SetPaused(false);
                 else

@@ -4,7 +4,9 @@
 // a scrub bar, the chase camera or a free orbit round the plane (mouse drag, wheel, the
 // pad's sticks, the tilt keys), and back. The bar is the template "replay/ReplayBar"; it
 // catches no pointer, so nothing recorded can press it, and it fades while nobody touches
-// anything. A ring shows where the recorded flight's pointer or finger was pressed.
+// anything. A ring shows where the recorded flight's pointer or finger was pressed. The
+// level's own pause and camera buttons, pressed during the replay, act as the bar's; a tap on
+// the picture is no drag and leaves the camera as it is.
 //
 // Keys: Space or Return pause and play (at the end: from the start again), Left / Right
 // go 5 s back or on, Page Up / Page Down (the pad's triggers) zoom, C or B (the pad's Y)
@@ -61,11 +63,12 @@ class ReplayControls {
     Ref<Text> info_, status_, time_;
     Ref<Image> fill_;
     Button play_, slow_, normal_, fast_, camera_, back_;
+    Button levelPause_, levelCamera_;  // the level's own, which the player may press too
     Ref<SceneObject> track_;
     Button* pressed_ = nullptr;
     bool scrubbing_ = false, dragging_ = false, pointerDown_ = false;
     float scrubFraction_ = 0;
-    Vector2 lastPointer_;
+    Vector2 lastPointer_, dragFrom_;
     float idle_ = 0, barAlpha_ = 1;
     bool orbit_ = false, orbitPlaced_ = false;
     float yaw_ = 0, pitch_ = 18, distance_ = 28;

@@ -221,6 +221,7 @@ void ReplaySystem::FlightEnded(FlightOutcome outcome, int total) {
     if (outcome == FlightOutcome::Completed) {
         auto before = store.OfferBest(flight);
         times_.bestMs = before ? before->timeMs : -1;
+        times_.bestTotal = before ? before->total : 0;
         times_.newBest = !before || flight->Beats(*before);
     }
 }
@@ -255,7 +256,7 @@ void ReplaySystem::Freeze() {
 }
 
 void ReplaySystem::BeginPlay() {
-    reader_ = std::make_unique<InputTapeReader>(flight_->tape.data(), flight_->tape.size());
+    reader_ = std::make_unique<InputTapeReader>(flight_->tape.data(), flight_->tape.size(), flight_->format);
     Prefs::EndOverlay();
     Prefs::BeginOverlay(flight_->settings);
     PutFlightStart(flight_->start, &engine_);
@@ -394,6 +395,8 @@ void ReplaySystem::OnSceneActivated() {
 void ReplaySystem::BeginFrame(InputState& in) {
     switch (state_) {
         case State::Recording:
+            // The flown level gets the tilt the tape can hold exactly in a byte or two.
+            in.acceleration = InputTapeWriter::OnTiltGrid(in.acceleration);
             RecordFrame(in);
             return;
         case State::Playing:
@@ -442,11 +445,44 @@ void ReplaySystem::PlayFrame(InputState& in) {
     ++played_;
 }
 
+void ReplaySystem::LiveEdges::Take(const InputState& in) {
+    for (std::size_t i = 0; i < down.size(); ++i) {
+        down[i] = down[i] || in.down[i];
+        up[i] = up[i] || in.up[i];
+    }
+    for (std::size_t b = 0; b < mouseDown.size(); ++b) {
+        mouseDown[b] = mouseDown[b] || in.mouseDown[b];
+        mouseUp[b] = mouseUp[b] || in.mouseUp[b];
+    }
+    scroll += in.mouseScroll;
+}
+
+void ReplaySystem::LiveEdges::GiveTo(InputState& in) {
+    for (std::size_t i = 0; i < down.size(); ++i) {
+        in.down[i] = in.down[i] || down[i];
+        in.up[i] = in.up[i] || up[i];
+    }
+    for (std::size_t b = 0; b < mouseDown.size(); ++b) {
+        in.mouseDown[b] = in.mouseDown[b] || mouseDown[b];
+        in.mouseUp[b] = in.mouseUp[b] || mouseUp[b];
+    }
+    in.mouseScroll += scroll;
+    *this = {};
+}
+
 void ReplaySystem::EndFrame(InputState& in) {
     if (!swapped_) return;
     if (state_ == State::Playing || state_ == State::Ended) gamePointerOver_ = in.pointerOverInterface;
     in = live_;
     swapped_ = false;
+    // The engine clears these before the draw, where the controls read them: kept aside
+    // till then, once (a second logical frame in the same real frame must not add them again).
+    liveEdges_.Take(live_);
+    in.down.fill(false);
+    in.up.fill(false);
+    in.mouseDown.fill(false);
+    in.mouseUp.fill(false);
+    in.mouseScroll = {};
     if (state_ == State::Playing && played_ >= flight_->frames) {
         state_ = State::Ended;
         engine_.RunAhead(0);
@@ -489,8 +525,20 @@ bool ReplaySystem::HoldApplicationPause(bool paused) {
 }
 
 void ReplaySystem::Present(float realDt) {
-    if (state_ != State::Playing && state_ != State::Ended) return;
+    if (state_ != State::Playing && state_ != State::Ended) {
+        liveEdges_ = {};
+        return;
+    }
+    InputState& in = engine_.input();
+    liveEdges_.GiveTo(in);
     controls_->Update(*this, engine_, realDt, pose_);
+    // The live input drives nothing else during a replay: what the controls left is spent,
+    // or a press would come round again every real frame.
+    in.down.fill(false);
+    in.up.fill(false);
+    in.mouseDown.fill(false);
+    in.mouseUp.fill(false);
+    in.mouseScroll = {};
     const bool quietNow = paused_ || state_ == State::Ended || seeking();
     AudioListener::setVolume(quietNow ? 0.0f : SoundManager::StoredMasterVolume());
 }

@@ -43,8 +43,9 @@ class ReplaySystem final : public EngineSystem {
         bool rewardPaid = false;  // the panel's double payout was taken before the replay
     };
     struct Times {
-        std::int32_t timeMs = -1;  // the flight just flown
-        std::int32_t bestMs = -1;  // the level's best before it (-1: none)
+        std::int32_t timeMs = -1;    // the flight just flown
+        std::int32_t bestMs = -1;    // the level's best before it (-1: none)
+        std::int32_t bestTotal = 0;  // and what that best paid
         bool newBest = false;
     };
     static constexpr std::uint32_t kCheckEvery = 30;  // physics steps
@@ -131,6 +132,18 @@ class ReplaySystem final : public EngineSystem {
     std::unique_ptr<ReplayControls> controls_;
     InputState live_;       // the player's input, set aside during a frame
     bool swapped_ = false;  // the frame runs on another input than the live one
+    // The live presses and releases the logical frames set aside: the engine clears them
+    // after each logical frame, before the replay's controls read the live input at the
+    // real frame's end, so a tap or a click that comes and goes between two real frames
+    // would reach the controls never.
+    struct LiveEdges {
+        std::array<bool, InputState::kKeys> down{}, up{};
+        std::array<bool, 3> mouseDown{}, mouseUp{};
+        Vector2 scroll;
+        void Take(const InputState& in);
+        void GiveTo(InputState& in);
+    };
+    LiveEdges liveEdges_;
     bool gamePointerOver_ = false;
     FrameFacts facts_;
     std::uint32_t played_ = 0;

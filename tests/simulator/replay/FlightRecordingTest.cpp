@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
+#include "platform/Deflate.h"
 #include "platform/Log.h"
 #include "simulator/replay/FlightRecording.h"
 #include "simulator/replay/InputTape.h"
@@ -144,6 +146,23 @@ TEST(FlightRecording, EveryCutAndRandomBodyIsRefused) {
         for (size_t i = 20; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(rng());
         EXPECT_NE(Decoded(b), "");
     }
+}
+
+// A payload the fuzzer found: a ghost sample's step far past its range was added before it
+// was refused (an overflow). Now it is refused as it is read.
+TEST(FlightRecording, AGhostStepPastItsRangeIsRefusedBeforeItIsAdded) {
+    std::ifstream in(std::string(TOLVARA_TEST_DIR) + "/../fuzz/seeds/replay/ghost_step_past_its_range.bin",
+                     std::ios::binary);
+    ASSERT_TRUE(in) << "the fuzz seed";
+    const std::vector<std::uint8_t> payload{std::istreambuf_iterator<char>(in),
+                                            std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> file = {'T', 'V', 'R', 'P', FlightRecording::kVersion, 0, 0, 0};
+    for (int twice = 0; twice < 2; ++twice)
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(payload.size() >> (8 * i)));
+    const std::uint32_t crc = Deflate::Crc32(payload.data(), payload.size());
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    file.insert(file.end(), payload.begin(), payload.end());
+    EXPECT_NE(Decoded(file).find("a ghost sample is out of range"), std::string::npos) << Decoded(file);
 }
 
 TEST(FlightRecording, TheBestIsTheHigherPayoutThenTheShorterTime) {

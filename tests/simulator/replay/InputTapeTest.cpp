@@ -1,10 +1,13 @@
 // The input tape: every frame read back exactly as it was written (keys, buttons, the
 // pointer, touches, the tilt vector to the bit, the screen, the frame's facts), frames
-// that change nothing costing next to nothing, and a damaged tape refused, not half-read.
+// that change nothing costing next to nothing, the pointer and the tilt on their grids and off
+// them, a tape of the first format read as such, and a damaged tape refused, not half-read.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "simulator/replay/InputTape.h"
@@ -129,6 +132,79 @@ TEST(InputTape, EveryFrameReadsBackExactly) {
     EXPECT_FALSE(reader.Next(in, facts)) << "no frame after the last";
     EXPECT_TRUE(reader.atEnd());
     EXPECT_EQ(reader.error(), "");
+}
+
+// The pointer on whole pixels and the tilt on its grid go as their steps; whatever is off
+// the grid (a half pixel, -0, NaN, infinities, the far edges of the grid) still comes back
+// to the bit, on and off the grid in any order.
+TEST(InputTape, GriddedValuesAndTheRestComeBackToTheBit) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f,       1.0f,        1919.0f, -0.0f, 640.5f,      8388607.0f, -8388607.0f,
+                            8388608.0f, 1e9f,        -3.0f,   nan,   2.0f,        inf,        -inf,
+                            0.25f,      1.0f / 3.0f, 0.0f,    -1.0f, 4.0f / 4096, 17.0f};
+    std::vector<Frame> frames;
+    InputState in;
+    for (float a : values)
+        for (float b : values) {
+            in.BeginFrame();
+            in.mousePosition = {a, b};
+            in.acceleration = {a / 4096.0f, InputTapeWriter::OnTiltGrid({b, 0, 0}).x, b};
+            frames.push_back({in, {}});
+        }
+    std::vector<std::uint8_t> tape;
+    InputTapeWriter writer(tape);
+    for (const Frame& f : frames) writer.Append(f.in, f.facts);
+    writer.Finish();
+    InputTapeReader reader(tape.data(), tape.size());
+    InputState back;
+    FrameFacts facts;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_TRUE(reader.Next(back, facts)) << "frame " << i << ": " << reader.error();
+        ASSERT_TRUE(SameInput(back, frames[i].in)) << "frame " << i;
+    }
+    EXPECT_FALSE(reader.Next(back, facts));
+    EXPECT_TRUE(reader.atEnd()) << reader.error();
+
+    // The tilt's grid is a 70th of a degree at most away from the reading.
+    Vector3 a{0.123456f, -0.654321f, -0.747f};
+    Vector3 g = InputTapeWriter::OnTiltGrid(a);
+    EXPECT_LE(std::fabs(g.x - a.x), 0.5f / kTiltSteps);
+    EXPECT_LE(std::fabs(g.y - a.y), 0.5f / kTiltSteps);
+    EXPECT_EQ(InputTapeWriter::OnTiltGrid(g), g) << "on the grid stays put";
+}
+
+// A tape of format 1 (every float as the XOR of its bits) is read as such.
+TEST(InputTape, AFormatOneTapeReadsAsFormatOne) {
+    auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    std::vector<std::uint8_t> tape;
+    auto varint = [&](std::uint64_t v) {
+        do {
+            std::uint8_t b = v & 0x7f;
+            v >>= 7;
+            tape.push_back(static_cast<std::uint8_t>(b | (v ? 0x80 : 0)));
+        } while (v);
+    };
+    varint(0);               // no unchanged frames before
+    tape.push_back(4 | 32);  // the pointer and the tilt
+    varint(bits(640.0f));
+    varint(bits(360.0f));
+    varint(bits(0.25f));
+    varint(bits(-0.5f));
+    varint(bits(-0.75f) ^ bits(-1.0f));  // against the tilt before: flat, screen up
+    varint(0);
+    ASSERT_EQ(CheckTape(tape, 1, 1), "");
+    InputTapeReader reader(tape.data(), tape.size(), 1);
+    InputState in;
+    FrameFacts facts;
+    ASSERT_TRUE(reader.Next(in, facts)) << reader.error();
+    EXPECT_EQ(in.mousePosition, (Vector2{640, 360}));
+    EXPECT_EQ(in.acceleration, (Vector3{0.25f, -0.5f, -0.75f}));
+    EXPECT_FALSE(reader.Next(in, facts));
+    EXPECT_TRUE(reader.atEnd()) << reader.error();
 }
 
 // A frame that changes nothing is part of a run: minutes of held controls are a few bytes.

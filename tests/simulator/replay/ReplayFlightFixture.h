@@ -26,6 +26,7 @@
 #include "simulator/Game_Manager.h"
 #include "simulator/flight/AeroplaneUserControl4Axis.h"
 #include "simulator/flight/CrossPlatformInputManager.h"
+#include "simulator/replay/ReplayControls.h"
 #include "simulator/replay/ReplayStore.h"
 #include "simulator/replay/ReplaySystem.h"
 
@@ -153,6 +154,90 @@ class ReplayFlight : public ::testing::Test {
         Frame();
         in.SetMouseButton(0, false);
         Frame();
+    }
+
+    // A player's key pressed and let go, and a quick click (down and up before the next
+    // frame, as a touchpad's tap comes), both as the game's input gets them.
+    struct Key {
+        KeyCode code;
+        const char* x;  // its name on an X server
+    };
+    virtual void PressKey(Key k) {
+        InputState& in = engine_->input();
+        in.SetKey(k.code, true);
+        Frame();
+        in.SetKey(k.code, false);
+        Frame();
+    }
+    virtual void QuickClick(Vector2 at) {
+        InputState& in = engine_->input();
+        in.mousePosition = at;
+        Frame();
+        in.SetMouseButton(0, true);
+        in.SetMouseButton(0, false);
+        Frame();
+        Frame();
+    }
+    void QuickClickOn(const std::string& path) {
+        Vector2 at;
+        ASSERT_TRUE(Where(path, at)) << path << " is not shown";
+        QuickClick(at);
+    }
+
+    // The replay's controls answer the player's keys and quick clicks while the replay plays
+    // (the logical frames set the live input aside; its presses must still reach them), and
+    // the level's own pause and camera buttons work as the replay's.
+    void ExpectTheControlsAnswer() {
+        auto flight = Fly(1, 0, false);
+        ASSERT_NE(flight, nullptr);
+        Tap("Canvas/CompletePanel/Replay");
+        ReplaySystem& r = Replays();
+        while (r.state() == ReplaySystem::State::Loading) Frame();
+        for (int f = 0; f < 120; ++f) Frame();
+        ASSERT_EQ(r.state(), ReplaySystem::State::Playing);
+
+        PressKey({KeyCode::Space, "space"});
+        EXPECT_TRUE(r.paused()) << "Space pauses";
+        PressKey({KeyCode::Space, "space"});
+        EXPECT_FALSE(r.paused()) << "and plays on";
+        PressKey({KeyCode::Alpha3, "3"});
+        EXPECT_EQ(r.speed(), 4.0);
+        QuickClickOn("ReplayBar/Bar/Slow");
+        EXPECT_EQ(r.speed(), 0.25);
+        QuickClickOn("ReplayBar/Bar/Normal");
+        EXPECT_EQ(r.speed(), 1.0);
+        QuickClickOn("ReplayBar/Bar/Play");
+        EXPECT_TRUE(r.paused()) << "PAUSE";
+        QuickClickOn("Canvas/PlayPanel/PauseButton");
+        EXPECT_FALSE(r.paused()) << "the level's own pause button, pressed in the replay";
+        EXPECT_FALSE(r.controls().orbiting());
+        QuickClickOn("Canvas/PlayPanel/CameraButton");
+        EXPECT_TRUE(r.controls().orbiting()) << "the level's own camera button";
+        QuickClickOn("ReplayBar/Bar/Camera");
+        EXPECT_FALSE(r.controls().orbiting()) << "CHASE CAMERA";
+        QuickClick(Vector2{static_cast<float>(engine_->input().screenWidth) * 0.4f,
+                           static_cast<float>(engine_->input().screenHeight) * 0.6f});
+        EXPECT_FALSE(r.controls().orbiting()) << "a tap on the picture is no drag";
+
+        // A quick click three quarters along the scrub bar goes there.
+        SceneObject* track = engine_->FindByPath("ReplayBar/Bar/Track");
+        ASSERT_NE(track, nullptr);
+        UiPlacement p = UiLayout::Resolve(*track);
+        ASSERT_TRUE(p.valid());
+        QuickClick(Vector2{p.screen.x + p.screen.width * 0.75f, p.screen.center().y});
+        for (int f = 0; f < 200 && r.seeking(); ++f) Frame();
+        EXPECT_GE(r.frame(), flight->frames * 7 / 10);
+        EXPECT_LT(r.frame(), flight->frames * 8 / 10);
+        PressKey({KeyCode::Home, "Home"});
+        for (int f = 0; f < 200 && r.seeking(); ++f) Frame();
+        EXPECT_LT(r.frame(), 60u) << "Home: the start";
+
+        PressKey({KeyCode::Escape, "Escape"});
+        for (int f = 0; f < 30 && r.replaying(); ++f) Frame();
+        EXPECT_FALSE(r.replaying()) << "Escape leaves";
+        Frame();
+        EXPECT_TRUE(Shown("Canvas/CompletePanel")) << "back to the panel";
+        EXPECT_EQ(PlayerData::currency, flight->total) << "paid once";
     }
 
     // Flies the level until it pays out or fails; the recording of that flight.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -117,6 +118,39 @@ TEST_F(ReplayFlight, AReplayCannotChangeTheWalletOrProgress) {
     EXPECT_EQ(Replays().lastFlight(), flight);
 }
 
+// Seven minutes and more of a restless player: five minutes on the runway with the mouse
+// moving every frame, the emulated tilt easing to and fro, arrows held and tapped, the wheel
+// and the camera key, then the pilot flies the level out under the same hand. Its file stays
+// under 100 kB and replays exactly.
+TEST_F(ReplayFlight, ASevenMinuteFlightOfBusyInputStaysUnder100kB) {
+    AutoPilot::SetEnabled(false);
+    constexpr long kPilotFrom = 5 * 60 * 60;
+    auto hand = [this](long f) {
+        InputState& in = engine_->input();
+        const float t = static_cast<float>(f) / 60.0f;
+        in.mousePosition = {std::round(640 + 400 * std::cos(t * 0.7f)),
+                            std::round(360 + 250 * std::sin(t * 1.1f))};
+        in.SetKey(KeyCode::J, f % 240 < 50);  // the tilt keys, eased by the window's layer
+        in.SetKey(KeyCode::L, f % 240 >= 120 && f % 240 < 170);
+        float lean = std::sin(t * 0.9f) * 0.3f;  // and the tilt they lean
+        in.acceleration = {lean, -0.64f, -0.77f};
+        in.SetKey(KeyCode::LeftArrow, f % 97 < 9);
+        in.SetKey(KeyCode::UpArrow, f % 61 < 4);
+        in.SetKey(KeyCode::C, f % 420 == 0);
+        if (f % 600 == 300) in.mouseScroll = {0, 1};
+        if (f == kPilotFrom) AutoPilot::SetEnabled(true);
+    };
+    auto flight = Fly(1, 0, false, 600, hand);
+    ASSERT_NE(flight, nullptr);
+    EXPECT_GE(flight->frames, 7u * 60 * 60) << "seven minutes at least";
+    const auto bytes = std::filesystem::file_size(ReplayStore::Get().LastPath());
+    RecordProperty("file_bytes", std::to_string(bytes));
+    RecordProperty("input_bytes", std::to_string(flight->tape.size()));
+    EXPECT_LT(bytes, 100u * 1000) << flight->frames << " frames, " << flight->tape.size()
+                                  << " bytes of input";
+    ExpectExact(PlayFresh(ReplayStore::Get().LastPath()), *flight, "the seven-minute file");
+}
+
 TEST_F(ReplayFlight, SeekingBackPlaysFromTheStartAgainUnseenAndExact) {
     auto flight = Fly(1, 0, true);
     ASSERT_NE(flight, nullptr);
@@ -145,6 +179,10 @@ TEST_F(ReplayFlight, SeekingBackPlaysFromTheStartAgainUnseenAndExact) {
     for (int f = 0; f < 400 && r.state() != ReplaySystem::State::Ended; ++f) Frame();
     Checked c = Progress();
     ExpectExact(c, *flight, "after seeking back and on");
+}
+
+TEST_F(ReplayFlight, TheControlsAnswerThePlayersKeysAndQuickClicks) {
+    ExpectTheControlsAnswer();
 }
 
 TEST_F(ReplayFlight, TheNextFlightOfTheLevelHasTheBestsGhostBesideIt) {
@@ -181,11 +219,15 @@ TEST_F(ReplayFlight, TheNextFlightOfTheLevelHasTheBestsGhostBesideIt) {
     EXPECT_EQ(engine_->FindObjectOfType<GhostPlane>(), nullptr);
 }
 
-// The line of the complete panel, for a first best, a new best and a slower flight.
+// The line of the complete panel, for a first best, a new best, a slower flight and a faster
+// one that paid less.
 TEST(FlightTimeLine, SaysTheTimeAgainstTheBest) {
     EXPECT_EQ(Game_Manager::FlightTimeText(83450, -1, true), "TIME 1:23.5   FIRST BEST");
     EXPECT_EQ(Game_Manager::FlightTimeText(83450, 90000, true), "TIME 1:23.5   NEW BEST!  (WAS 1:30.0)");
-    EXPECT_EQ(Game_Manager::FlightTimeText(95000, 83450, false), "TIME 1:35.0   BEST 1:23.5");
+    EXPECT_EQ(Game_Manager::FlightTimeText(95000, 83450, false, 165), "TIME 1:35.0   BEST 1:23.5");
+    // Faster, but the best paid more.
+    EXPECT_EQ(Game_Manager::FlightTimeText(80000, 83450, false, 165),
+              "TIME 1:20.0   BEST 1:23.5 · 165 COINS");
     EXPECT_EQ(Game_Manager::FlightTimeText(-1, 83450, false), "");
     EXPECT_EQ(Game_Manager::FlightTimeText(3599949, -1, false), "TIME 59:59.9");
 }

@@ -1,7 +1,8 @@
 // Recorded flights in a window (on a private Xvfb): the player's pointer and keys come
 // through the X server, SDL and the window's input layer (the emulated tilt included) onto
 // the tape, and REPLAY in the window plays levels 1, 4 and 12 back with every checksum
-// matching; the same files checked headless match too.
+// matching; the same files checked headless match too. The replay's controls answer keys and
+// quick clicks that come through the window.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -49,6 +50,21 @@ class ReplayWindow : public ReplayFlight {
         Frame();
         pointer_->Button(false);
         Frames(3);
+    }
+    void PressKey(Key k) override {
+        pointer_->Key(k.x, true);
+        Frame();
+        pointer_->Key(k.x, false);
+        Frame();
+    }
+    // Down and up through the X server before the game reads its events again.
+    void QuickClick(Vector2 at) override {
+        MoveTo(at);
+        Frame();
+        pointer_->Button(true);
+        pointer_->Button(false);
+        Frame();
+        Frame();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
@@ -107,6 +123,10 @@ TEST_F(ReplayWindow, LevelsOneFourAndTwelveReplayInTheWindowWithEveryChecksumMat
         ExpectExact(PlayHere(), *flight, "REPLAY in the window");
         ExpectExact(PlayFresh(ReplayStore::Get().LastPath()), *flight, "its file, headless");
     }
+}
+
+TEST_F(ReplayWindow, TheControlsAnswerThePlayersKeysAndQuickClicksThroughTheWindow) {
+    ExpectTheControlsAnswer();
 }
 
 }  // namespace
