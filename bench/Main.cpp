@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "app/TypeLists.h"
+#include "platform/device/SystemInfo.h"
 
 namespace {
 
@@ -18,14 +18,14 @@ double LoadAverage() {
 }
 
 // The console's report with "load" (the one-minute load average as the figure was taken)
-// and "cores" added to each line.
+// and "cores", those the run may use (as taskset limits them), added to each line.
 class LoadReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> copy = runs;
         for (Run& r : copy) {
             r.counters["load"] = LoadAverage();
-            r.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+            r.counters["cores"] = tv::SystemInfo::processorCount();
         }
         ConsoleReporter::ReportRuns(copy);
     }

@@ -124,6 +124,7 @@ void BM_MiniWindowedFrameOfLevel20(benchmark::State& state) {
         return;
     }
     std::vector<double> ms;
+    std::uint64_t allocations = 0;
     for (auto _ : state) {
         if (!run.live()) {
             state.PauseTiming();
@@ -131,13 +132,17 @@ void BM_MiniWindowedFrameOfLevel20(benchmark::State& state) {
             state.ResumeTiming();
         }
         auto t0 = std::chrono::steady_clock::now();
+        const std::uint64_t a0 = bench::AllocationCount();
         run.Frame();
+        allocations += bench::AllocationCount() - a0;
         glFinish();
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
     }
     bench::ReportFrameTimes(state, ms);
+    // Heap allocations of the game and engine in a frame (the GL driver's own aside).
+    state.counters["allocs_per_frame"] = double(allocations) / double(std::max<size_t>(ms.size(), 1));
 }
 BENCHMARK(BM_MiniWindowedFrameOfLevel20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 

@@ -10,8 +10,8 @@
 // every quality level (fewer frames), to show what each costs. Needs a display (Xvfb will do).
 //
 //   build/release/tolvara_bench --benchmark_filter=World
-// The ".../window" run draws level 4 into the window and swaps it, which adds what showing the
-// frame costs (under Xvfb the driver copies it to the server). TOLVARA_BENCH_PNG_DIR=/tmp writes
+// The ".../window" runs draw level 4 and the heaviest world into the window and swaps it, which adds what
+// showing the frame costs (under Xvfb the driver copies it to the server). TOLVARA_BENCH_PNG_DIR=/tmp writes
 // each offscreen run's last frame.
 
 #include <GLES3/gl3.h>
@@ -20,11 +20,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Allocations.h"
 #include "FrameTimes.h"
 #include "app/LevelView.h"
 #include "app/UiOverlay.h"
@@ -135,7 +137,12 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality, bool window)
                 h = kH;
             },
             window ? nullptr : gl.target.get());
-        if (quality < 0) quality = MachineQuality();
+        // The machine's own choice is automatic (the frame budget works the render scale and
+        // slow first seconds may take a lighter level); a level named here is chosen as a
+        // player chooses one, and drawn as it is.
+        const bool automatic = quality < 0;
+        QualitySettings::ResetForThisRun();
+        if (automatic) quality = MachineQuality();
         ConnectInterface(engine);
         if (!engine.LoadScene("Game_Play")) {
             state.SkipWithError("Game_Play does not load (the log says why)");
@@ -143,35 +150,50 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality, bool window)
             return;
         }
         // The menu picks the quality as it wakes; the level scene alone does not.
-        QualitySettings::SetQualityLevel(quality);
+        if (automatic)
+            QualitySettings::SetQualityLevel(quality);
+        else
+            QualitySettings::SetPlayerChoice(quality);
+        auto& rs = engine.System<RenderSystem>();
+        // One game frame, finished; its time goes to the frame budget as the window's host
+        // gives it (the play, the drawing and the picture done).
         auto frame = [&] {
+            auto t0 = std::chrono::steady_clock::now();
             engine.input().BeginFrame();
             engine.Step(kStep);
+            if (window) gl.window->Swap();
+            glFinish();
+            double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            rs.FrameTook(s);
+            return s;
         };
         // Past the start cut-scene (a minute at most), then two seconds of flight, caches and
-        // driver state warm.
+        // driver state warm (and the automatic choice settled on the machine).
         for (int i = 0; i < 60 * 60 && !Flying(engine); ++i) frame();
         for (int i = 0; i < 2 * 60; ++i) frame();
-        glFinish();
         std::vector<double> ms;
         ms.reserve(kFrames);
         double cpu = 0;
+        std::uint64_t allocations = 0;
+        double scales = 0;
         for (auto _ : state) {
-            auto t0 = std::chrono::steady_clock::now();
             const double c0 = bench::ProcessSeconds();
-            frame();
-            if (window) gl.window->Swap();
-            glFinish();
+            const std::uint64_t a0 = bench::AllocationCount();
+            const double s = frame();
+            allocations += bench::AllocationCount() - a0;
             cpu += bench::ProcessSeconds() - c0;
-            double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            scales += rs.renderScale();
             state.SetIterationTime(s);
             ms.push_back(s * 1000.0);
         }
+        state.counters["render_scale"] = scales / double(std::max<size_t>(ms.size(), 1));
+        state.counters["quality"] = QualitySettings::GetQualityLevel();
         state.counters["cpu_ms"] = cpu * 1000.0 / double(std::max<size_t>(ms.size(), 1));
+        // Heap allocations of the game and engine in a frame (the GL driver's own aside).
+        state.counters["allocs_per_frame"] = double(allocations) / double(std::max<size_t>(ms.size(), 1));
         state.counters["flying"] = Flying(engine) ? 1 : 0;
         bench::ReportFrameTimes(state, ms);
         state.counters["level"] = level;
-        state.counters["quality"] = quality;
         state.counters["shadow_map"] = QualitySettings::Current().shadowMapSize;
         state.counters["draw_calls"] = gl.renderer->Stats().drawCalls;
         state.counters["meshes_drawn"] = gl.renderer->Stats().meshesDrawn;
@@ -181,6 +203,7 @@ void BM_WorldFrame(benchmark::State& state, int level, int quality, bool window)
                          fmt::format("{}/world_L{:02}_q{}.png", dir, level, quality));
         engine.System<RenderSystem>().SetRenderer(nullptr, {});
     }
+    QualitySettings::ResetForThisRun();
     AutoPilot::SetEnabled(false);
 }
 
@@ -198,6 +221,7 @@ void Register() {
     add("BM_WorldFrame/Level04/machine_quality", 4, -1);
     add("BM_WorldFrame/heaviest/machine_quality", 0, -1);
     add("BM_WorldFrame/Level04/machine_quality/window", 4, -1, kFrames, true);
+    add("BM_WorldFrame/heaviest/machine_quality/window", 0, -1, kFrames * 4, true);
     for (int q = 0; q < int(QualitySettings::Levels().size()); ++q)
         add(fmt::format("BM_WorldFrame/heaviest/quality:{}", q), 0, q, kSweepFrames);
 }

@@ -226,7 +226,9 @@ bool WindowHost::Frame(double dt) {
     // emulated tilt by its own length and rolls the presses over once it has seen them, so
     // a press made between real frames reaches the next logical frame, however many real
     // frames come before it.
+    const auto workBegan = std::chrono::steady_clock::now();
     engine_->Advance(dt);
+    const double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - workBegan).count();
     if (!pendingShot_.empty()) {
         std::string err;
         shotOk_ = window_->SaveScreenshot(pendingShot_, &err);
@@ -237,7 +239,14 @@ bool WindowHost::Frame(double dt) {
             Log::Errorf("Screenshot {} could not be saved: {}", pendingShot_, err);
         pendingShot_.clear();
     }
-    if (drawing_) window_->Swap();
+    if (drawing_) {
+        window_->Swap();
+        // The frame's work for the frame budget: the play and the drawing, and on a software
+        // rasteriser the swap too (it draws the pixels then); a GPU's swap is mostly the wait
+        // for the display, which is not work.
+        engine_->System<RenderSystem>().FrameTook(
+            work + (renderer_->SoftwareRasterizer() ? window_->LastSwapSeconds() : 0.0));
+    }
     // The game's quit (EXIT → YES) and SIGTERM or SIGINT end the window as closing it does.
     return open && !RunStop::Requested();
 }

@@ -32,19 +32,25 @@ void RunBinding(const CallBinding& b, const Json& eventArgs) {
                     b.type);
         return;
     }
+    // Where a failure happened is worked out only if one did (a held control calls every frame).
     std::vector<std::string> errors;
     LoadContext ctx;
     ctx.file = "binding";
-    ctx.objectPath = target->transform().Path();
-    ctx.field = b.type + "." + b.method;
     ctx.errors = &errors;
     ctx.resolveObject = [](const std::string& p) { return Engine::Current().FindByPath(p); };
     const Json& args = b.args.is_null() ? eventArgs : b.args;
     // A bound operation with no parameters ignores the event's value.
+    static const Json kNone = Json::array();
     const MethodEntry* m = info->meta().FindMethod(b.method);
-    Json use = (m && m->arity == 0) ? Json::array() : args;
+    const Json& use = (m && m->arity == 0) ? kNone : args;
     Engine::Guard(*comp, b.method.c_str(), [&] { CallMethod(*comp, b.method, use, ctx); });
-    for (auto& e : errors) Log::Error(e);
+    if (errors.empty()) return;
+    LoadContext where;
+    where.file = ctx.file;
+    where.objectPath = target->transform().Path();
+    where.field = b.type + "." + b.method;
+    const std::string bare = ctx.Where(), placed = where.Where();
+    for (auto& e : errors) Log::Error(e.rfind(bare, 0) == 0 ? placed + e.substr(bare.size()) : e);
 }
 
 bool Codec<CallBinding>::Load(const Json& j, CallBinding& v, LoadContext& c) {

@@ -37,27 +37,100 @@ class Event {
   public:
     std::vector<CallBinding> calls;
 
+    // A listener added while the event runs hears it from the next time on; one removed
+    // while it runs is still called by that run (as the listeners were when it began).
     int AddListener(std::function<void(A...)> f) {
-        listeners_.push_back({++nextId_, std::move(f)});
+        (invoking_ ? joining_ : listeners_).push_back({++nextId_, std::move(f)});
         return nextId_;
     }
     void RemoveListener(int id) {
-        std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
+        std::erase_if(joining_, [id](auto& l) { return l.id == id; });
+        if (!invoking_) {
+            std::erase_if(listeners_, [id](auto& l) { return l.id == id; });
+            return;
+        }
+        for (auto& l : listeners_)
+            if (l.id == id && !l.goneAfter) l.goneAfter = passes_;
     }
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t listenerCount() const { return listeners_.size(); }
+    void RemoveAllListeners() {
+        joining_.clear();
+        if (!invoking_) {
+            listeners_.clear();
+            return;
+        }
+        for (auto& l : listeners_)
+            if (!l.goneAfter) l.goneAfter = passes_;
+    }
+    size_t listenerCount() const {
+        size_t n = joining_.size();
+        for (auto& l : listeners_) n += l.goneAfter ? 0 : 1;
+        return n;
+    }
 
+    // Pressed every frame a control is held: the event's value is made into a list only for
+    // calls bound in the scene, and the listeners run where they are, not from a copy. A call
+    // or listener may destroy the event's owner (a scene loaded at once): the run ends there.
     void Invoke(A... a) const {
-        Json args = Json::array();
-        (args.push_back(Codec<std::decay_t<A>>::Save(a)), ...);
-        for (auto& c : calls) RunBinding(c, args);
-        auto copy = listeners_;  // a listener may remove itself
-        for (auto& l : copy) Guard([&] { l.second(a...); });
+        bool ended = false;
+        bool* const outer = watch_.ended;
+        watch_.ended = &ended;
+        auto over = [&] {
+            if (outer) *outer = true;  // a run of this event that this one is inside ends too
+        };
+        if (!calls.empty()) {
+            Json args = Json::array();
+            (args.push_back(Codec<std::decay_t<A>>::Save(a)), ...);
+            for (size_t i = 0; i < calls.size(); ++i) {
+                RunBinding(calls[i], args);
+                if (ended) {
+                    over();
+                    return;
+                }
+            }
+        }
+        if (!listeners_.empty()) {
+            ++invoking_;
+            const unsigned long long pass = ++passes_;
+            for (size_t i = 0; i < listeners_.size(); ++i) {
+                if (listeners_[i].goneAfter && listeners_[i].goneAfter < pass) continue;
+                auto call = [&] { listeners_[i].call(a...); };
+                Guard([&call] { call(); });  // one reference: kept inside the function, no heap
+                if (ended) {
+                    over();
+                    return;
+                }
+            }
+            if (--invoking_ == 0) {
+                std::erase_if(listeners_, [](auto& l) { return l.goneAfter != 0; });
+                for (auto& l : joining_) listeners_.push_back(std::move(l));
+                joining_.clear();
+            }
+        }
+        watch_.ended = outer;
     }
 
   private:
+    struct Listener {
+        int id;
+        std::function<void(A...)> call;
+        unsigned long long goneAfter = 0;  // removed after the run of this number began
+    };
     static void Guard(const std::function<void()>& f);
-    std::vector<std::pair<int, std::function<void(A...)>>> listeners_;
+    mutable std::vector<Listener> listeners_;
+    mutable std::vector<Listener> joining_;  // added while the event runs
+    // Tells a run of the event that it was destroyed under it; neither copied nor moved.
+    struct Watch {
+        bool* ended = nullptr;
+        Watch() = default;
+        Watch(const Watch&) {}
+        Watch& operator=(const Watch&) { return *this; }
+        ~Watch() {
+            if (ended) *ended = true;
+        }
+    };
+    mutable Watch watch_;
+    mutable int invoking_ = 0;
+    mutable unsigned long long passes_ = 0;  // runs begun
     int nextId_ = 0;
 };
 

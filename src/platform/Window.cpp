@@ -182,6 +182,7 @@ void Window::Swap() {
     double before = Now();
     SDL_GL_SwapWindow(window_);
     double after = Now();
+    lastSwapSeconds_ = after - before;
     // Some drivers (Xvfb, remote desktops) accept a swap interval and then do not wait.
     // After a run of instant swaps on short frames we cap the rate ourselves.
     if (vsync_ && !limit_) {

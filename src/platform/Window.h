@@ -38,6 +38,9 @@ class Window {
 
     // Shows the drawn frame; without vsync waits so frames are at least 1/60 s apart.
     void Swap();
+    // How long the last Swap waited on the driver to show the frame (a software rasteriser
+    // draws it then), without the wait Swap adds itself to hold 60 frames a second.
+    double LastSwapSeconds() const { return lastSwapSeconds_; }
 
     int Width() const;  // window size in screen coordinates
     int Height() const;
@@ -70,6 +73,7 @@ class Window {
     bool limit_ = false;   // we hold it ourselves
     int fastSwaps_ = 0;    // swaps that returned at once although vsync was granted
     double lastSwap_ = 0;  // seconds, steady clock
+    double lastSwapSeconds_ = 0;
 };
 
 }  // namespace tv

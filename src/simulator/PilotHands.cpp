@@ -133,7 +133,9 @@ int TapModulator::Next(Vector2 want, const std::vector<Vector2>& given, float ra
 // ---- the hands ----
 
 bool PilotHands::ButtonMode() {
-    return Prefs::GetInt(Keys::MobileControlType) == 1 && Flags::Controls;
+    // Asked every frame: the key made into a string once, not on each ask.
+    static const std::string kControlType = Keys::MobileControlType;
+    return Prefs::GetInt(kControlType) == 1 && Flags::Controls;
 }
 
 namespace {

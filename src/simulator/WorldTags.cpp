@@ -8,6 +8,7 @@ struct Search {
     bool shownOnly = false;
     bool firstOnly = false;
     std::vector<SceneObject*> found;
+    SceneObject* first = nullptr;  // with firstOnly, kept here (asked for every frame)
 
     // False once the first match is all that was asked for and it is found.
     bool Walk(const Transform& root) {
@@ -17,8 +18,11 @@ struct Search {
             bool match = false;
             for (std::string_view tag : tags) match = match || o.CompareTag(tag);
             if (match) {
+                if (firstOnly) {
+                    first = &o;
+                    return false;
+                }
                 found.push_back(&o);
-                if (firstOnly) return false;
             } else if (!Walk(*child)) {
                 return false;
             }
@@ -37,7 +41,7 @@ std::vector<SceneObject*> CollectTagged(const Transform& root, std::initializer_
 SceneObject* FindTagged(const Transform& root, std::initializer_list<std::string_view> tags) {
     Search s{tags, true, true};
     s.Walk(root);
-    return s.found.empty() ? nullptr : s.found.front();
+    return s.first;
 }
 
 }  // namespace tv

@@ -1,5 +1,6 @@
 // Scripted runs pretend to be a given device ({"device": {"memory_mb": 1550,
-// "network": "none"}}) and report what the game asked of it (the "device" section).
+// "network": "none", "cores": 2}}, and "quality": N for a player's own quality choice) and
+// report what the game asked of it (the "device" section).
 
 #include <limits>
 
@@ -43,8 +44,26 @@ bool DeviceVerb(const Json& v, std::string& error) {
                 error = "device.network: expected \"none\", \"carrier\" or \"lan\", got " + value.dump();
                 return false;
             }
+        } else if (key == "cores") {
+            long long cores = 0;
+            if (!Scripting::WholeIn(value, 1, 1024, cores)) {
+                error = "device.cores: expected a whole number of processor cores from 1 to 1024, got " +
+                        value.dump();
+                return false;
+            }
+            SystemInfo::SetProcessorCount(static_cast<int>(cores));
+        } else if (key == "quality") {
+            // The player's own choice in the settings: it holds over the automatic one.
+            const long long last = static_cast<long long>(QualitySettings::Levels().size()) - 1;
+            long long level = 0;
+            if (!Scripting::WholeIn(value, 0, last, level)) {
+                error = "device.quality: expected a quality level from 0 to " + std::to_string(last) +
+                        ", got " + value.dump();
+                return false;
+            }
+            QualitySettings::SetPlayerChoice(static_cast<int>(level));
         } else {
-            error = "device: unknown setting \"" + key + "\" (memory_mb, network)";
+            error = "device: unknown setting \"" + key + "\" (memory_mb, network, cores, quality)";
             return false;
         }
     }
@@ -58,6 +77,8 @@ Json DeviceSection() {
     return {{"memory_mb", SystemInfo::systemMemorySize()},
             {"quality_level", QualitySettings::GetQualityLevel()},
             {"quality_name", QualitySettings::Current().name},
+            {"quality_by_player", !QualitySettings::Automatic()},
+            {"cores", SystemInfo::processorCount()},
             {"opened_links", Application::openedUrls()},
             {"shared", shared},
             {"clipboard", Clipboard::GetText()},

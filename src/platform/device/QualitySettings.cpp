@@ -9,6 +9,12 @@ namespace tv::QualitySettings {
 namespace {
 int g_level = 3;
 std::optional<int> g_ceiling;
+std::optional<int> g_player;
+std::optional<int> g_lowered;  // the cap after slow first seconds
+
+int Clamped(int level) {
+    return std::clamp(level, 0, static_cast<int>(Levels().size()) - 1);
+}
 }  // namespace
 
 const std::vector<QualityLevel>& Levels() {
@@ -22,7 +28,7 @@ const std::vector<QualityLevel>& Levels() {
 }
 
 int GetQualityLevel() {
-    return g_level;
+    return g_player ? *g_player : g_level;
 }
 
 void SetQualityLevel(int level) {
@@ -35,7 +41,35 @@ void SetQualityLevel(int level) {
 }
 
 const QualityLevel& Current() {
-    return Levels()[static_cast<size_t>(g_level)];
+    return Levels()[static_cast<size_t>(GetQualityLevel())];
+}
+
+void SetPlayerChoice(std::optional<int> level) {
+    if (level && Clamped(*level) != *level) {
+        Log::Warningf("Quality level {} does not exist; using {}.", *level, Clamped(*level));
+        level = Clamped(*level);
+    }
+    g_player = level;
+}
+
+std::optional<int> PlayerChoice() {
+    return g_player;
+}
+
+bool Automatic() {
+    return !g_player;
+}
+
+int SoftwareRasterizerLevel(int cores) {
+    return Clamped(cores <= 2 ? 0 : cores <= 4 ? 1 : 2);
+}
+
+bool LowerForThisDevice() {
+    if (g_player || g_level == 0) return false;
+    --g_level;
+    g_lowered = g_level;
+    Log::Infof("The first seconds ran long: quality level {} (\"{}\") from now on.", g_level, Current().name);
+    return true;
 }
 
 void SetDeviceCeiling(std::optional<int> level) {
@@ -47,9 +81,15 @@ std::optional<int> DeviceCeiling() {
 }
 
 int ForThisDevice(int level) {
-    const int last = static_cast<int>(Levels().size()) - 1;
-    level = std::clamp(level, 0, last);
-    return g_ceiling ? std::min(level, std::clamp(*g_ceiling, 0, last)) : level;
+    level = Clamped(level);
+    if (g_ceiling) level = std::min(level, Clamped(*g_ceiling));
+    if (g_lowered) level = std::min(level, *g_lowered);
+    return level;
+}
+
+void ResetForThisRun() {
+    g_player.reset();
+    g_lowered.reset();
 }
 
 }  // namespace tv::QualitySettings

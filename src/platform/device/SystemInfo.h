@@ -8,4 +8,8 @@ namespace tv::SystemInfo {
 int systemMemorySize();
 // Tests and scripted runs pretend to be a device with this much memory; nullopt: the real one.
 void SetSystemMemorySize(std::optional<int> megabytes);
+// Processor cores the game may run on (those it is allowed, as `taskset` limits them), or a
+// scripted count.
+int processorCount();
+void SetProcessorCount(std::optional<int> cores);
 }  // namespace tv::SystemInfo

@@ -46,6 +46,11 @@ std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxD
     return World().RaycastAll(origin, direction, maxDistance, layerMask, triggers);
 }
 
+void RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::vector<RaycastHit>& hits,
+                int layerMask, QueryTriggerInteraction triggers) {
+    World().RaycastAll(origin, direction, maxDistance, layerMask, triggers, hits);
+}
+
 std::vector<Collider*> OverlapSphere(Vector3 position, float radius, int layerMask,
                                      QueryTriggerInteraction triggers) {
     return World().OverlapSphere(position, radius, layerMask, triggers);

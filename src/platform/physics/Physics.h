@@ -59,6 +59,10 @@ bool Linecast(Vector3 start, Vector3 end, int layerMask = DefaultRaycastLayers,
 std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                                    int layerMask = DefaultRaycastLayers,
                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+// The same into `hits` (emptied first), whose room is kept: for rays cast every frame.
+void RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::vector<RaycastHit>& hits,
+                int layerMask = DefaultRaycastLayers,
+                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 // Colliders touching or inside the ball.
 std::vector<Collider*> OverlapSphere(Vector3 position, float radius, int layerMask = AllLayers,
                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/SmallSort.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RayIndex.h"
@@ -178,22 +179,31 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                                  int layerMask, QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> out;
+    RaycastAll(origin, direction, maxDistance, layerMask, triggers, out);
+    return out;
+}
+
+void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                              QueryTriggerInteraction triggers, std::vector<RaycastHit>& out) {
+    out.clear();
     Vector3 d = direction.normalized();
-    if (d == Vector3{} || !IsFinite(origin) || std::isnan(maxDistance) || maxDistance <= 0) return out;
+    if (d == Vector3{} || !IsFinite(origin) || std::isnan(maxDistance) || maxDistance <= 0) return;
     if (impl_->dirty) impl_->SyncStructure();
     float length = std::fmin(maxDistance, kLongestRay);
     btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
     RayCallback cb(Filter{impl_.get(), layerMask, WantsTriggers(queriesHitTriggers, triggers)});
     cb.all = true;
+    // The hits go into a list kept for the purpose (rays like this are cast every frame).
+    static thread_local std::vector<RayCallback::Found> found;
+    found.clear();
+    cb.found.swap(found);
     impl_->rays->RayTest(*impl_, from, to, cb);
-    std::stable_sort(cb.found.begin(), cb.found.end(),
-                     [](auto& a, auto& b) { return a.fraction < b.fraction; });
-    for (auto& f : cb.found) {
-        RaycastHit h;
+    cb.found.swap(found);
+    SortSmallStable(found.begin(), found.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
+    for (auto& f : found) {
+        RaycastHit& h = out.emplace_back();
         FillHit(from, to, length, f.fraction, *f.collider, f.normal, h);
-        out.push_back(std::move(h));
     }
-    return out;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 position, float radius, int layerMask,

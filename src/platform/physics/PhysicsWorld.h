@@ -47,6 +47,9 @@ class PhysicsWorld final : public EngineSystem {
                  QueryTriggerInteraction triggers, const Rigidbody* ignored = nullptr);
     std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                        QueryTriggerInteraction triggers);
+    // Into `out` (emptied first), keeping its room.
+    void RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                    QueryTriggerInteraction triggers, std::vector<RaycastHit>& out);
     std::vector<Collider*> OverlapSphere(Vector3 position, float radius, int layerMask,
                                          QueryTriggerInteraction triggers);
 

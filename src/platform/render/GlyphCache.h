@@ -37,6 +37,11 @@ class GlyphCache {
 
     // The glyph's place, rasterised and uploaded the first time it is asked for.
     const GlyphSlot& Get(const Font& font, FontFace face, int px, int glyph);
+    // The glyph's outline, `width` pixels around it, as eight copies of the glyph moved that far
+    // (across and diagonally) laid over one another at `alpha` each would cover (the coverage
+    // holds the alpha: draw it opaque): drawn once instead of eight times. Its place is `width` rounded up,
+    // and a pixel, above and left of the glyph's.
+    const GlyphSlot& GetOutline(const Font& font, FontFace face, int px, int glyph, float width, float alpha);
     // The page's texture; 0 once the page has gone.
     GLuint Texture(uint32_t page) const;
     uint32_t CommonPage() const { return pages_.front().id; }
@@ -53,11 +58,14 @@ class GlyphCache {
     // Room for a w × h glyph on the page (moving its pen), or false when it is full.
     static bool Place(Page& page, int w, int h, int& x, int& y);
     Page OpenPage();
+    // Puts a w × h coverage picture on a page (opening or starting over pages as needed).
+    GlyphSlot Upload(int w, int h, const uint8_t* alpha);
 
     std::vector<Page> pages_;  // the common page first
     size_t fill_ = 0;          // the page new glyphs go to
     uint32_t nextPage_ = 1;
     std::unordered_map<uint64_t, GlyphSlot> slots_;
+    std::unordered_map<uint64_t, GlyphSlot> outlines_;
 };
 
 }  // namespace tv::gfx

@@ -173,6 +173,25 @@ struct Renderer::Impl {
     std::vector<Rect> clips;
     std::vector<std::pair<float, uint32_t>> particleOrder;
 
+    // Text laid out in earlier frames: an interface draws the same texts in the same boxes
+    // frame after frame, and laying one out makes lists of its characters, lines and glyphs.
+    // Kept by a hash of the text, box and style (the text itself is compared on a hit); one
+    // not drawn for a while is let go.
+    struct LaidOut {
+        std::string text;
+        FontFace face;
+        int px;
+        Rect box;
+        TextLayoutOptions options;
+        TextLayout layout;
+        uint64_t drawnFrame = 0;
+    };
+    std::unordered_map<uint64_t, LaidOut> laidOut;
+    uint64_t frames = 0, lastSweep = 0;
+    static constexpr uint64_t kKeepLayoutFrames = 120;
+    const TextLayout& Layout(const Font& font, FontFace face, int px, std::string_view utf8, const Rect& box,
+                             const TextLayoutOptions& o);
+
     GLuint TextureName(TextureId id) const { return store->TextureName(id); }
     const GpuMesh* Mesh(MeshId id) const { return store->Mesh(id); }
     void EnsureQuadIndices(uint32_t quads);
@@ -360,6 +379,13 @@ const Font& Renderer::GetFont(FontFace face) const {
 
 void Renderer::BeginFrame(int width, int height, const RenderTarget* target, float renderScale) {
     Impl& m = *impl_;
+    // Texts not drawn for a while are let go (a sweep now and then, not every frame).
+    if (++m.frames - m.lastSweep > Impl::kKeepLayoutFrames) {
+        m.lastSweep = m.frames;
+        std::erase_if(m.laidOut, [&](const auto& e) {
+            return m.frames - e.second.drawnFrame > Impl::kKeepLayoutFrames;
+        });
+    }
     m.targetFbo = target ? target->Framebuffer() : 0;
     frameW_ = target ? target->Width() : std::max(width, 1);
     frameH_ = target ? target->Height() : std::max(height, 1);
@@ -369,6 +395,9 @@ void Renderer::BeginFrame(int width, int height, const RenderTarget* target, flo
     if (scale < 0.999f) {
         int w = std::max(1, int(std::lround(float(frameW_) * scale))),
             h = std::max(1, int(std::lround(float(frameH_) * scale)));
+        // Made again only when the scale changes (the frame budget steps a few times a minute at
+        // most): a larger picture drawn into its corner would blend its stale edge into the
+        // picture's as it is scaled up.
         if (!m.scaled || m.scaled->Width() != w || m.scaled->Height() != h) {
             std::string why;
             m.scaled = RenderTarget::Create(w, h, &why);
@@ -564,7 +593,8 @@ void Renderer::DrawParticles(std::span<const Particle> particles, const Particle
 }
 
 void Renderer::Impl::BuildSprites() {
-    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteItem& a, const SpriteItem& b) {
+    // Each sprite's sequence makes the order total, so the sort needs no stable buffer.
+    std::sort(sprites.begin(), sprites.end(), [](const SpriteItem& a, const SpriteItem& b) {
         return a.sprite.order != b.sprite.order ? a.sprite.order < b.sprite.order : a.sequence < b.sequence;
     });
     for (const SpriteItem& item : sprites) {
@@ -907,6 +937,39 @@ void Renderer::DrawQuad(const Quad& q) {
     m.overlay.Account(tex, Blend::Alpha, clip);
 }
 
+const TextLayout& Renderer::Impl::Layout(const Font& font, FontFace face, int px, std::string_view utf8,
+                                         const Rect& box, const TextLayoutOptions& o) {
+    uint64_t h = std::hash<std::string_view>{}(utf8);
+    auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return uint64_t(u);
+    };
+    mix(uint64_t(face));
+    mix(uint64_t(px));
+    mix(bits(box.x) | bits(box.y) << 32);
+    mix(bits(box.width) | bits(box.height) << 32);
+    mix(uint64_t(o.alignH) | uint64_t(o.alignV) << 8 | uint64_t(o.wrap) << 16);
+    mix(bits(o.lineSpacing));
+    LaidOut& e = laidOut[h];
+    const bool same = e.drawnFrame != 0 && e.text == utf8 && e.face == face && e.px == px &&
+                      e.box.x == box.x && e.box.y == box.y && e.box.width == box.width &&
+                      e.box.height == box.height && e.options.alignH == o.alignH &&
+                      e.options.alignV == o.alignV && e.options.wrap == o.wrap &&
+                      e.options.lineSpacing == o.lineSpacing && e.options.size == o.size;
+    if (!same) {
+        e.text.assign(utf8);
+        e.face = face;
+        e.px = px;
+        e.box = box;
+        e.options = o;
+        e.layout = LayoutText(font, utf8, box, o);
+    }
+    e.drawnFrame = frames;
+    return e.layout;
+}
+
 void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle& style) {
     Impl& m = *impl_;
     if (!m.inOverlay || utf8.empty() || style.color.a <= 0) return;
@@ -920,14 +983,18 @@ void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle&
     o.alignV = style.alignV;
     o.wrap = style.wrap;
     o.lineSpacing = style.lineSpacing;
-    const TextLayout layout = LayoutText(font, utf8, box, o);
+    const TextLayout& layout = m.Layout(font, style.face, px, utf8, box, o);
     GlyphCache& glyphs = m.store->Glyphs();
     uint32_t heldPage = 0;  // the page last held for the draw owner in this call, and its texture
     GLuint pageTexture = 0;
+    const float outlineWidth = std::max(style.outlineWidth, 0.5f);
 
-    auto emit = [&](glm::vec2 offset, Rgba color) {
+    // `outline`: the glyphs' outlines (drawn once each, as eight offset copies would cover).
+    auto emit = [&](glm::vec2 offset, Rgba color, bool outline) {
         for (const PlacedGlyph& g : layout.glyphs) {
-            const GlyphSlot& slot = glyphs.Get(font, style.face, px, g.glyph);
+            const GlyphSlot& slot =
+                outline ? glyphs.GetOutline(font, style.face, px, g.glyph, outlineWidth, style.effectColor.a)
+                        : glyphs.Get(font, style.face, px, g.glyph);
             if (slot.width == 0) continue;
             if (slot.page != heldPage) {
                 m.store->HoldGlyphPage(drawOwner_, slot.page);
@@ -950,15 +1017,14 @@ void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle&
     Rgba effect = style.effectColor;
     effect.a *= style.color.a;
     if (style.effect == TextEffect::Shadow) {
-        emit(style.shadowOffset, effect);
+        emit(style.shadowOffset, effect, false);
     } else if (style.effect == TextEffect::Outline) {
-        // Eight offset copies: cheap with glyph pages, and even at small sizes.
-        float r = std::max(style.outlineWidth, 0.5f), d = r * 0.7071f;
-        for (glm::vec2 off : {glm::vec2(r, 0), glm::vec2(-r, 0), glm::vec2(0, r), glm::vec2(0, -r),
-                              glm::vec2(d, d), glm::vec2(-d, d), glm::vec2(d, -d), glm::vec2(-d, -d)})
-            emit(off, effect);
+        // One quad a glyph: on a processor that draws the pixels, eight copies of every glyph
+        // were most of what the interface cost.
+        // The outline's own alpha is in its coverage.
+        emit(glm::vec2(0), Rgba(effect.r, effect.g, effect.b, style.color.a), true);
     }
-    emit(glm::vec2(0), style.color);
+    emit(glm::vec2(0), style.color, false);
 }
 
 glm::vec2 Renderer::MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) const {

@@ -34,13 +34,14 @@ void Image::Describe(Describer& d) {
 }
 
 void Image::Draw(UiDrawList& out, const UiPlacement& at, Color tint) const {
-    UiDrawCommand c;
-    c.rect = at.screen;
-    c.color = Multiply(color, tint);
-    c.texture = sprite;
+    const Color shown = Multiply(color, tint);
     float pixels = std::min(std::fabs(at.scale.x), std::fabs(at.scale.y));
     float amount = type == ImageType::Filled ? fillAmount() : 1.0f;
-    if (amount <= 0.0f || c.color.a <= 0.0f) return;
+    if (amount <= 0.0f || shown.a <= 0.0f) return;
+    UiDrawCommand& c = out.Add();
+    c.rect = at.screen;
+    c.color = shown;
+    c.texture = sprite;
     if (type == ImageType::Filled && amount < 1.0f) {
         Rect& r = c.rect;
         switch (fillMethod) {
@@ -81,7 +82,6 @@ void Image::Draw(UiDrawList& out, const UiPlacement& at, Color tint) const {
         c.pivot = {at.screen.x + pivot.x * at.screen.width, at.screen.y + pivot.y * at.screen.height};
     }
     c.kind = (sprite.empty() && c.radialAmount >= 1.0f) ? UiDrawKind::Rect : UiDrawKind::Image;
-    out.commands.push_back(std::move(c));
 }
 
 }  // namespace tv

@@ -36,11 +36,12 @@ void Text::Awake() {
 
 void Text::Draw(UiDrawList& out, const UiPlacement& at, Color tint) const {
     if (text.empty()) return;
-    UiDrawCommand c;
+    const Color shown = Multiply(color, tint);
+    if (shown.a <= 0.0f) return;
+    UiDrawCommand& c = out.Add();
     c.kind = UiDrawKind::Text;
     c.rect = at.screen;
-    c.color = Multiply(color, tint);
-    if (c.color.a <= 0.0f) return;
+    c.color = shown;
     c.text = text;
     c.font = font;
     c.fontSize = static_cast<float>(fontSize) * std::fabs(at.scale.y);
@@ -51,7 +52,6 @@ void Text::Draw(UiDrawList& out, const UiPlacement& at, Color tint) const {
     c.outlineOffset = {outlineDistance.x * at.scale.x, outlineDistance.y * at.scale.y};
     c.shadowColor = Color{shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * tint.a};
     c.shadowOffset = {shadowDistance.x * at.scale.x, shadowDistance.y * at.scale.y};
-    out.commands.push_back(std::move(c));
 }
 
 }  // namespace tv

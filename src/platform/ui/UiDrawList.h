@@ -96,9 +96,33 @@ struct UiDrawList {
     int screenWidth = 0, screenHeight = 0;
     std::vector<UiDrawCommand> commands;
 
-    void Clear() { commands.clear(); }
+    // The commands of the frame before go aside with their texts' room, and Add hands them out
+    // again in the same order: a steady interface asks the heap for nothing.
+    void Clear() {
+        spare_.clear();
+        std::swap(commands, spare_);
+        next_ = 0;
+    }
+    // A new command at the end, as a default one (its texts empty).
+    UiDrawCommand& Add() {
+        if (next_ >= spare_.size()) return commands.emplace_back();
+        UiDrawCommand& c = commands.emplace_back(std::move(spare_[next_++]));
+        std::string text = std::move(c.text), font = std::move(c.font), texture = std::move(c.texture);
+        c = UiDrawCommand{};
+        c.text = std::move(text);
+        c.font = std::move(font);
+        c.texture = std::move(texture);
+        c.text.clear();
+        c.font.clear();
+        c.texture.clear();
+        return c;
+    }
     bool empty() const { return commands.empty(); }
     size_t size() const { return commands.size(); }
+
+  private:
+    std::vector<UiDrawCommand> spare_;
+    size_t next_ = 0;
 };
 
 }  // namespace tv

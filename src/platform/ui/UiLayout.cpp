@@ -72,16 +72,22 @@ const Canvas* RootCanvas(const SceneObject& object) {
     return root;
 }
 
+namespace {
+// The placement of `object` below the root canvas, parents first (asked for every frame, so
+// the chain is walked on the stack rather than gathered in a list).
+UiPlacement Below(const Canvas& root, const SceneObject& object, int w, int h) {
+    if (&object == &root.object()) return Root(root, w, h);
+    const Transform* parent = object.transform().parent();
+    if (!parent) return Root(root, w, h);
+    return Child(Below(root, parent->object(), w, h), object);
+}
+}  // namespace
+
 UiPlacement Resolve(const SceneObject& object, int w, int h) {
     if (!object.activeInHierarchy()) return {};
     const Canvas* root = RootCanvas(object);
     if (!root) return {};
-    std::vector<const SceneObject*> chain;
-    for (const Transform* t = &object.transform(); t && &t->object() != &root->object(); t = t->parent())
-        chain.push_back(&t->object());
-    UiPlacement p = Root(*root, w, h);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = Child(p, **it);
-    return p;
+    return Below(*root, object, w, h);
 }
 
 UiPlacement Resolve(const SceneObject& object) {

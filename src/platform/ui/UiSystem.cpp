@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/SmallSort.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -125,15 +126,17 @@ void UiSystem::Unregister(ScrollRect& s) {
 
 // ---- layout, hits and drawing ----
 
-std::vector<Canvas*> UiSystem::RootCanvases() {
-    std::vector<Canvas*> roots;
+// Every frame: into a list kept for the purpose, so a steady frame asks the heap for nothing.
+const std::vector<Canvas*>& UiSystem::RootCanvases() {
+    std::vector<Canvas*>& roots = rootCanvases_;
+    roots.clear();
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
     for (auto& r : canvases_) {
         Canvas* c = r.get();
         if (c->isActiveAndEnabled() && UiLayout::RootCanvas(c->object()) == c) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    SortSmallStable(roots.begin(), roots.end(),
+                    [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return roots;
 }
 
@@ -148,7 +151,10 @@ void UiSystem::Traverse(UiDrawList* out) {
         out->screenWidth = in.screenWidth;
         out->screenHeight = in.screenHeight;
     }
-    for (Canvas* c : RootCanvases()) {
+    // By place: a draw that changes the canvases changes them for the next frame.
+    const std::vector<Canvas*>& roots = RootCanvases();
+    for (size_t i = 0; i < roots.size(); ++i) {
+        Canvas* c = roots[i];
         UiPlacement root = UiLayout::Root(*c, in.screenWidth, in.screenHeight);
         Visit(c->object(), root, 1.0f, true, kNoClip, false, out);
     }
@@ -159,13 +165,17 @@ void UiSystem::Traverse(UiDrawList* out) {
 void UiSystem::Visit(SceneObject& o, const UiPlacement& at, float alpha, bool blocks, const Rect& clip,
                      bool clipped, UiDrawList* out) {
     if (!o.activeSelf()) return;
-    for (auto* g : o.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
+    const auto& components = o.components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        auto* g = KindCast<CanvasGroup>(components[i].get());
+        if (!g || !g->enabled()) continue;
         alpha *= Mathf::Clamp01(g->alpha);
         blocks = blocks && g->blocksRaycasts;
     }
-    for (auto* g : o.GetComponents<Graphic>()) {
-        if (!g->enabled() || !g->shown()) continue;
+    // The graphics as they are now; one a draw adds is drawn from the next frame.
+    for (size_t i = 0, n = components.size(); i < n && i < components.size(); ++i) {
+        auto* g = KindCast<Graphic>(components[i].get());
+        if (!g || !g->enabled() || !g->shown()) continue;
         if (out) {
             Color tint = g->stateTint();
             tint.a *= alpha;
@@ -176,21 +186,23 @@ void UiSystem::Visit(SceneObject& o, const UiPlacement& at, float alpha, bool bl
     bool clips = std::find(clippers_.begin(), clippers_.end(), &o) != clippers_.end();
     Rect inner = clips ? Intersect(clip, at.screen) : clip;
     if (clips && out) {
-        UiDrawCommand push;
+        UiDrawCommand& push = out->Add();
         push.kind = UiDrawKind::PushClip;
         push.rect = inner;
-        out->commands.push_back(push);
     }
-    // Children may be added or removed by a draw; walk a copy.
-    std::vector<Transform*> children = o.transform().children();
-    for (Transform* t : children) {
-        SceneObject& child = t->object();
+    // Children may be added or removed by a draw: walk the children as they were, kept on a
+    // stack that every level of the walk shares (its room is kept from frame to frame).
+    const size_t base = walk_.size();
+    const auto& children = o.transform().children();
+    walk_.insert(walk_.end(), children.begin(), children.end());
+    const size_t end = walk_.size();
+    for (size_t i = base; i < end; ++i) {
+        SceneObject& child = walk_[i]->object();
         Visit(child, UiLayout::Child(at, child), alpha, blocks, inner, clipped || clips, out);
     }
+    walk_.resize(base);
     if (clips && out) {
-        UiDrawCommand pop;
-        pop.kind = UiDrawKind::PopClip;
-        out->commands.push_back(pop);
+        out->Add().kind = UiDrawKind::PopClip;
     }
 }
 
@@ -225,7 +237,7 @@ void UiSystem::FillDrawList() {
     UiPlacement p = UiLayout::Resolve(f->object());
     if (!p.valid()) return;
     float w = focusWidth * p.canvasScale;
-    UiDrawCommand ring;
+    UiDrawCommand& ring = drawList_.Add();
     ring.kind = UiDrawKind::Rect;
     ring.rect = {p.screen.x - w, p.screen.y - w, p.screen.width + 2 * w, p.screen.height + 2 * w};
     ring.color = focusColor;
@@ -233,7 +245,6 @@ void UiSystem::FillDrawList() {
     float rounded = 0;
     if (auto* img = dynamic_cast<Image*>(f->targetGraphic.get())) rounded = img->rounded * p.canvasScale;
     ring.radius = std::min(rounded + w, 0.5f * std::min(ring.rect.width, ring.rect.height));
-    drawList_.commands.push_back(std::move(ring));
 }
 
 void UiSystem::Present(float) {
@@ -646,7 +657,10 @@ void UiSystem::RouteKeys() {
 void UiSystem::ApplyStates() {
     std::erase_if(selectables_, [](const Ref<Selectable>& r) { return !r; });
     const Pointer* mouse = FindPointer(kMousePointer);
-    for (auto& r : std::vector<Ref<Selectable>>(selectables_)) {
+    // Over a copy (a refresh may add or take off widgets), kept to reuse its room.
+    std::vector<Ref<Selectable>>& copy = applying_;
+    copy.assign(selectables_.begin(), selectables_.end());
+    for (auto& r : copy) {
         Selectable* s = r.get();
         if (!s) continue;
         SceneObject* o = &s->object();
@@ -661,6 +675,7 @@ void UiSystem::ApplyStates() {
         s->ApplyState(state);
         Engine::Guard(*s, "Refresh", [s] { s->Refresh(); });
     }
+    copy.clear();
 }
 
 // ---- the frame ----

@@ -129,7 +129,7 @@ class UiSystem final : public EngineSystem {
     void Visit(SceneObject& o, const UiPlacement& at, float alpha, bool blocks, const Rect& clip,
                bool clipped, UiDrawList* out);
     void EnsureHits();
-    std::vector<Canvas*> RootCanvases();
+    const std::vector<Canvas*>& RootCanvases();
 
     Pointer& PointerFor(int id);
     Pointer* FindPointer(int id);
@@ -169,6 +169,11 @@ class UiSystem final : public EngineSystem {
     std::vector<int> endedTouches_;
     UiDrawList drawList_;
     bool drawListStale_ = true;
+    // Kept from frame to frame for their room: the root canvases, the children the walk is
+    // going through, the widgets whose states are being applied.
+    std::vector<Canvas*> rootCanvases_;
+    std::vector<Transform*> walk_;
+    std::vector<Ref<Selectable>> applying_;
 
     Ref<Selectable> focused_;
     bool focusVisible_ = false;

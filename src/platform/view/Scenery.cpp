@@ -109,7 +109,10 @@ namespace {
 bool GroundUnder(ModelRenderer& model, Vector3 from, RaycastHit& ground) {
     Transform& self = model.transform();
     Rigidbody* body = model.GetComponentInParent<Rigidbody>();
-    for (const RaycastHit& hit : Physics::RaycastAll(from, Vector3::down(), 500.0f)) {
+    // Cast for every model every frame: the hits' list keeps its room.
+    static std::vector<RaycastHit> hits;
+    Physics::RaycastAll(from, Vector3::down(), 500.0f, hits);
+    for (const RaycastHit& hit : hits) {
         Collider* c = hit.collider.get();
         if (!c) continue;
         if (body && c->attachedRigidbody() == body) continue;

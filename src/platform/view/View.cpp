@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/SmallSort.h"
 #include "platform/anim/Animator.h"
 #include "platform/device/QualitySettings.h"
+#include "platform/device/SystemInfo.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/HeightField.h"
 #include "platform/render/Model.h"
@@ -479,10 +482,16 @@ void RenderSystem::SetRenderer(gfx::Renderer* renderer, std::function<void(int&,
         engine_.System<AnimationSystem>().SetPosesSeen(true);
     else if (auto* animation = engine_.FindSystem<AnimationSystem>())
         animation->SetPosesSeen(false);
-    // What the driver can hold caps the automatic quality choice while it draws.
-    QualitySettings::SetDeviceCeiling(renderer && renderer->SoftwareRasterizer()
-                                          ? std::optional<int>(QualitySettings::kSoftwareRasterizerLevel)
-                                          : std::nullopt);
+    // What the driver can hold caps the automatic quality choice while it draws: drawing on
+    // the processor, by the cores it has (and the threads the rasteriser is given).
+    std::optional<int> ceiling;
+    if (renderer && renderer->SoftwareRasterizer()) {
+        int cores = SystemInfo::processorCount();
+        if (const char* threads = std::getenv("LP_NUM_THREADS"); threads && std::atoi(threads) > 0)
+            cores = std::min(cores, std::atoi(threads));
+        ceiling = QualitySettings::SoftwareRasterizerLevel(cores);
+    }
+    QualitySettings::SetDeviceCeiling(ceiling);
     frameSize_ = std::move(frameSize);
     if (renderer) sprites::UseSpriteTextures(*renderer);
 }
@@ -492,6 +501,18 @@ void RenderSystem::Animate(float) {}
 void RenderSystem::OnSceneActivated() {
     // Two scenes in a row with no frame drawn between: the older one has no more claim.
     previousScene_ = std::move(scene_);
+    budget_.Reset();
+    sceneSeconds_ = 0;
+}
+
+void RenderSystem::FrameTook(double seconds) {
+    if (!renderer_ || !QualitySettings::Automatic()) return;
+    sceneSeconds_ += seconds;
+    budget_.Report(seconds);
+    // Half a second in a row over budget at the smallest scale, in the scene's first seconds.
+    if (sceneSeconds_ < kFirstSeconds && budget_.overAtSmallest() >= 30 &&
+        QualitySettings::LowerForThisDevice())
+        budget_.Reset();
 }
 
 void RenderSystem::Present(float) {
@@ -503,7 +524,10 @@ void RenderSystem::Present(float) {
     // The quality level chosen for the device: fewer particles and a nearer far plane on small ones.
     const QualityLevel& quality = QualitySettings::Current();
     particleDetail = quality.particleDetail;
-    r.BeginFrame(w, h, target_, quality.renderScale);
+    // The player's own level is drawn as it is; the device's keeps the frame in its budget.
+    budget_.SetLevelScale(quality.renderScale);
+    drawnScale_ = QualitySettings::Automatic() ? budget_.Scale(quality.renderScale) : quality.renderScale;
+    r.BeginFrame(w, h, target_, drawnScale_);
     r.SetDrawOwner(scene_.In(r));
 
     gfx::Environment env;
@@ -534,10 +558,11 @@ void RenderSystem::Present(float) {
         break;
     }
 
-    std::vector<Camera*> order;
+    std::vector<Camera*>& order = cameraOrder_;
+    order.clear();
     for (Camera* c : cameras)
         if (c->isActiveAndEnabled()) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    SortSmallStable(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     bool screenFilled = false;
     for (Camera* c : order) {
         gfx::View view;

@@ -18,6 +18,7 @@
 #include "platform/Engine.h"
 #include "platform/Roster.h"
 #include "platform/render/ResourceClaim.h"
+#include "platform/view/FrameBudget.h"
 
 namespace tv {
 
@@ -276,6 +277,18 @@ class RenderSystem : public EngineSystem {
     };
     std::optional<ViewPose> viewFrom;
 
+    // How long the frame just shown took, from the start of its work to its picture being done
+    // (the window host says so after each swap; a benchmark after each finished frame). With
+    // the quality chosen for the device (not by the player), the frame budget sets the render
+    // scale from it, and a level whose first seconds run long even at the smallest scale gives
+    // way to a lighter one.
+    void FrameTook(double seconds);
+    const FrameBudget& budget() const { return budget_; }
+    // The render scale the last frame was drawn at.
+    float renderScale() const { return drawnScale_; }
+    // Seconds at the start of a scene in which slow frames may take a lighter quality level.
+    static constexpr double kFirstSeconds = 6.0;
+
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
     std::vector<RenderSettings*> settings;
@@ -288,6 +301,10 @@ class RenderSystem : public EngineSystem {
 
   private:
     Engine& engine_;
+    FrameBudget budget_;
+    double sceneSeconds_ = 0;  // of frames drawn since the scene came
+    float drawnScale_ = 1.0f;
+    std::vector<Camera*> cameraOrder_;  // this frame's, kept for its room
     gfx::Renderer* renderer_ = nullptr;
     const gfx::RenderTarget* target_ = nullptr;
     // What the scene on screen draws by name, and what the scene before it drew (let go of

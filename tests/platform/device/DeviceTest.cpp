@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Scripting.h"
 #include "platform/device/Application.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/Intent.h"
@@ -51,12 +52,100 @@ TEST(QualitySettings, TheDeviceCeilingCapsTheAutomaticChoiceOnly) {
     QualitySettings::SetQualityLevel(3);
 }
 
+TEST(QualitySettings, ASoftwareRasterizerGetsALevelByItsCores) {
+    const struct { int cores, level; } table[] = {{1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 2}, {16, 2}};
+    for (auto [cores, level] : table)
+        EXPECT_EQ(QualitySettings::SoftwareRasterizerLevel(cores), level) << cores;
+}
+
+TEST(QualitySettings, APlayersChoiceHoldsOverEveryAutomaticOne) {
+    QualitySettings::ResetForThisRun();
+    QualitySettings::SetDeviceCeiling(1);
+    QualitySettings::SetQualityLevel(QualitySettings::ForThisDevice(4));
+    EXPECT_TRUE(QualitySettings::Automatic());
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+
+    // The player's level is used whatever the device's ceiling, and the menu's choice made
+    // after it does not take it away.
+    QualitySettings::SetPlayerChoice(4);
+    EXPECT_FALSE(QualitySettings::Automatic());
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 4);
+    EXPECT_EQ(QualitySettings::Current().name, QualitySettings::Levels()[4].name);
+    QualitySettings::SetQualityLevel(QualitySettings::ForThisDevice(0));
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 4);
+    // Slow first seconds do not lower what the player chose.
+    EXPECT_FALSE(QualitySettings::LowerForThisDevice());
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 4);
+
+    QualitySettings::SetPlayerChoice(42);
+    EXPECT_EQ(QualitySettings::PlayerChoice(), static_cast<int>(QualitySettings::Levels().size()) - 1);
+    EXPECT_TRUE(Log::Contains("Quality level 42 does not exist"));
+
+    QualitySettings::SetPlayerChoice(std::nullopt);
+    EXPECT_TRUE(QualitySettings::Automatic());
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    QualitySettings::SetDeviceCeiling(std::nullopt);
+    QualitySettings::SetQualityLevel(3);
+}
+
+TEST(QualitySettings, SlowFirstSecondsLowerTheAutomaticLevelForTheRun) {
+    QualitySettings::ResetForThisRun();
+    QualitySettings::SetDeviceCeiling(std::nullopt);
+    QualitySettings::SetQualityLevel(2);
+    EXPECT_TRUE(QualitySettings::LowerForThisDevice());
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+    // The next scene's choice (the menu's memory rule) stays at or below it.
+    EXPECT_EQ(QualitySettings::ForThisDevice(4), 1);
+    EXPECT_EQ(QualitySettings::ForThisDevice(0), 0);
+    EXPECT_TRUE(QualitySettings::LowerForThisDevice());
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    EXPECT_FALSE(QualitySettings::LowerForThisDevice());  // nothing lighter
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    QualitySettings::ResetForThisRun();
+    EXPECT_EQ(QualitySettings::ForThisDevice(4), 4);
+    QualitySettings::SetQualityLevel(3);
+}
+
+TEST(QualitySettings, ScriptedRunsSetTheCoresAndThePlayersLevel) {
+    const Scripting::Verb* device = Scripting::FindVerb("device");
+    ASSERT_NE(device, nullptr);
+    std::string err;
+    QualitySettings::ResetForThisRun();
+    EXPECT_TRUE((*device)(Json{{"cores", 2}, {"quality", 1}}, err)) << err;
+    EXPECT_EQ(SystemInfo::processorCount(), 2);
+    EXPECT_EQ(QualitySettings::PlayerChoice(), 1);
+    const struct {
+        Json step;
+        const char* error;
+    } wrong[] = {
+        {{{"cores", 0}}, "device.cores: expected a whole number of processor cores from 1 to 1024, got 0"},
+        {{{"cores", 2.5}}, "device.cores: expected a whole number"},
+        {{{"quality", 9}}, "device.quality: expected a quality level from 0 to 5, got 9"},
+        {{{"quality", "high"}}, "device.quality: expected a quality level"},
+        {{{"speed", 1}}, "device: unknown setting \"speed\" (memory_mb, network, cores, quality)"},
+    };
+    for (const auto& w : wrong) {
+        err.clear();
+        EXPECT_FALSE((*device)(w.step, err)) << w.step.dump();
+        EXPECT_EQ(err.rfind(w.error, 0), 0u) << err;
+    }
+    EXPECT_EQ(QualitySettings::PlayerChoice(), 1);  // a refused step changes nothing
+    SystemInfo::SetProcessorCount(std::nullopt);
+    QualitySettings::ResetForThisRun();
+}
+
 TEST(SystemInfo, ReportsRealMemoryUnlessScripted) {
     SystemInfo::SetSystemMemorySize(std::nullopt);
     EXPECT_GT(SystemInfo::systemMemorySize(), 64);
     SystemInfo::SetSystemMemorySize(1550);
     EXPECT_EQ(SystemInfo::systemMemorySize(), 1550);
     SystemInfo::SetSystemMemorySize(std::nullopt);
+    // The cores it may run on, as taskset limits them.
+    SystemInfo::SetProcessorCount(std::nullopt);
+    EXPECT_GE(SystemInfo::processorCount(), 1);
+    SystemInfo::SetProcessorCount(3);
+    EXPECT_EQ(SystemInfo::processorCount(), 3);
+    SystemInfo::SetProcessorCount(std::nullopt);
 }
 
 TEST(Application, OpensOnlyHttpAndHttpsLinksWithAHost) {

@@ -235,6 +235,40 @@ TEST_F(RendererWindow, RenderScaleDrawsViewsSmallerAndTheOverlayAtFullSize) {
         << "panel at full size";
 }
 
+// An outline is drawn once a glyph, as the eight copies of the glyph moved by its width would
+// cover: dark right beside the letter (where copies overlap, darker than one copy's alpha),
+// nothing past its width, and the letter itself on top.
+TEST_F(RendererWindow, OutlinedTextHasItsOutlineAroundEachLetter) {
+    auto target = RenderTarget::Create(200, 100);
+    ASSERT_TRUE(target);
+    renderer->BeginFrame(0, 0, target.get());
+    renderer->BeginOverlay();
+    Quad ground;
+    ground.rect = Rect{0, 0, 200, 100};
+    ground.color = Rgba(0.5f, 0.5f, 0.5f, 1);
+    renderer->DrawQuad(ground);
+    TextStyle style;
+    style.face = FontFace::Bold;
+    style.size = 64;
+    style.alignH = AlignH::Center;
+    style.alignV = AlignV::Middle;
+    style.color = Rgba(1, 1, 1, 1);
+    style.effect = TextEffect::Outline;
+    style.effectColor = Rgba(0, 0, 0, 0.6f);
+    style.outlineWidth = 3;
+    renderer->DrawText("I", Rect{0, 0, 200, 100}, style);
+    renderer->EndOverlay();
+    renderer->EndFrame();
+    Image img = target->ReadPixels();
+    const int y = 50;
+    int x = 100;
+    ASSERT_GT(img.Get(x, y).r, 0.95f) << "the letter is drawn over its outline";
+    while (x > 60 && img.Get(x, y).r > 0.9f) --x;  // the stem's left edge
+    ASSERT_GT(x, 60) << "the stem has an edge";
+    EXPECT_LT(img.Get(x - 2, y).r, 0.5f * 0.4f) << "beside the letter the copies lie over one another";
+    EXPECT_NEAR(img.Get(x - 8, y).r, 0.5f, 0.02f) << "nothing past the outline's width";
+}
+
 TEST_F(RendererWindow, OverlayPanelsClipAndFill) {
     auto target = RenderTarget::Create(200, 100);
     ASSERT_TRUE(target);
