@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/view/DrawInto.h"
 #include "platform/view/View.h"
 
 namespace tv::gfx {
@@ -32,13 +33,7 @@ TEST_F(RendererWindow, CameraRectIsMeasuredFromTheBottomLeft) {
     camera("Main", Color{1, 0, 0, 1}, tv::Rect{0, 0, 1, 1}, 0);
     // The tyre close-up's place: the upper right corner of the screen.
     camera("Inset", Color{0, 0, 1, 1}, tv::Rect{0.72f, 0.68f, 0.26f, 0.28f}, 1);
-    engine.System<RenderSystem>().SetRenderer(
-        renderer.get(),
-        [](int& w, int& h) {
-            w = W;
-            h = H;
-        },
-        target.get());
+    test::DrawInto(engine, *renderer, *target, W, H);
     engine.input().BeginFrame();
     engine.Step(1.0 / 60.0);
     engine.System<RenderSystem>().SetRenderer(nullptr, {});

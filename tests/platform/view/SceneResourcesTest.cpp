@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/view/DrawInto.h"
 #include "platform/view/View.h"
 
 namespace tv::gfx {
@@ -28,13 +29,7 @@ class SceneResources : public testing::RenderFixture {
         Assets::SetFolder(folder.string());
         target = RenderTarget::Create(W, H);
         ASSERT_TRUE(target);
-        engine.System<RenderSystem>().SetRenderer(
-            renderer.get(),
-            [](int& w, int& h) {
-                w = W;
-                h = H;
-            },
-            target.get());
+        test::DrawInto(engine, *renderer, *target, W, H);
     }
     void TearDown() override {
         engine.System<RenderSystem>().SetRenderer(nullptr, {});
@@ -140,13 +135,7 @@ TEST_F(SceneResources, PausedDrawingKeepsWhatWasMadeAndANewRendererStartsAfresh)
     // Drawing stops and starts again (a screenshot while drawing is off): nothing is made twice.
     engine.System<RenderSystem>().SetRenderer(nullptr, {});
     Frame();
-    engine.System<RenderSystem>().SetRenderer(
-        renderer.get(),
-        [](int& w, int& h) {
-            w = W;
-            h = H;
-        },
-        target.get());
+    test::DrawInto(engine, *renderer, *target, W, H);
     Frame();
     EXPECT_EQ(terrain->chunkMeshes, chunks);
     EXPECT_EQ(renderer->Resources().meshes, meshes);

@@ -7,6 +7,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/view/DrawInto.h"
 #include "platform/view/View.h"
 
 namespace tv::gfx {
@@ -36,13 +37,7 @@ TEST_F(RendererWindow, ModelsGetBlobShadowsOnlyWithoutAShadowMap) {
     auto* camera = eye->AddComponent<Camera>();
     eye->transform().setPosition({0, 12, -12});
     eye->transform().LookAt({0, 0, 0});
-    engine.System<RenderSystem>().SetRenderer(
-        renderer.get(),
-        [](int& w, int& h) {
-            w = W;
-            h = H;
-        },
-        target.get());
+    test::DrawInto(engine, *renderer, *target, W, H);
     const int before = QualitySettings::GetQualityLevel();
     auto shade = [&](int quality, Vector3 at) {
         QualitySettings::SetQualityLevel(quality);

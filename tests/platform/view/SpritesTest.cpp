@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/view/DrawInto.h"
 #include "platform/view/Sprites.h"
 #include "platform/view/View.h"
 
@@ -118,13 +119,7 @@ TEST_F(RendererWindow, ASpriteDrawsItsPictureAtItsObjectOnItsLayer) {
     SpriteRenderer* white = sprite("White", {2.5f, 3, 0}, Disc("test/White", "#ffffff"), 5);
     white->transform().setLocalScale({0.5f, 0.5f, 1});
 
-    engine.System<RenderSystem>().SetRenderer(
-        renderer.get(),
-        [](int& w, int& h) {
-            w = W;
-            h = H;
-        },
-        target.get());
+    test::DrawInto(engine, *renderer, *target, W, H);
     engine.input().BeginFrame();
     engine.Step(1.0 / 60.0);
     engine.System<RenderSystem>().SetRenderer(nullptr, {});
@@ -151,13 +146,7 @@ TEST_F(RendererWindow, ASceneSpritePicturesGoWithTheScenesThatDrawThem) {
     auto target = gfx::RenderTarget::Create(W, H);
     ASSERT_TRUE(target);
     Engine engine;
-    engine.System<RenderSystem>().SetRenderer(
-        renderer.get(),
-        [](int& w, int& h) {
-            w = W;
-            h = H;
-        },
-        target.get());
+    test::DrawInto(engine, *renderer, *target, W, H);
     auto frame = [&] {
         engine.input().BeginFrame();
         engine.Step(1.0 / 60.0);
