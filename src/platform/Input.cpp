@@ -35,12 +35,16 @@ const char* KeyName(KeyCode key) {
     return i < static_cast<size_t>(KeyCode::Count) ? kKeyNames[i] : "None";
 }
 
-void InputState::BeginFrame() {
+void InputState::ClearEdges() {
     down.fill(false);
     up.fill(false);
     mouseDown.fill(false);
     mouseUp.fill(false);
     mouseScroll = {};
+}
+
+void InputState::BeginFrame() {
+    ClearEdges();
     std::erase_if(touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });

@@ -114,6 +114,9 @@ struct InputState {
 
     // Called by the engine at the start of each frame, before the new events arrive.
     void BeginFrame();
+    // Forgets this frame's presses and releases of keys and mouse buttons, and its scroll
+    // (what is held stays held).
+    void ClearEdges();
     void SetKey(KeyCode key, bool pressed);
     void SetMouseButton(int button, bool pressed);
     // A layer on top (a full-screen ad, the consent form) has taken this frame's press or

@@ -478,11 +478,7 @@ void ReplaySystem::EndFrame(InputState& in) {
     // The engine clears these before the draw, where the controls read them: kept aside
     // till then, once (a second logical frame in the same real frame must not add them again).
     liveEdges_.Take(live_);
-    in.down.fill(false);
-    in.up.fill(false);
-    in.mouseDown.fill(false);
-    in.mouseUp.fill(false);
-    in.mouseScroll = {};
+    in.ClearEdges();
     if (state_ == State::Playing && played_ >= flight_->frames) {
         state_ = State::Ended;
         engine_.RunAhead(0);
@@ -534,11 +530,7 @@ void ReplaySystem::Present(float realDt) {
     controls_->Update(*this, engine_, realDt, pose_);
     // The live input drives nothing else during a replay: what the controls left is spent,
     // or a press would come round again every real frame.
-    in.down.fill(false);
-    in.up.fill(false);
-    in.mouseDown.fill(false);
-    in.mouseUp.fill(false);
-    in.mouseScroll = {};
+    in.ClearEdges();
     const bool quietNow = paused_ || state_ == State::Ended || seeking();
     AudioListener::setVolume(quietNow ? 0.0f : SoundManager::StoredMasterVolume());
 }
