@@ -70,6 +70,15 @@ fs::path WorldOfCoins(int coins) {
     return dir;
 }
 
+// The figures of a load benchmark, each per iteration: its time, and its time and memory per coin.
+void PerCoin(benchmark::State& state, int coins, double seconds, double peakKb, double held) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ms"] = seconds * 1000.0 / n;
+    state.counters["us_per_coin"] = seconds * 1e6 / n / coins;
+    state.counters["peak_bytes_per_coin"] = peakKb * 1024.0 / n / coins;
+    state.counters["held_bytes_per_coin"] = held / n / coins;
+}
+
 void BM_LoadWorldOfCoins(benchmark::State& state) {
     const int coins = static_cast<int>(state.range(0));
     Log::SetEcho(false);
@@ -101,11 +110,7 @@ void BM_LoadWorldOfCoins(benchmark::State& state) {
         state.ResumeTiming();
     }
     Assets::SetFolder(previous);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ms"] = seconds * 1000.0 / n;
-    state.counters["us_per_coin"] = seconds * 1e6 / n / coins;
-    state.counters["peak_bytes_per_coin"] = peakKb * 1024.0 / n / coins;
-    state.counters["held_bytes_per_coin"] = held / n / coins;
+    PerCoin(state, coins, seconds, peakKb, held);
 }
 BENCHMARK(BM_LoadWorldOfCoins)
     ->Arg(1000)
@@ -155,12 +160,8 @@ void BM_LoadLevelOfCoins(benchmark::State& state) {
         engine.reset();
         unload += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["unload_ms"] = unload * 1000.0 / n;
-    state.counters["ms"] = seconds * 1000.0 / n;
-    state.counters["us_per_coin"] = seconds * 1e6 / n / coins;
-    state.counters["peak_bytes_per_coin"] = peakKb * 1024.0 / n / coins;
-    state.counters["held_bytes_per_coin"] = held / n / coins;
+    state.counters["unload_ms"] = unload * 1000.0 / static_cast<double>(state.iterations());
+    PerCoin(state, coins, seconds, peakKb, held);
 }
 BENCHMARK(BM_LoadLevelOfCoins)
     ->Arg(1000)
